@@ -1,0 +1,9 @@
+#include "core/AppState.h"
+
+AppState::AppState() { resetPortIdent(); }
+
+void AppState::resetPortIdent()
+{
+    for (auto& entry : PortIdent)
+        entry = {blankIdent(), blankIdent()};
+}

@@ -1,0 +1,63 @@
+#pragma once
+#include <QString>
+#include <cstdint>
+
+class ByteBuffer;
+class ErrorReporter;
+class Dialogs;
+
+// Number forms of the box and the sensor memory (little-endian throughout):
+// 4-byte decimal float (24-bit mantissa, sign and exponent byte, 7 digits),
+// 8-byte decimal float, 2-byte unsigned integer, 4-byte millionths, text.
+
+double FloatDecode(uint8_t b0, uint8_t b1, uint8_t b2, uint8_t b3);
+double Float64Decode(const uint8_t b[8]);
+// The four bytes EncodeFloat writes for `value` (tests, the simulator).
+void FloatEncodeBytes(double value, uint8_t out[4]);
+// The eight bytes of the 8-byte form for `value` (14 significant digits).
+void Float64EncodeBytes(double value, uint8_t out[8]);
+
+// Readers of the reply buffer. Positions are 1-based.
+class ReplyReader {
+public:
+    ReplyReader(const ByteBuffer& reply, ErrorReporter& errors) : buf_(reply), errors_(errors) {}
+
+    double ParseNumber(int i);
+    double ParseNumber8(int i);
+    int ParseInteger(int i);
+    double ParseMillion(int i);
+    QString ParseString(int start, int length);
+
+private:
+    const ByteBuffer& buf_;
+    ErrorReporter& errors_;
+};
+
+// Writers of the sensor memory image. EncodeString, EncodeInteger and
+// EncodeMillion throw std::out_of_range for a position outside the image
+// (the caller reports it); EncodeFloat reports its own failures.
+class MemoryWriter {
+public:
+    MemoryWriter(ByteBuffer& memory, ErrorReporter& errors) : buf_(memory), errors_(errors) {}
+
+    void EncodeFloat(double value, int i);
+    void EncodeString(const QString& text, int n, int i);
+    void EncodeInteger(int value, int i);
+    void EncodeMillion(double value, int i);
+
+private:
+    ByteBuffer& buf_;
+    ErrorReporter& errors_;
+};
+
+// Text utilities
+QString PadLeftJustify(const QString& text, int width);
+QString StringFilter(const QString& text);
+int CharCode(const QString& text);
+QString HexColourToRgb(const QString& text);
+// Asks for one line of text; the trimmed answer, or the trimmed default when
+// the answer is empty or the dialog is cancelled.
+QString GetString(Dialogs& dialogs, const QString& prompt, const QString& title,
+                  const QString& defaultText);
+// A text as single-byte codes (Latin-1; characters beyond become '?').
+QByteArray toSingleByte(const QString& text);

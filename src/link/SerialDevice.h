@@ -1,0 +1,31 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+
+// The serial line to the box, as the transport needs it. The real device
+// drives QSerialPort; tests use the in-process simulator or a scripted device.
+// Operations never throw; a refused operation returns false and leaves its
+// description in lastError() (taken and cleared by takeError()).
+class SerialDevice {
+public:
+    virtual ~SerialDevice() = default;
+
+    virtual bool open(int comNumber) = 0;        // COM1..COM12
+    virtual void close() = 0;
+    virtual bool isOpen() const = 0;
+    virtual int comNumber() const = 0;           // the COM number last opened (0: none)
+
+    // Bytes that have arrived and not been read. The real device first moves
+    // whatever the operating system holds into its own buffer.
+    virtual int bytesWaiting() = 0;
+    virtual QByteArray readAll() = 0;
+    virtual void clearInput() = 0;
+    virtual bool writeCommand(int value) = 0;    // one command value as one byte
+    virtual bool writeBlock(const uint8_t* data, int length) = 0;
+
+    virtual QString takeError() = 0;
+
+    // "COM3"; where COM numbers map to device paths, the path is not part of it.
+    static QString portName(int comNumber) { return QStringLiteral("COM%1").arg(comNumber); }
+};

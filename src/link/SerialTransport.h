@@ -1,0 +1,40 @@
+#pragma once
+#include <QtGlobal>
+
+struct AppState;
+class SerialDevice;
+class Clock;
+class ErrorReporter;
+
+// One request, one fixed-length reply. The wait sleeps in short passes and
+// lets the event loop run, so the window stays live while a reply arrives.
+class SerialTransport {
+public:
+    SerialTransport(AppState& state, SerialDevice& device, Clock& clock, ErrorReporter& errors);
+
+    // Writes `command` and waits up to `timeout` x 10 ms for exactly
+    // `replyBytes` bytes, which land in ReplyBuffer from position 1.
+    bool GetSerialData(int command, int replyBytes, int timeout);
+
+    // Lets pending events run, then sleeps 1 ms.
+    void MyDoEvents();
+
+    // reset: store the present tick as reference and return 0; otherwise the
+    // milliseconds since the last reset.
+    float MilliTimer2(bool reset);
+
+    // Passes of the late-reply wait made while OverrideActive (150 each).
+    static constexpr int LateReplyPasses = 150;
+    static constexpr int PassSleepMs = 5;
+
+    // Passes made by the last GetSerialData wait loop (for tests and tuning).
+    int lastWaitPasses() const { return lastPasses_; }
+
+private:
+    AppState& state_;
+    SerialDevice& device_;
+    Clock& clock_;
+    ErrorReporter& errors_;
+    qint32 reference_ = 0;
+    int lastPasses_ = 0;
+};
