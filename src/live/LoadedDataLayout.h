@@ -1,0 +1,10 @@
+#pragma once
+#include <array>
+
+// Which columns a loaded log file held, so the graph can offer the matching
+// port and quantity tabs while the file is on show.
+struct LoadedDataLayout {
+    std::array<bool, 5> PortHasColumns{};   // 1..4: "_Conc" or "_STemp" columns present
+    bool AnySTemp = false;                  // any "_STemp" column present
+    int FirstPort = 1;                      // first port with columns
+};

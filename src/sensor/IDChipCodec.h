@@ -1,0 +1,18 @@
+#pragma once
+#include <QDateTime>
+
+struct IDChip;
+class ByteBuffer;
+class ErrorReporter;
+
+// Writes the record into the 2048-byte sensor memory image. `now` is the
+// encode time stored at byte 1050. True on success; on failure the error is
+// reported under "IDChipEncode" with the stage reached.
+bool IDChipEncode(IDChip& chip, ByteBuffer& memory, ErrorReporter& errors, const QDateTime& now);
+
+// Reads `memory` as layout `formatCode` (35 or 102) into the record. The
+// image is first copied into `reply`, where the readers read. A corrupt
+// image is reported under "IDChipDecode" and gives false; nothing is ever
+// read past byte 2048 nor written past UserBlock.
+bool IDChipDecode(IDChip& chip, const ByteBuffer& memory, ByteBuffer& reply, int formatCode,
+                  ErrorReporter& errors);
