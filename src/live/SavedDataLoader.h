@@ -1,0 +1,46 @@
+#pragma once
+#include "live/LoadedDataLayout.h"
+#include <QObject>
+#include <QString>
+
+struct AppState;
+class ErrorReporter;
+class Dialogs;
+
+// Loads a CSV log written by data logging back into the live-data buffers
+// for offline viewing. The file is read and checked completely before the
+// live buffers are touched: a file that is not a log of this program, or
+// that cannot be read, leaves the data on screen as it was.
+class SavedDataLoader : public QObject {
+    Q_OBJECT
+public:
+    SavedDataLoader(AppState& state, ErrorReporter& errors, Dialogs& dialogs, QObject* parent = nullptr);
+
+    // The LoadSavedData button: asks for a file and loads it. True when loaded.
+    bool LoadSavedData_Click();
+    // The work after the dialog: check, read, fill the buffers.
+    bool loadFile(const QString& path);
+
+    // The link was opened again: live data from now on.
+    void backToLive();
+
+    const LoadedDataLayout& layout() const { return layout_; }
+    // The red identity text shown while a file is on show.
+    const QString& lblSNCText() const { return sncText_; }
+    QString dialogFolder() const { return dialogFolder_; }
+    void setDialogFolder(const QString& folder) { dialogFolder_ = folder; }
+
+signals:
+    // txtFilename shows the chosen path.
+    void filenameChosen(const QString& path);
+    // The buffers hold the file: the graph tab is to be set up for viewing.
+    void dataLoaded(const LoadedDataLayout& layout, const QString& sncText);
+
+private:
+    AppState& state_;
+    ErrorReporter& errors_;
+    Dialogs& dialogs_;
+    LoadedDataLayout layout_;
+    QString sncText_;
+    QString dialogFolder_;
+};
