@@ -52,7 +52,8 @@ INSTANTIATE_TEST_SUITE_P(
         ValidationCase{"100", "-1", {LoggingTexts::TimeLimitNegative}, false, "100", "0.0"},
         ValidationCase{"100", "soon", {LoggingTexts::TimeLimitNotNumber}, false, "100", "soon"},
         ValidationCase{"5", "x", {LoggingTexts::RolloverRange, LoggingTexts::TimeLimitNotNumber}, false, "10000",
-                       "x"}));
+                       "x"}),
+    [](const ::testing::TestParamInfo<ValidationCase>& info) { return "Case" + std::to_string(info.index); });
 
 TEST_F(LoggingFixture, MissingFolderStopsTheStartWithAPlainMessage)
 {
@@ -306,7 +307,10 @@ INSTANTIATE_TEST_SUITE_P(
                       ExistingCase{10, 13, 1, {3, 8}},                              // wrapped, 5 s
                       ExistingCase{10, 20, 0, {10, 11, 12, 13, 14, 15, 16, 17, 18, 19}},   // wrapped a full turn
                       ExistingCase{10, 7, 1, {0, 5}},                               // not wrapped
-                      ExistingCase{10, 10, 0, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}}));    // just full
+                      ExistingCase{10, 10, 0, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}}),     // just full
+    [](const ::testing::TestParamInfo<ExistingCase>& info) {
+        return std::to_string(info.param.points) + "PointsInterval" + std::to_string(info.param.when);
+    });
 
 TEST_F(LoggingFixture, BrowseAsksBeforeOverwritingAndCancelKeepsTheName)
 {

@@ -62,7 +62,13 @@ TEST_P(LogLineTest, LegendAndDataLineAreExact)
 }
 
 INSTANTIATE_TEST_SUITE_P(AllLayouts, LogLineTest,
-                         ::testing::Combine(::testing::ValuesIn(lineCases), ::testing::Bool()));
+                         ::testing::Combine(::testing::ValuesIn(lineCases), ::testing::Bool()),
+                         [](const ::testing::TestParamInfo<LogLineTest::ParamType>& info) {
+                             const LineCase& c = std::get<0>(info.param);
+                             return std::string("Mode") + std::to_string(c.dataMode)
+                                 + (c.unaveraged ? "Unaveraged" : "Averaged") + (c.highPrecision ? "High" : "Normal")
+                                 + (std::get<1>(info.param) ? "Tab" : "Comma");
+                         });
 
 TEST_F(LoggingFixture, HeaderBlockNamesTheLoggedPortsWithFilteredIdentTexts)
 {

@@ -303,6 +303,8 @@ print(len(data), len(legend))
     EXPECT_EQ(QString::fromUtf8(py.readAllStandardOutput()).trimmed(), "50 30");
 }
 
-INSTANTIATE_TEST_SUITE_P(Separators, RoundTrip, ::testing::Bool());
+INSTANTIATE_TEST_SUITE_P(Separators, RoundTrip, ::testing::Bool(), [](const ::testing::TestParamInfo<bool>& info) {
+    return std::string(info.param ? "TabCommaDecimal" : "CommaSpace");
+});
 
 }
