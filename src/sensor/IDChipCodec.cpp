@@ -165,7 +165,7 @@ void encodeTags(IDChip& c, TagAreaWriter& t, MemoryWriter& w, int& stage)
         w.EncodeFloat(c.MixingIoR, p + 1);
         w.EncodeFloat(c.MixingConc, p + 5);
     }
-    if (c.ShowIoR != 0) {
+    if (c.ShowIoR != 0) {   // a flag: any non-zero value is true
         const int p = t.begin(TagShowIoR, TagLength[TagShowIoR]);
         w.EncodeFloat(c.AOIoRLow, p);
         w.EncodeFloat(c.AOIoRHigh, p + 4);
