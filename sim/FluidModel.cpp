@@ -2,23 +2,11 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
-// One step of a mean-reverting random walk whose long-run spread is `spread`,
-// folded back into [lo, hi].
-double wander(double x, double mean, double spread, double tauS, double lo, double hi, double dt,
-              SimRandom& rng)
+FluidModel::FluidModel(const FluidSpec& spec) : spec_(spec)
 {
-    const double a = std::exp(-dt / tauS);
-    x = mean + (x - mean) * a + spread * std::sqrt(1 - a * a) * rng.gauss(1.0);
-    if (x < lo)
-        x = lo + (lo - x);
-    if (x > hi)
-        x = hi - (x - hi);
-    return std::clamp(x, lo, hi);
+    conc_.x = spec.concMean;
+    temp_.x = spec.tempMean;
 }
-}
-
-FluidModel::FluidModel(const FluidSpec& spec) : spec_(spec), conc_(spec.concMean), temp_(spec.tempMean) {}
 
 double FluidModel::H2O2IoR20(double c) { return 1.33300 + 6.50e-4 * c + 6.0e-7 * c * c; }
 
@@ -28,12 +16,32 @@ double FluidModel::iorAt(double tempC) const
     return ior20() + DnDt * d + D2nDt2 * d * d;
 }
 
+void FluidModel::Wander::step(double mean, double spread, double tauS, double lo, double hi, double dt,
+                              SimRandom& rng)
+{
+    // The rate's own spread that gives the value its long-run spread.
+    const double rateSpread = spread / std::sqrt(RateTauS * tauS * tauS / (tauS + RateTauS));
+    if (dt > FineStepS) {
+        const double a = std::exp(-dt / tauS);
+        x = mean + (x - mean) * a + spread * std::sqrt(1 - a * a) * rng.gauss(1.0);
+        v = rateSpread * rng.gauss(1.0);
+    } else {
+        const double a = std::exp(-dt / RateTauS);
+        v = v * a + rateSpread * std::sqrt(1 - a * a) * rng.gauss(1.0);
+        x += v * dt - (x - mean) * dt / tauS;
+    }
+    if (x < lo || x > hi) {
+        x = std::clamp(x < lo ? 2 * lo - x : 2 * hi - x, lo, hi);
+        v = -v;
+    }
+}
+
 void FluidModel::step(double dt, SimRandom& rng)
 {
     if (!drift_ || dt <= 0)
         return;
-    conc_ = wander(conc_, spec_.concMean, spec_.concSpread, spec_.concTauS, spec_.concMin, spec_.concMax, dt, rng);
-    temp_ = wander(temp_, spec_.tempMean, spec_.tempSpread, spec_.tempTauS, spec_.tempMin, spec_.tempMax, dt, rng);
+    conc_.step(spec_.concMean, spec_.concSpread, spec_.concTauS, spec_.concMin, spec_.concMax, dt, rng);
+    temp_.step(spec_.tempMean, spec_.tempSpread, spec_.tempTauS, spec_.tempMin, spec_.tempMax, dt, rng);
 }
 
 void FluidModel::setConcentration(double c)
@@ -42,7 +50,7 @@ void FluidModel::setConcentration(double c)
     spec_.concMean = c;
     spec_.concMin = std::max(0.0, c - halfRange);
     spec_.concMax = c + halfRange;
-    conc_ = c;
+    conc_ = Wander{c, 0};
 }
 
 void FluidModel::setTemperature(double t)
@@ -51,5 +59,5 @@ void FluidModel::setTemperature(double t)
     spec_.tempMean = t;
     spec_.tempMin = t - halfRange;
     spec_.tempMax = t + halfRange;
-    temp_ = t;
+    temp_ = Wander{t, 0};
 }

@@ -14,6 +14,9 @@ KxuBox::KxuBox()
         if (DefaultSensors::fittedAtStart(p))
             ports_[p].sensor = std::make_unique<SensorModel>(SensorOptics::forHead(p), DefaultSensors::image(p));
     }
+    // The box has been running a while: every average window is full.
+    for (int k = 0; k < SensorModel::HistoryCycles; ++k)
+        cycle();
 }
 
 KxuBox::~KxuBox() = default;
@@ -40,8 +43,6 @@ void KxuBox::unplug(int port)
     if (!hasSensor(port))
         return;
     ports_[port].aside = std::move(ports_[port].sensor);
-    if (mode_ != Mode::Commands && writePort_ == port)
-        mode_ = Mode::Commands;
 }
 
 void KxuBox::plug(int port)
@@ -54,16 +55,14 @@ void KxuBox::plug(int port)
     else
         p.sensor = std::make_unique<SensorModel>(SensorOptics::forHead(port), DefaultSensors::image(port));
     p.sensor->resetHistory();
-    if (started_)
-        p.sensor->measure(p.fluid, rng_);
+    p.sensor->measure(p.fluid, rng_);
 }
 
 void KxuBox::setInAir(int port, bool air)
 {
     if (SensorModel* s = sensor(port)) {
         s->setInAir(air);
-        if (started_)
-            s->measure(ports_[port].fluid, rng_);
+        s->measure(ports_[port].fluid, rng_);
     }
 }
 
@@ -100,9 +99,6 @@ void KxuBox::advanceTo(qint64 nowMs)
     if (!started_) {
         started_ = true;
         physicsMs_ = nowMs;
-        // A sensor reports averages from the start: fill its first window.
-        for (int k = 0; k < SensorModel::HistoryCycles; ++k)
-            cycle();
         return;
     }
     if (nowMs <= physicsMs_)

@@ -9,8 +9,8 @@ void LineSchedule::push(const BoxReply& reply, double nowMs)
         items_.push_back({b, t});
     }
     lineFreeAt_ = t;
-    if (reply.hangUpAfter && (!hangUpAt_ || t < *hangUpAt_))
-        hangUpAt_ = t;
+    if (reply.hangUpAfter && (!hangUpAt_ || t + HangUpLingerMs < *hangUpAt_))
+        hangUpAt_ = t + HangUpLingerMs;
 }
 
 int LineSchedule::countDue(double nowMs) const

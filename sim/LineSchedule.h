@@ -10,6 +10,9 @@
 // time of 0 a reply arrives whole at the moment it is sent.
 class LineSchedule {
 public:
+    // A line that goes down after a reply does so this long after its last byte.
+    static constexpr double HangUpLingerMs = 20;
+
     // Milliseconds one byte takes on the wire (10 bits at the line speed).
     void setByteTimeMs(double ms) { byteTimeMs_ = ms > 0 ? ms : 0; }
     double byteTimeMs() const { return byteTimeMs_; }

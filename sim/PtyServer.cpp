@@ -131,6 +131,16 @@ void PtyServer::readClient()
 
 void PtyServer::writeDue()
 {
+    if (schedule_.idle() && outgoing_.isEmpty())
+        return;
+    // Bytes written while no client holds the device would reach the next
+    // one: drop them once the client is seen to be gone.
+    if (masterHungUp(line_.fd())) {
+        clientAway_ = true;
+        schedule_.clear();
+        outgoing_.clear();
+        return;
+    }
     const double now = nowMs();
     const bool hangUpNow = schedule_.hangUpDue(now);
     outgoing_ += schedule_.takeDue(now);

@@ -167,10 +167,15 @@ class NewCalibration : public ::testing::TestWithParam<CalibrationChange> {};
 TEST_P(NewCalibration, ChangesTheReadings)
 {
     KxuBox box;
-    const SensorReading before = box.readings(1).averaged;
+    // Both images come from one decoded record, so the only difference is the change.
     IDChip chip = decode(toImage(ask(box, Cmd::port(1, Cmd::SubReadMemory), T0)));
+    const ByteBuffer unchanged = encode(chip);
     GetParam().change(chip);
-    ASSERT_EQ(writeImage(box, 1, encode(chip), T0), QByteArray("Proceed!") + KxuBox::confirmText(1));
+    const ByteBuffer changed = encode(chip);
+
+    ASSERT_EQ(writeImage(box, 1, unchanged, T0), QByteArray("Proceed!") + KxuBox::confirmText(1));
+    const SensorReading before = box.readings(1).averaged;
+    ASSERT_EQ(writeImage(box, 1, changed, T0), QByteArray("Proceed!") + KxuBox::confirmText(1));
     const SensorReading after = box.readings(1).averaged;
     EXPECT_EQ(after.pp, before.pp);   // the same light, another calibration
     GetParam().check(before, after);
@@ -209,7 +214,7 @@ INSTANTIATE_TEST_SUITE_P(
         CalibrationChange{"chemical curve",
                           [](IDChip& c) { c.ChemCoeff = {-2010.18537, 1508.016032, 0, 0}; },
                           [](const SensorReading& b, const SensorReading& a) {
-                              EXPECT_NEAR(a.conc, -2010.18537 + 1508.016032 * b.ior20, 1e-4);
+                              EXPECT_NEAR(a.conc, -2010.18537 + 1508.016032 * b.ior20, 2e-3);   // 7 digits stored
                           }},
         CalibrationChange{"temperature compensation",
                           [](IDChip& c) { c.FTCC1 -= 0.0001; },

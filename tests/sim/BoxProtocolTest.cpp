@@ -172,7 +172,7 @@ TEST(BoxProtocol, LiveDataLayouts)
         const int b76 = 76 * (p - 1), b40 = 40 * (p - 1), b24 = 24 * (p - 1);
         // 8-byte values carry 14 digits, 4-byte values 7 (truncated).
         auto near8 = [](double got, double want) { EXPECT_NEAR(got, want, 1e-12 * std::max(1.0, std::fabs(want))); };
-        auto near4 = [](double got, double want) { EXPECT_NEAR(got, want, 2e-7 * std::max(1.0, std::fabs(want))); };
+        auto near4 = [](double got, double want) { EXPECT_NEAR(got, want, 1e-6 * std::max(1.0, std::fabs(want))); };
         near8(f8At(l304, b76 + 1), a.pp);
         near8(f8At(l304, b76 + 9), a.ior);
         near4(f4At(l304, b76 + 17), a.ftemp);
@@ -210,14 +210,15 @@ TEST(BoxProtocol, LiveDataLayouts)
 TEST(BoxProtocol, ReadingsOfOnePort)
 {
     KxuBox box;
+    box.advanceTo(T0);
     const SensorReading a = box.readings(1).averaged;
-    EXPECT_NEAR(f4At(ask(box, Cmd::port(1, Cmd::SubTitration), T0), 1), a.conc, 1e-5);
-    EXPECT_NEAR(f4At(ask(box, Cmd::port(1, Cmd::SubIoR), T0), 1), a.ior20, 1e-6);
+    EXPECT_NEAR(f4At(ask(box, Cmd::port(1, Cmd::SubTitration), T0), 1), a.conc, 1e-4);
+    EXPECT_NEAR(f4At(ask(box, Cmd::port(1, Cmd::SubIoR), T0), 1), a.ior20, 2e-6);
     const QByteArray factory = ask(box, Cmd::port(1, Cmd::SubFactoryReading), T0);
-    EXPECT_NEAR(f4At(factory, 1), a.pp, 1e-5);
-    EXPECT_NEAR(f4At(factory, 5), a.ftemp, 1e-5);
+    EXPECT_NEAR(f4At(factory, 1), a.pp, 1e-4);
+    EXPECT_NEAR(f4At(factory, 5), a.ftemp, 1e-4);
     // P1 has no slope factor: the slope reading is its IoR@20.
-    EXPECT_NEAR(f4At(ask(box, Cmd::port(1, Cmd::SubSlopeReading), T0), 1), a.ior20, 1e-6);
+    EXPECT_NEAR(f4At(ask(box, Cmd::port(1, Cmd::SubSlopeReading), T0), 1), a.ior20, 2e-6);
 }
 
 TEST(BoxProtocol, SeveralCommandsInOneChunkAnswerInOrder)

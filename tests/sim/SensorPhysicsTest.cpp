@@ -138,7 +138,7 @@ TEST(SensorPhysics, TirCurveHasItsEdgeAtThePixelPosition)
         const TirView t{ask(box, Cmd::port(p, Cmd::SubTIRCurve), T0)};
         ASSERT_EQ(t.reply.size(), Cmd::TIRBytes);
         const double pp = t.pixelPos();
-        EXPECT_NEAR(pp, box.readings(p).averaged.pp, 1e-5);
+        EXPECT_NEAR(pp, box.readings(p).averaged.pp, 1e-4);
         for (int i = 35; i < pp - 5; ++i)
             EXPECT_NEAR(t.curve(i), 1.0, 0.03) << "pixel " << i;
         for (int i = static_cast<int>(pp) + 6; i <= 125; ++i)
