@@ -165,14 +165,17 @@ QString boxStatus(const KxuBox& box)
             continue;
         }
         const SensorReading r = box.readings(p).averaged;
-        lines << QStringLiteral("P%1: %2 %3 PP %4 IoR@20 %5 conc %6 FTemp %7")
+        const FluidModel& f = box.fluid(p);
+        lines << QStringLiteral("P%1: %2 %3 PP %4 IoR@20 %5 conc %6 FTemp %7 (fluid %8 % at %9 °C)")
                      .arg(p)
                      .arg(QString::fromLatin1(s->serialText()).trimmed())
                      .arg(s->inAir() ? QStringLiteral("in air") : QStringLiteral("in fluid"))
                      .arg(r.pp, 0, 'f', 3)
                      .arg(r.ior20, 0, 'f', 6)
                      .arg(r.conc, 0, 'f', 2)
-                     .arg(r.ftemp, 0, 'f', 2);
+                     .arg(r.ftemp, 0, 'f', 2)
+                     .arg(f.concentration(), 0, 'f', 2)
+                     .arg(f.temperature(), 0, 'f', 2);
     }
     const QStringList faults = box.faults().describe();
     lines << (faults.isEmpty() ? QStringLiteral("no faults armed") : QStringLiteral("faults: ") + faults.join(QStringLiteral("; ")));

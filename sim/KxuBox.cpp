@@ -38,6 +38,8 @@ const SensorModel* KxuBox::sensor(int port) const { return validPort(port) ? por
 
 FluidModel& KxuBox::fluid(int port) { return ports_[std::clamp(port, 1, Ports)].fluid; }
 
+const FluidModel& KxuBox::fluid(int port) const { return ports_[std::clamp(port, 1, Ports)].fluid; }
+
 void KxuBox::unplug(int port)
 {
     if (!hasSensor(port))
@@ -56,6 +58,7 @@ void KxuBox::plug(int port)
         p.sensor = std::make_unique<SensorModel>(SensorOptics::forHead(port), DefaultSensors::image(port));
     p.sensor->resetHistory();
     p.sensor->measure(p.fluid, rng_);
+    saveImage(port);
 }
 
 void KxuBox::setInAir(int port, bool air)
@@ -301,6 +304,7 @@ bool KxuBox::setStateDir(const QString& dir, QString* error)
                 ByteBuffer image;
                 std::copy(bytes.begin(), bytes.end(), reinterpret_cast<char*>(image.data()));
                 sensor(p)->setImage(image);
+                saveImage(p);
                 continue;
             }
         }

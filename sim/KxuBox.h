@@ -23,7 +23,7 @@
 class KxuBox {
 public:
     static constexpr int Ports = 4;
-    static constexpr int BlockStallMs = 3000;        // a memory block that stops this long is abandoned
+    static constexpr int BlockStallMs = 2000;        // a memory block that stops this long is abandoned
     static constexpr int MaxCatchUpCycles = 480;     // measurement cycles replayed after a long pause
 
     KxuBox();
@@ -48,6 +48,7 @@ public:
     SensorModel* sensor(int port);
     const SensorModel* sensor(int port) const;
     FluidModel& fluid(int port);
+    const FluidModel& fluid(int port) const;
     // Take the sensor off the port (kept aside, with its memory).
     void unplug(int port);
     // Put the port's sensor back, or a new head if it never had one.

@@ -162,6 +162,7 @@ void PtyServer::writeDue()
 
 void PtyServer::runControlLine(const QString& line)
 {
+    box_.advanceTo(static_cast<qint64>(nowMs()));
     const ControlResult r = runControl(box_, line);
     say(r.ok ? r.text : QStringLiteral("error: ") + r.text);
     if (r.hangUpNow && line_.isOpen())

@@ -116,7 +116,8 @@ TEST(BoxMemory, StateDirectoryKeepsWrittenMemories)
             EXPECT_TRUE(QFile::exists(QDir(dir.path()).filePath(KxuBox::memoryFileName(p))));
         EXPECT_FALSE(QFile::exists(QDir(dir.path()).filePath(KxuBox::memoryFileName(4))));
         writeImage(box, 1, image, T0);
-        box.plug(4);
+        box.plug(4);   // a sensor plugged in is kept, written or not
+        EXPECT_TRUE(QFile::exists(QDir(dir.path()).filePath(KxuBox::memoryFileName(4))));
         writeImage(box, 4, patternImage(4), T0);
     }
     QFile f(QDir(dir.path()).filePath(KxuBox::memoryFileName(1)));
@@ -128,6 +129,9 @@ TEST(BoxMemory, StateDirectoryKeepsWrittenMemories)
     EXPECT_EQ(ask(again, Cmd::port(1, Cmd::SubReadMemory), T0), fromImage(image));
     // P4 got a sensor in the last run; its memory brings it back.
     EXPECT_EQ(ask(again, Cmd::port(4, Cmd::SubReadMemory), T0), fromImage(patternImage(4)));
+    QFile p4(QDir(dir.path()).filePath(KxuBox::memoryFileName(4)));
+    ASSERT_TRUE(p4.open(QIODevice::ReadOnly));
+    EXPECT_EQ(p4.readAll(), fromImage(patternImage(4)));
 }
 
 TEST(BoxMemory, DefaultMemoriesDecodeAsCalibratedSensors)
