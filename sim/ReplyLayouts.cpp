@@ -2,13 +2,24 @@
 #include "link/Codecs.h"
 #include "link/Commands.h"
 #include <algorithm>
+#include <cmath>
 
 namespace ReplyLayout {
 
+// The shared encoder truncates after scaling in binary, which can cost a
+// value of seven digits its last one (1.013 would go out as 1.012999). The
+// box sends the nearest of the two neighbouring mantissas instead.
 QByteArray f4(double value)
 {
     uint8_t b[4];
     FloatEncodeBytes(value, b);
+    const uint32_t m = b[0] | (uint32_t(b[1]) << 8) | (uint32_t(b[2]) << 16);
+    if (m < 0xFFFFFFu) {
+        const uint32_t up = m + 1;
+        const uint8_t c[4] = {uint8_t(up & 255), uint8_t((up >> 8) & 255), uint8_t((up >> 16) & 255), b[3]};
+        if (std::fabs(FloatDecode(c[0], c[1], c[2], c[3]) - value) < std::fabs(FloatDecode(b[0], b[1], b[2], b[3]) - value))
+            return QByteArray(reinterpret_cast<const char*>(c), 4);
+    }
     return QByteArray(reinterpret_cast<const char*>(b), 4);
 }
 

@@ -205,6 +205,7 @@ TEST(BoxProtocol, LiveDataLayouts)
     EXPECT_EQ(f8At(l304, 3 * 76 + 61), 0.0);
     EXPECT_LE(f8At(l304, 2 * 76 + 61), -123.4499);
     EXPECT_LE(f4At(l96, 2 * 24 + 21), -123.4499);
+    EXPECT_NEAR(f4At(l96, 2 * 24 + 21), SensorSignal::NoConcentration, 1e-9);
 }
 
 TEST(BoxProtocol, ReadingsOfOnePort)

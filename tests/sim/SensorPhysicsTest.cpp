@@ -111,7 +111,10 @@ TEST(SensorPhysics, SensorInAir)
     EXPECT_EQ(f4At(ask(box, Cmd::port(2, Cmd::SubFactoryReading), T0), 1), 1.0);
     EXPECT_EQ(f4At(ask(box, Cmd::port(2, Cmd::SubIoR), T0), 1), 1.0);
     EXPECT_LE(f4At(ask(box, Cmd::port(2, Cmd::SubTitration), T0), 1), -123.0);
-    EXPECT_NEAR(f4At(ask(box, Cmd::port(2, Cmd::SubSlopeReading), T0), 1), 1.013, 1e-6);
+    // The slope reading of a sensor in air is 1.013 to all seven digits.
+    const QByteArray slope = ask(box, Cmd::port(2, Cmd::SubSlopeReading), T0);
+    EXPECT_EQ(slope, QByteArray("\x08\x75\x0f\x01", 4));   // 1013000 x 10^1 / 10^7
+    EXPECT_NEAR(f4At(slope, 1), 1.013, 1e-12);
     const QByteArray live = ask(box, Cmd::LiveExtended, T0);
     EXPECT_EQ(f8At(live, 76 + 1), 1.0);
     EXPECT_EQ(f8At(live, 76 + 25), 1.0);
