@@ -1,20 +1,48 @@
 #include "about/AccessCodes.h"
-#include <QMessageAuthenticationCode>
+#include <QCryptographicHash>
 #include <QRandomGenerator>
 #include <QSettings>
 #include <QStringList>
+#include <algorithm>
+#include <array>
+#include <map>
+#include <utility>
 
 namespace {
-// Built-in digests of the codes of levels 2, 3 and 4.
+// Built-in digests of the codes of levels 2, 3 and 4 (one salt, so that a
+// typed code costs one derivation for all three).
 const char* const DefaultRecords[AccessCodes::MaxLevel + 1] = {
     nullptr,
     nullptr,
-    "pbkdf2-sha256$60000$URtExYMYMTiD10wvHEqwhw==$H6pSWCSvVmE4UA+UIJ3zra2JB0ln2IYSJuoSUFuV4ok=",
-    "pbkdf2-sha256$60000$/RIfHBsAqW79pg+0vgn7IA==$RLU5k0bIampNVKqbzXX8CdhdhC01KKxm70CLvL7S+XU=",
-    "pbkdf2-sha256$60000$ZTsR9qvnOVo+zxGcIeyrfw==$D1se5ACYQtt/wDYwtkKWY64FDAvk9HDnSCZIHsrFvmM=",
+    "pbkdf2-sha256$20000$ko6KHZcUGFPjPJuCw1Azgg==$WrlbNj6miWaoYQmSnPBS/85fhzaTki7cWjSdxxLdXkA=",
+    "pbkdf2-sha256$20000$ko6KHZcUGFPjPJuCw1Azgg==$of7J2WGJvHLva5k5aGfbIwje9rtaEMyYWVTjXodVy4c=",
+    "pbkdf2-sha256$20000$ko6KHZcUGFPjPJuCw1Azgg==$1I9wbbiNg/ZmoIKYrp/UaeW5+zal0KYqFnbhrC/bNuk=",
 };
 const QString Scheme = QStringLiteral("pbkdf2-sha256");
 constexpr int DigestBytes = 32;
+
+struct Record {
+    int iterations = 0;
+    QByteArray salt;
+    QByteArray digest;
+    bool valid() const { return iterations > 0; }
+};
+
+Record parseRecord(const QString& text)
+{
+    const QStringList parts = text.split(QLatin1Char('$'));
+    if (parts.size() != 4 || parts[0] != Scheme)
+        return {};
+    bool ok = false;
+    const int iterations = parts[1].toInt(&ok);
+    if (!ok || iterations < 1 || iterations > 10000000)
+        return {};
+    Record r{iterations, QByteArray::fromBase64(parts[2].toLatin1()),
+             QByteArray::fromBase64(parts[3].toLatin1())};
+    if (r.salt.isEmpty() || r.digest.size() != DigestBytes)
+        return {};
+    return r;
+}
 
 bool validLevel(int level) { return level >= AccessCodes::MinLevel && level <= AccessCodes::MaxLevel; }
 
@@ -33,27 +61,45 @@ bool sameBytes(const QByteArray& a, const QByteArray& b)
 QByteArray AccessCodes::pbkdf2Sha256(const QByteArray& password, const QByteArray& salt,
                                      int iterations, int length)
 {
+    // HMAC-SHA256 with the key pads prepared once.
+    constexpr int Block = 64;
+    QByteArray key = password.size() > Block
+        ? QCryptographicHash::hash(password, QCryptographicHash::Sha256)
+        : password;
+    key.resize(Block, '\0');
+    QByteArray ipad(Block, '\0');
+    QByteArray opad(Block, '\0');
+    for (int k = 0; k < Block; ++k) {
+        ipad[k] = static_cast<char>(key[k] ^ 0x36);
+        opad[k] = static_cast<char>(key[k] ^ 0x5c);
+    }
+    QCryptographicHash inner(QCryptographicHash::Sha256);
+    QCryptographicHash outer(QCryptographicHash::Sha256);
+    std::array<char, DigestBytes> u{};
+    const auto hmac = [&](QByteArrayView message1, QByteArrayView message2) {
+        inner.reset();
+        inner.addData(ipad);
+        inner.addData(message1);
+        inner.addData(message2);
+        outer.reset();
+        outer.addData(opad);
+        outer.addData(inner.resultView());
+        const QByteArrayView r = outer.resultView();
+        std::copy(r.begin(), r.end(), u.begin());
+    };
+
     QByteArray out;
-    QMessageAuthenticationCode mac(QCryptographicHash::Sha256, password);
     for (quint32 block = 1; out.size() < length; ++block) {
-        QByteArray counter(4, '\0');
-        counter[0] = static_cast<char>((block >> 24) & 0xff);
-        counter[1] = static_cast<char>((block >> 16) & 0xff);
-        counter[2] = static_cast<char>((block >> 8) & 0xff);
-        counter[3] = static_cast<char>(block & 0xff);
-        mac.reset();
-        mac.addData(salt);
-        mac.addData(counter);
-        QByteArray u = mac.result();
-        QByteArray t = u;
+        const char counter[4] = {static_cast<char>((block >> 24) & 0xff), static_cast<char>((block >> 16) & 0xff),
+                                 static_cast<char>((block >> 8) & 0xff), static_cast<char>(block & 0xff)};
+        hmac(salt, QByteArrayView(counter, 4));
+        std::array<char, DigestBytes> t = u;
         for (int i = 1; i < iterations; ++i) {
-            mac.reset();
-            mac.addData(u);
-            u = mac.result();
-            for (qsizetype k = 0; k < t.size(); ++k)
+            hmac(QByteArrayView(u.data(), DigestBytes), QByteArrayView());
+            for (int k = 0; k < DigestBytes; ++k)
                 t[k] = static_cast<char>(t[k] ^ u[k]);
         }
-        out += t;
+        out.append(t.data(), DigestBytes);
     }
     return out.left(length);
 }
@@ -68,18 +114,9 @@ QString AccessCodes::digestRecord(const QString& code, const QByteArray& salt, i
 
 bool AccessCodes::recordMatches(const QString& record, const QString& code)
 {
-    const QStringList parts = record.split(QLatin1Char('$'));
-    if (parts.size() != 4 || parts[0] != Scheme)
-        return false;
-    bool ok = false;
-    const int iterations = parts[1].toInt(&ok);
-    if (!ok || iterations < 1 || iterations > 10000000)
-        return false;
-    const QByteArray salt = QByteArray::fromBase64(parts[2].toLatin1());
-    const QByteArray expected = QByteArray::fromBase64(parts[3].toLatin1());
-    if (salt.isEmpty() || expected.size() != DigestBytes)
-        return false;
-    return sameBytes(pbkdf2Sha256(code.toLower().toUtf8(), salt, iterations, DigestBytes), expected);
+    const Record r = parseRecord(record);
+    return r.valid()
+        && sameBytes(pbkdf2Sha256(code.toLower().toUtf8(), r.salt, r.iterations, DigestBytes), r.digest);
 }
 
 QString AccessCodes::settingsKey(int level) { return QStringLiteral("ExpertAccess/Level%1").arg(level); }
@@ -96,9 +133,18 @@ int AccessCodes::levelFor(const QString& typed) const
 {
     if (typed.isEmpty())
         return 0;
+    const QByteArray password = typed.toLower().toUtf8();
+    // Records that share salt and iterations share one derivation.
+    std::map<std::pair<int, QByteArray>, QByteArray> derived;
     for (int level = MaxLevel; level >= MinLevel; --level) {
-        const QString record = recordFor(level);
-        if (!record.isEmpty() && recordMatches(record, typed))
+        const Record r = parseRecord(recordFor(level));
+        if (!r.valid())
+            continue;
+        const auto key = std::make_pair(r.iterations, r.salt);
+        auto it = derived.find(key);
+        if (it == derived.end())
+            it = derived.emplace(key, pbkdf2Sha256(password, r.salt, r.iterations, DigestBytes)).first;
+        if (sameBytes(it->second, r.digest))
             return level;
     }
     return 0;

@@ -14,7 +14,7 @@ class AccessCodes {
 public:
     static constexpr int MinLevel = 1;
     static constexpr int MaxLevel = 4;
-    static constexpr int Iterations = 60000;
+    static constexpr int Iterations = 20000;
     static constexpr int SaltBytes = 16;
     // Where the program keeps its settings (QSettings organisation, application).
     static constexpr const char* SettingsOrganisation = "rx410-link";
