@@ -31,7 +31,7 @@ ConnectionPage::ConnectionPage(ConnectionManager& connection, MemoryStatusLog& m
     open_ = new QPushButton(QStringLiteral("&Open"), linkBox);
     open_->setObjectName(QStringLiteral("cmdOpen"));
     open_->setToolTip(QStringLiteral("Open the selected port and identify the box"));
-    autoOpen_ = new QPushButton(QStringLiteral("&Find Box"), linkBox);
+    autoOpen_ = new QPushButton(QStringLiteral("Find &Box"), linkBox);
     autoOpen_->setObjectName(QStringLiteral("AutoOpen"));
     autoOpen_->setToolTip(QStringLiteral("Search COM1 to COM12 for the box"));
     close_ = new QPushButton(QStringLiteral("&Close"), linkBox);
@@ -46,6 +46,11 @@ ConnectionPage::ConnectionPage(ConnectionManager& connection, MemoryStatusLog& m
     bold.setBold(true);
     status_->setFont(bold);
     auto* statusCaption = new QLabel(QStringLiteral("Link status:"), linkBox);
+    auto* hint = new QLabel(QStringLiteral("The data graph and logging pages appear once a box answers."),
+                            linkBox);
+    hint->setObjectName(QStringLiteral("lblLinkHint"));
+    hint->setWordWrap(true);
+    hint->setEnabled(false);
 
     auto* portRow = new QHBoxLayout;
     portRow->addWidget(ports_);
@@ -57,6 +62,7 @@ ConnectionPage::ConnectionPage(ConnectionManager& connection, MemoryStatusLog& m
     auto* linkLayout = new QFormLayout(linkBox);
     linkLayout->addRow(portLabel, portRow);
     linkLayout->addRow(statusCaption, status_);
+    linkLayout->addRow(QString(), hint);
 
     // The sensor whose memory the calibration pages work on
     auto* sensorBox = new QGroupBox(QStringLiteral("Sensor memory"), this);
@@ -106,6 +112,8 @@ ConnectionPage::ConnectionPage(ConnectionManager& connection, MemoryStatusLog& m
     connect(autoOpen_, &QPushButton::clicked, &connection_, &ConnectionManager::AutoOpen_Click);
     connect(close_, &QPushButton::clicked, &connection_, &ConnectionManager::cmdClose_Click);
     connect(&connection_, &ConnectionManager::statusChanged, status_, &QLabel::setText);
+    connect(&connection_, &ConnectionManager::dataTabsShown, hint, &QWidget::hide);
+    connect(&connection_, &ConnectionManager::dataTabsHidden, hint, &QWidget::show);
     connect(&connection_, &ConnectionManager::controlsChanged, this, &ConnectionPage::showControls);
     connect(&memoryStatus, &MemoryStatusLog::changed, this, [this](const QString& text) {
         QString shown = QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n"));

@@ -22,11 +22,11 @@ ErrorPanel::ErrorPanel(ErrorReporter& reporter, QWidget* parent)
     txtError_ = new QPlainTextEdit(this);
     txtError_->setObjectName(QStringLiteral("txt_Error"));
     txtError_->setAccessibleName(QStringLiteral("Error log"));
-    txtError_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    txtError_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     txtError_->setTabChangesFocus(true);
     txtError_->setMaximumHeight(txtError_->fontMetrics().lineSpacing() * 7);
 
-    auto* hide = new QPushButton(QStringLiteral("&Hide Errors"), this);
+    auto* hide = new QPushButton(QStringLiteral("Hide &Errors"), this);
     hide->setObjectName(QStringLiteral("HideError"));
     auto* copy = new QPushButton(QStringLiteral("Copy to C&lipboard"), this);
     copy->setObjectName(QStringLiteral("ErrorClipboard"));

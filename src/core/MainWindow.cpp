@@ -17,6 +17,7 @@
 #include <QCloseEvent>
 #include <QLabel>
 #include <QMenuBar>
+#include <QScreen>
 #include <QSettings>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -145,8 +146,12 @@ void MainWindow::FormLoad(const MainWindowSeams& seams)
         });
 
         applyExpertLevel();
-        resize(sizeHint().expandedTo(QSize(fontMetrics().averageCharWidth() * 110,
-                                           fontMetrics().lineSpacing() * 32)));
+        // A comfortable first size that still fits the screen at any scaling.
+        QSize size = sizeHint().expandedTo(
+            QSize(fontMetrics().averageCharWidth() * 120, fontMetrics().lineSpacing() * 34));
+        if (const QScreen* s = screen())
+            size = size.boundedTo(s->availableGeometry().size() * 9 / 10);
+        resize(size);
     } catch (const std::exception& e) {
         errors_.report(QStringLiteral("FormLoad"), describeFailure(e));
     }
