@@ -1,4 +1,5 @@
 #include "ModalDriver.h"
+#include "ScriptedMessageDialog.h"
 #include "WindowFixture.h"
 #include "core/ErrorPanel.h"
 #include "core/ShellHooks.h"
@@ -270,5 +271,17 @@ TEST_F(MainWindowTest, CustomDialogIsOneInstanceForTheWholeRun)
     MessageDialog& first = window->customDialog();
     EXPECT_EQ(&first, &window->customDialog());
     EXPECT_EQ(window->findChildren<QDialog*>(QStringLiteral("CustomDialog")).size(), 1);
+
+    // Tests of the pages that ask through it put a scripted one in its place.
+    ScriptedMessageDialog scripted;
+    scripted.answers = {false};
+    window->setMessageDialog(&scripted);
+    MessageDialog& asked = window->customDialog();
+    asked.Display(QStringLiteral("Clear All Graphs"), QStringLiteral("Sure?"), 1);
+    EXPECT_FALSE(asked.DialogAnswer());
+    ASSERT_EQ(scripted.shown.size(), 1u);
+    EXPECT_EQ(scripted.shown[0].mode, 1);
+    window->setMessageDialog(nullptr);
+    EXPECT_EQ(&window->customDialog(), &first);
 }
 }
