@@ -86,7 +86,11 @@ INSTANTIATE_TEST_SUITE_P(
         FirmwareCase{firmwareReply(330, {1, 2, 3, 4}), 330, false, QStringLiteral("V330KX"), {1, 2, 3, 4}, false},
         FirmwareCase{firmwareReply(331), 331, true, QStringLiteral("V331KX"), {30, 40, 41, 120}, false},
         FirmwareCase{QByteArrayLiteral("D340"), 340, true, QStringLiteral("D340"), {35, 44, 45, 125}, true},
-        FirmwareCase{QByteArrayLiteral("D306"), 306, false, QStringLiteral("D306"), {35, 44, 45, 125}, true}));
+        FirmwareCase{QByteArrayLiteral("D306"), 306, false, QStringLiteral("D306"), {35, 44, 45, 125}, true}),
+    [](const ::testing::TestParamInfo<FirmwareCase>& info) {
+        return (info.param.shortForm ? std::string("Short") : std::string("Long"))
+            + std::to_string(info.param.version);
+    });
 
 TEST_F(ConnectionManagerTest, BoxWithoutFirmwareAnswerKeepsTheDefaultsAndStillPolls)
 {
