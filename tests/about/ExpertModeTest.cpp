@@ -9,6 +9,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -157,7 +158,12 @@ TEST_F(ExpertModeTest, AboutBoxTakesTheCodeWithEnterAndClosesOnAMatch)
     modal.onNextModal([&seen](QWidget* about) {
         auto* password = about->findChild<QLineEdit*>(QStringLiteral("ExpertPassword"));
         ASSERT_NE(password, nullptr);
-        seen.focused = QTest::qWaitFor([password] { return password->hasFocus(); }, 2000);
+        // Whatever has the keyboard first, Timer1 hands it to the password box.
+        auto* timer1 = about->findChild<QTimer*>(QStringLiteral("Timer1"));
+        ASSERT_TRUE(timer1 && timer1->isActive());
+        about->findChild<QPushButton*>(QStringLiteral("ExpertButton"))->setFocus();
+        seen.focused = QTest::qWaitFor([password] { return password->hasFocus(); }, 2000)
+            && !timer1->isActive();
         seen.title = about->findChild<QLabel*>(QStringLiteral("lblProgramName"))->text();
         seen.label = about->findChild<QLabel*>(QStringLiteral("lbl_ExpertMode"))->text();
         seen.caption = about->findChild<QPushButton*>(QStringLiteral("ExpertButton"))->text();
