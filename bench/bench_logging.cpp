@@ -11,6 +11,7 @@
 #include "core/Clock.h"
 #include "core/Dialogs.h"
 #include "core/ErrorReporter.h"
+#include "core/MessageDialog.h"
 #include "live/DataLogger.h"
 #include "live/LogFileWriter.h"
 #include "live/LogLineFormat.h"
@@ -31,6 +32,19 @@ public:
     QString openFileName(const QString&, const QString&, const QString&) override { return QString(); }
     QString saveFileName(const QString&, const QString&, const QString&) override { return QString(); }
 };
+
+class SilentMessages : public MessageDialog {
+public:
+    void Display(const QString&, const QString&, int) override {}
+    bool DialogAnswer() const override { return false; }
+    void startTmr() override {}
+    void stopTmr() override {}
+    void incLoadBar() override {}
+    void hideDialog() override {}
+};
+
+SilentMessages silentMessages;
+MessageDialog& messages() { return silentMessages; }
 
 // Stores point k in the data ring with values that change from point to point.
 void storePoint(AppState& st, long long k)
@@ -72,7 +86,7 @@ void AppendOneLogLine(benchmark::State& state)
     SilentDialogs dialogs;
     ErrorReporter errors(st.VersionText, clock);
     setUpState(st, dir.filePath(QStringLiteral("bench.csv")));
-    DataLogger logger(st, errors, dialogs, clock);
+    DataLogger logger(st, errors, dialogs, messages, clock);
     logger.txtLogRoll_Change(QStringLiteral("65000"));
     logger.Start_Click();
     long long k = 0;
@@ -124,7 +138,7 @@ void LoadLog100k(benchmark::State& state)
     SystemClock clock;
     SilentDialogs dialogs;
     ErrorReporter errors(st.VersionText, clock);
-    SavedDataLoader loader(st, errors, dialogs);
+    SavedDataLoader loader(st, errors, dialogs, messages);
     for (auto _ : state) {
         if (!loader.loadFile(path))
             state.SkipWithError("the log did not load");

@@ -4,6 +4,7 @@
 #include "core/Dialogs.h"
 #include "core/ErrorReporter.h"
 #include "core/LocaleTexts.h"
+#include "core/MessageDialog.h"
 #include "core/RuntimeErrors.h"
 #include "live/LogFileNaming.h"
 #include "live/LogFileWriter.h"
@@ -42,9 +43,10 @@ QString folderOf(const QString& path)
 
 }
 
-DataLogger::DataLogger(AppState& state, ErrorReporter& errors, Dialogs& dialogs, Clock& clock,
-                       QObject* parent)
-    : QObject(parent), state_(state), errors_(errors), dialogs_(dialogs), clock_(clock),
+DataLogger::DataLogger(AppState& state, ErrorReporter& errors, Dialogs& dialogs,
+                       MessageDialogSource messageDialog, Clock& clock, QObject* parent)
+    : QObject(parent), state_(state), errors_(errors), dialogs_(dialogs), messageDialog_(std::move(messageDialog)),
+      clock_(clock),
       tmrLogData_(this)
 {
     controls_.txtFilename = state_.LogFilePath;
@@ -170,18 +172,21 @@ void DataLogger::stopLogging()
     }
 }
 
+void DataLogger::showLoggingError(const QString& message)
+{
+    messageDialog_().Display(LoggingTexts::LoggingErrorTitle, message, MessageDialogMode::ModalOk);
+}
+
 bool DataLogger::validateSettings()
 {
     bool ok = true;
     double value = 0;
     if (!readNumber(controls_.txtLogRoll, value)) {
-        dialogs_.message(LoggingTexts::LoggingErrorTitle, LoggingTexts::RolloverNotInteger, MsgButtons::Ok,
-                         MsgIcon::Warning);
+        showLoggingError(LoggingTexts::RolloverNotInteger);
         ok = false;
     } else if (std::llround(value) < MinRollover || std::llround(value) > MaxRollover
                || std::fabs(value) > 1e9) {
-        dialogs_.message(LoggingTexts::LoggingErrorTitle, LoggingTexts::RolloverRange, MsgButtons::Ok,
-                         MsgIcon::Warning);
+        showLoggingError(LoggingTexts::RolloverRange);
         rolloverPoint_ = DefaultRollover;
         controls_.txtLogRoll = QString::number(DefaultRollover);
         emit controlsChanged();
@@ -192,12 +197,10 @@ bool DataLogger::validateSettings()
 
     const double limitMax = static_cast<double>(std::numeric_limits<int32_t>::max());
     if (!readNumber(controls_.txtStopLogTmr, value) || value * 3600.0 > limitMax) {
-        dialogs_.message(LoggingTexts::LoggingErrorTitle, LoggingTexts::TimeLimitNotNumber, MsgButtons::Ok,
-                         MsgIcon::Warning);
+        showLoggingError(LoggingTexts::TimeLimitNotNumber);
         ok = false;
     } else if (value * 3600.0 < 0) {
-        dialogs_.message(LoggingTexts::LoggingErrorTitle, LoggingTexts::TimeLimitNegative, MsgButtons::Ok,
-                         MsgIcon::Warning);
+        showLoggingError(LoggingTexts::TimeLimitNegative);
         stopLogLimitSec_ = 0;
         controls_.txtStopLogTmr = PrettyFormat(0, 1, 0);
         emit controlsChanged();

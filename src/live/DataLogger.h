@@ -12,6 +12,7 @@ struct AppState;
 class ErrorReporter;
 class Dialogs;
 class Clock;
+class MessageDialog;
 
 // What the input controls of the logging page hold. The page shows these
 // values and forwards every edit to the logger's handlers.
@@ -52,8 +53,12 @@ public:
     static constexpr int MaxPendingLines = 10000;
     static constexpr int IntervalSeconds[6] = {0, 5, 10, 30, 60, 300};
 
-    DataLogger(AppState& state, ErrorReporter& errors, Dialogs& dialogs, Clock& clock,
-               QObject* parent = nullptr);
+    // The program's message dialog (validation messages) comes from
+    // `messageDialog` when it is needed; plain boxes and file dialogs from `dialogs`.
+    using MessageDialogSource = std::function<MessageDialog&()>;
+
+    DataLogger(AppState& state, ErrorReporter& errors, Dialogs& dialogs, MessageDialogSource messageDialog,
+               Clock& clock, QObject* parent = nullptr);
 
     // PointLogger: the acquisition writes a line for each point while this holds.
     bool logsEveryPoint() const override;
@@ -112,6 +117,7 @@ signals:
 
 private:
     bool validateSettings();
+    void showLoggingError(const QString& message);
     void finishLogging(bool hideStatus);
     void saveExistingData();
     QString runningText() const;
@@ -126,6 +132,7 @@ private:
     AppState& state_;
     ErrorReporter& errors_;
     Dialogs& dialogs_;
+    MessageDialogSource messageDialog_;
     Clock& clock_;
     QTimer tmrLogData_;
     std::function<bool()> pauseGraphChecked_;

@@ -1,6 +1,11 @@
 #pragma once
 #include <QString>
 
+// Modes of the program's message dialog used here.
+namespace MessageDialogMode {
+constexpr int ModalOk = 3;
+}
+
 // The words of the logging page, the log file and the saved-data loader.
 namespace LoggingTexts {
 // Controls

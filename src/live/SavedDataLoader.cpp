@@ -2,6 +2,7 @@
 #include "core/AppState.h"
 #include "core/Dialogs.h"
 #include "core/ErrorReporter.h"
+#include "core/MessageDialog.h"
 #include "core/RuntimeErrors.h"
 #include "live/LoggingTexts.h"
 #include "live/SavedLogReader.h"
@@ -14,8 +15,10 @@ namespace {
 constexpr int LoadedBufferSize = 10000;
 }
 
-SavedDataLoader::SavedDataLoader(AppState& state, ErrorReporter& errors, Dialogs& dialogs, QObject* parent)
-    : QObject(parent), state_(state), errors_(errors), dialogs_(dialogs), dialogFolder_(QDir::currentPath())
+SavedDataLoader::SavedDataLoader(AppState& state, ErrorReporter& errors, Dialogs& dialogs,
+                                 MessageDialogSource messageDialog, QObject* parent)
+    : QObject(parent), state_(state), errors_(errors), dialogs_(dialogs), messageDialog_(std::move(messageDialog)),
+      dialogFolder_(QDir::currentPath())
 {
 }
 
@@ -54,10 +57,10 @@ bool SavedDataLoader::loadFile(const QString& path)
         switch (r.outcome) {
         case SavedLogReader::Outcome::NotALog:
         case SavedLogReader::Outcome::NoLegend:
-            dialogs_.message(LoggingTexts::LoadErrorTitle,
-                             LoggingTexts::NotRecognised + state_.CrLf + QStringLiteral("Please load a ")
-                                 + state_.ModelName + QStringLiteral(" .CSV file."),
-                             MsgButtons::Ok, MsgIcon::Warning);
+            messageDialog_().Display(LoggingTexts::LoadErrorTitle,
+                                     LoggingTexts::NotRecognised + state_.CrLf + QStringLiteral("Please load a ")
+                                         + state_.ModelName + QStringLiteral(" .CSV file."),
+                                     MessageDialogMode::ModalOk);
             return false;
         case SavedLogReader::Outcome::BadRow:
             errors_.report(QStringLiteral("LoadSavedData_Click"), r.description, path);

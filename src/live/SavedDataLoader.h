@@ -2,10 +2,12 @@
 #include "live/LoadedDataLayout.h"
 #include <QObject>
 #include <QString>
+#include <functional>
 
 struct AppState;
 class ErrorReporter;
 class Dialogs;
+class MessageDialog;
 
 // Loads a CSV log written by data logging back into the live-data buffers
 // for offline viewing. The file is read and checked completely before the
@@ -14,7 +16,10 @@ class Dialogs;
 class SavedDataLoader : public QObject {
     Q_OBJECT
 public:
-    SavedDataLoader(AppState& state, ErrorReporter& errors, Dialogs& dialogs, QObject* parent = nullptr);
+    using MessageDialogSource = std::function<MessageDialog&()>;
+
+    SavedDataLoader(AppState& state, ErrorReporter& errors, Dialogs& dialogs, MessageDialogSource messageDialog,
+                    QObject* parent = nullptr);
 
     // The LoadSavedData button: asks for a file and loads it. True when loaded.
     bool LoadSavedData_Click();
@@ -40,6 +45,7 @@ private:
     AppState& state_;
     ErrorReporter& errors_;
     Dialogs& dialogs_;
+    MessageDialogSource messageDialog_;
     LoadedDataLayout layout_;
     QString sncText_;
     QString dialogFolder_;

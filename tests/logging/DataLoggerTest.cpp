@@ -23,10 +23,12 @@ TEST_P(StartValidation, RefusesBadSettingsWithTheirMessages)
     const bool started = start(QString::fromLatin1(c.roll), QString::fromLatin1(c.hours));
     EXPECT_EQ(started, c.starts);
     std::vector<QString> asked;
-    for (const auto& a : dialogs.asked) {
-        EXPECT_EQ(a.title, LoggingTexts::LoggingErrorTitle);
-        asked.push_back(a.text);
+    for (const auto& a : messages.shown) {
+        EXPECT_EQ(a.caption, LoggingTexts::LoggingErrorTitle);
+        EXPECT_EQ(a.mode, 3);
+        asked.push_back(a.message);
     }
+    EXPECT_TRUE(dialogs.asked.empty());
     EXPECT_EQ(asked, c.messages);
     EXPECT_EQ(logger->controls().txtLogRoll, QString::fromLatin1(c.rollAfter));
     EXPECT_EQ(logger->controls().txtStopLogTmr, QString::fromLatin1(c.hoursAfter));
@@ -62,6 +64,7 @@ TEST_F(LoggingFixture, MissingFolderStopsTheStartWithAPlainMessage)
     ASSERT_EQ(dialogs.asked.size(), 1u);
     EXPECT_EQ(dialogs.asked[0].text, "File location invalid: directory does not exist\r\nPlease select a new location");
     EXPECT_EQ(dialogs.asked[0].buttons, MsgButtons::Ok);
+    EXPECT_TRUE(messages.shown.empty());
     EXPECT_TRUE(errors.logText().isEmpty());
     EXPECT_TRUE(csvFiles().isEmpty());
 }

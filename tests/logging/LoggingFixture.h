@@ -1,5 +1,6 @@
 #pragma once
 #include "ScriptedDialogs.h"
+#include "ScriptedMessageDialog.h"
 #include "SettableClock.h"
 #include "core/AppState.h"
 #include "core/ErrorReporter.h"
@@ -81,6 +82,7 @@ protected:
     AppState st;
     SettableClock clock;
     ScriptedDialogs dialogs;
+    ScriptedMessageDialog messages;
     ErrorReporter errors{st.VersionText, clock};
     std::unique_ptr<DataLogger> logger;
 
@@ -91,7 +93,12 @@ protected:
         st.Live.Graph.reset(st.BufferSize, false);
         st.Live.TimeZeroText = QStringLiteral("12/5/2026 3:27 AM");
         st.LogFilePath = dir.filePath(QStringLiteral("run.csv"));
-        logger = std::make_unique<DataLogger>(st, errors, dialogs, clock);
+        logger = std::make_unique<DataLogger>(st, errors, dialogs, messageSource(), clock);
+    }
+
+    std::function<MessageDialog&()> messageSource()
+    {
+        return [this]() -> MessageDialog& { return messages; };
     }
 
     QStringList csvFiles() const

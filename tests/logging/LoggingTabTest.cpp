@@ -67,8 +67,8 @@ TEST_F(LoggingTabTest, ClicksAndEditsReachTheLogger)
     roll->selectAll();
     QTest::keyClicks(roll, QStringLiteral("99"));
     QTest::mouseClick(find<QPushButton>("Start"), Qt::LeftButton);
-    ASSERT_EQ(dialogs.asked.size(), 1u);
-    EXPECT_EQ(dialogs.asked[0].text, "Please enter a rollover point b/w 100 and 65,000");
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].message, "Please enter a rollover point b/w 100 and 65,000");
     EXPECT_EQ(roll->text(), "10000");
     EXPECT_FALSE(st.LoggingActive);
 }

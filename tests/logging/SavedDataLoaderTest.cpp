@@ -15,7 +15,7 @@ protected:
     void SetUp() override
     {
         LoggingFixture::SetUp();
-        loader = std::make_unique<SavedDataLoader>(st, errors, dialogs);
+        loader = std::make_unique<SavedDataLoader>(st, errors, dialogs, messageSource());
     }
 
     QString writeFile(const QString& name, const QString& text)
@@ -82,18 +82,19 @@ TEST_F(LoaderTest, SeparatorDecidesWhichLegendIsFound)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fileSep);
         st.FieldSeparator = QString::fromLatin1(c.currentSep);
-        dialogs.asked.clear();
+        messages.shown.clear();
         const QString p = writeFile(QStringLiteral("sep.csv"), basicLog(QString::fromLatin1(c.fileSep), 3));
         EXPECT_EQ(loader->loadFile(p), c.loads);
         if (c.loads) {
             EXPECT_EQ(st.Live.Data.Head, 3);
             EXPECT_EQ(st.Live.Data.Ports[1].Conc[3], 3.0);
-            EXPECT_TRUE(dialogs.asked.empty());
+            EXPECT_TRUE(messages.shown.empty());
         } else {
             expectLiveUntouched();
-            ASSERT_EQ(dialogs.asked.size(), 1u);
-            EXPECT_EQ(dialogs.asked[0].title, "Load data error");
-            EXPECT_EQ(dialogs.asked[0].text,
+            ASSERT_EQ(messages.shown.size(), 1u);
+            EXPECT_EQ(messages.shown[0].caption, "Load data error");
+            EXPECT_EQ(messages.shown[0].mode, 3);
+            EXPECT_EQ(messages.shown[0].message,
                       "Loaded .CSV file is not in a recognized format.\r\nPlease load a RX410 .CSV file.");
         }
     }
@@ -106,7 +107,7 @@ TEST_F(LoaderTest, NotALogLeavesTheLiveDataUntouched)
     dialogs.files = {p};
     EXPECT_FALSE(loader->LoadSavedData_Click());
     expectLiveUntouched();
-    EXPECT_EQ(dialogs.count(QStringLiteral("message")), 1);
+    EXPECT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(dialogs.asked[0].text, "RX410 CSV Data File (*.csv);;All files (*.*)");
 }
 
