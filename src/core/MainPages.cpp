@@ -1,6 +1,7 @@
 #include "core/MainPages.h"
 #include "core/AppTexts.h"
 #include "core/MainWindow.h"
+#include "live/LoggingSubsystem.h"
 #include <QLabel>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -22,10 +23,9 @@ QWidget* absentPage(const QString& what)
 
 QWidget* MainPages::create(int index, MainWindow& window)
 {
-    (void)window;
     switch (index) {
     case MainTab::Graph: return absentPage(QStringLiteral("The data graph"));
-    case MainTab::Logging: return absentPage(QStringLiteral("Data logging"));
+    case MainTab::Logging: return window.logging().createPage();
     case MainTab::Calibration: return absentPage(QStringLiteral("Sensor calibration"));
     case MainTab::TIR: return absentPage(QStringLiteral("TIR diagnostics"));
     default: return absentPage(QStringLiteral("This page"));

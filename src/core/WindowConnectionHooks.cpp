@@ -1,5 +1,6 @@
 #include "core/WindowConnectionHooks.h"
 #include "core/MainWindow.h"
+#include "live/LoggingSubsystem.h"
 
 void WindowConnectionHooks::linkOpenedTalking() { ConnectionHooks::linkOpenedTalking(); }
 
@@ -9,13 +10,13 @@ void WindowConnectionHooks::afterOpenAttempt() { ConnectionHooks::afterOpenAttem
 
 void WindowConnectionHooks::hideCommError() { ConnectionHooks::hideCommError(); }
 
-void WindowConnectionHooks::disableDataSelect(int index) { ConnectionHooks::disableDataSelect(index); }
+void WindowConnectionHooks::disableDataSelect(int index) { window_.logging().disableDataSelect(index); }
 
-void WindowConnectionHooks::stopLogging() { ConnectionHooks::stopLogging(); }
+void WindowConnectionHooks::stopLogging() { window_.logging().stopLogging(); }
 
 void WindowConnectionHooks::setLoadSavedDataEnabled(bool enabled)
 {
-    ConnectionHooks::setLoadSavedDataEnabled(enabled);
+    window_.logging().setLoadSavedDataEnabled(enabled);
 }
 
 void WindowConnectionHooks::setLoadInfoEnabled(bool enabled) { ConnectionHooks::setLoadInfoEnabled(enabled); }

@@ -151,6 +151,12 @@ LoggingTab::LoggingTab(DataLogger& logger, QWidget* parent) : QWidget(parent), l
 
 void LoggingTab::showStoredSettings() { logger_.refreshControls(); }
 
+void LoggingTab::setDataSelectEnabled(int index, bool enabled)
+{
+    if (index >= 0 && index <= 2)
+        btnDataSelect_[static_cast<size_t>(index)]->setEnabled(enabled);
+}
+
 void LoggingTab::showControls()
 {
     const LoggingControls& c = logger_.controls();

@@ -21,6 +21,9 @@ public:
 
     // The page is being shown (main tab switch): controls from the stored state.
     void showStoredSettings();
+    // A data-type button offered or not (the short firmware identity has no
+    // unaveraged values).
+    void setDataSelectEnabled(int index, bool enabled);
 
 private:
     void showControls();

@@ -1,0 +1,60 @@
+#include "live/LoggingSubsystem.h"
+#include "core/Services.h"
+#include "live/LoggingTab.h"
+#include "live/LoggingTexts.h"
+#include <QGroupBox>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+LoggingSubsystem::LoggingSubsystem(Services& services, DataLogger::MessageDialogSource messageDialog, QObject* parent)
+    : QObject(parent),
+      logger_(services.state, services.errors, services.dialogs, messageDialog, services.clock, this),
+      loader_(services.state, services.errors, services.dialogs, messageDialog, this)
+{
+    // The chosen file shows in txtFilename.
+    connect(&loader_, &SavedDataLoader::filenameChosen, &logger_, &DataLogger::showFilename);
+}
+
+QWidget* LoggingSubsystem::createPage()
+{
+    if (!page_)
+        page_ = new LoggingTab(logger_);
+    return page_;
+}
+
+QWidget* LoggingSubsystem::createLoadSection()
+{
+    auto* box = new QGroupBox(tr("Saved Data"));
+    box->setObjectName(QStringLiteral("frameSavedData"));
+    loadButton_ = new QPushButton(LoggingTexts::LoadSavedData, box);
+    loadButton_->setObjectName(QStringLiteral("LoadSavedData"));
+    loadButton_->setAccessibleName(tr("Load a saved log file for viewing"));
+    auto* layout = new QVBoxLayout(box);
+    layout->addWidget(loadButton_);
+    connect(loadButton_, &QPushButton::clicked, this, &LoggingSubsystem::LoadSavedData_Click);
+    return box;
+}
+
+void LoggingSubsystem::stopLogging() { logger_.stopLogging(); }
+
+void LoggingSubsystem::setLoadSavedDataEnabled(bool enabled)
+{
+    if (loadButton_)
+        loadButton_->setEnabled(enabled);
+}
+
+void LoggingSubsystem::disableDataSelect(int index)
+{
+    if (page_)
+        page_->setDataSelectEnabled(index, false);
+}
+
+void LoggingSubsystem::enteringLoggingTab()
+{
+    if (page_)
+        page_->showStoredSettings();
+    else
+        logger_.refreshControls();
+}
+
+void LoggingSubsystem::LoadSavedData_Click() { loader_.LoadSavedData_Click(); }
