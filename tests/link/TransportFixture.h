@@ -5,6 +5,7 @@
 #include "link/SerialTransport.h"
 #include <QByteArray>
 #include <QString>
+#include <ostream>
 
 // Bytes 1, 2, 3, ... offset by `seed`, wrapping at 256.
 inline QByteArray pattern(int n, int seed = 1)
@@ -26,3 +27,6 @@ inline int reportCount(const ErrorReporter& errors)
 {
     return static_cast<int>(errors.logText().count(QStringLiteral(" Function: ")));
 }
+
+// Texts in test failure messages.
+inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
