@@ -71,11 +71,13 @@ bool SerialTransport::GetSerialData(int command, int replyBytes, int timeout)
 
         MilliTimer2(true);
         long elapsed = 0;
+        int passes = 0;
         while (waiting() < replyBytes && elapsed < timeout && !state_.AbortWait) {
             clock_.sleepMs(PassSleepMs);
             MyDoEvents();
             elapsed = std::lround(MilliTimer2(false) / 10.0f);
-            ++lastPasses_;
+            // Kept per pass: an exchange run from the events above has its own count.
+            lastPasses_ = ++passes;
         }
 
         const int count = waiting();

@@ -180,6 +180,63 @@ INSTANTIATE_TEST_SUITE_P(Transport, AbortDuringWait,
                                            AbortCase{"ReplyAlreadyComplete", 3, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A user action runs from the event loop inside a polling wait: it takes the
+// link, makes its own exchange and gives the link back. Its exchange gets its
+// own reply (after letting the polling reply finish when that is arriving);
+// the polling exchange then ends with false.
+struct NestedCase {
+    const char* name;
+    qint64 pollingReplyAfterMs;
+    qint64 actionWrittenAfterMs;   // from the polling command write (the action runs
+                                   // from the events of the first pass, after its 5 ms sleep)
+};
+void PrintTo(const NestedCase& c, std::ostream* os) { *os << c.name; }
+
+class UserActionInsidePolling : public TransportTest, public ::testing::WithParamInterface<NestedCase> {};
+
+TEST_P(UserActionInsidePolling, ActionGetsItsReplyPollingFails)
+{
+    const NestedCase& c = GetParam();
+    const int action = Cmd::port(1, Cmd::SubIoR);
+    device.reply(Cmd::LiveExtended, pattern(304), c.pollingReplyAfterMs);
+    device.reply(action, pattern(4, 77), 3);
+    bool actionOk = false;
+    QByteArray actionReply;
+    device.onCommand = [&](int command) {
+        if (command != Cmd::LiveExtended)
+            return;
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [&] {
+                ASSERT_FALSE(link.OverrideGetData());
+                actionOk = transport.GetSerialData(action, Cmd::ReadingBytes, Cmd::ReadingTimeout);
+                actionReply = replyPrefix(state, 4);
+                link.KillOldGetData();
+            },
+            Qt::QueuedConnection);
+    };
+
+    EXPECT_FALSE(transport.GetSerialData(Cmd::LiveExtended, 304, Cmd::LiveTimeout));
+
+    EXPECT_TRUE(actionOk);
+    EXPECT_EQ(actionReply, pattern(4, 77));
+    EXPECT_EQ(replyPrefix(state, 4), pattern(4, 77));
+    ASSERT_EQ(device.written.size(), 2u);
+    EXPECT_EQ(device.written[1].command, action);
+    EXPECT_EQ(device.written[1].tick - device.written[0].tick, c.actionWrittenAfterMs);
+    EXPECT_FALSE(state.AbortWait);
+    EXPECT_FALSE(state.OverrideActive);
+    EXPECT_EQ(device.bytesWaiting(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Transport, UserActionInsidePolling,
+    ::testing::Values(NestedCase{"PollingReplyStillOnItsWay", 50, 5},
+                      // The polling reply is waiting when the action starts:
+                      // the action first lets it finish (150 passes) and flushes it.
+                      NestedCase{"PollingReplyArrived", 2, 5 + 900}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(TransportTest, AbortWaitSetBeforeTheCallSkipsTheWaitAndIsCleared)
 {
     device.reply(Cmd::PortStatus, pattern(8), 3);
