@@ -4,7 +4,8 @@
 #include "live/LoggingTexts.h"
 #include <QGroupBox>
 #include <QPushButton>
-#include <QVBoxLayout>
+#include <QHBoxLayout>
+#include <QLabel>
 
 LoggingSubsystem::LoggingSubsystem(Services& services, DataLogger::MessageDialogSource messageDialog, QObject* parent)
     : QObject(parent),
@@ -29,8 +30,12 @@ QWidget* LoggingSubsystem::createLoadSection()
     loadButton_ = new QPushButton(LoggingTexts::LoadSavedData, box);
     loadButton_->setObjectName(QStringLiteral("LoadSavedData"));
     loadButton_->setAccessibleName(tr("Load a saved log file for viewing"));
-    auto* layout = new QVBoxLayout(box);
+    auto* note = new QLabel(tr("Shows a log file saved by this program in the data graph, while no box is open."), box);
+    note->setWordWrap(true);
+    note->setEnabled(false);
+    auto* layout = new QHBoxLayout(box);
     layout->addWidget(loadButton_);
+    layout->addWidget(note, 1);
     connect(loadButton_, &QPushButton::clicked, this, &LoggingSubsystem::LoadSavedData_Click);
     return box;
 }
