@@ -92,6 +92,7 @@ LoggingTab::LoggingTab(DataLogger& logger, QWidget* parent) : QWidget(parent), l
     cboxWhen_ = named(new QComboBox, "cboxWhen", tr("Log once every"));
     for (const QString& w : LoggingTexts::WhenChoices)
         cboxWhen_->addItem(w);
+    cboxWhen_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     txtStopLogTmr_ = named(new QLineEdit, "txtStopLogTmr", tr("Stop logging after hours"));
     txtStopLogTmr_->setMaximumWidth(100);
     auto* limitRow = new QHBoxLayout;
