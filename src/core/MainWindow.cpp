@@ -148,7 +148,7 @@ void MainWindow::FormLoad(const MainWindowSeams& seams)
         applyExpertLevel();
         // A comfortable first size that still fits the screen at any scaling.
         QSize size = sizeHint().expandedTo(
-            QSize(fontMetrics().averageCharWidth() * 120, fontMetrics().lineSpacing() * 34));
+            QSize(fontMetrics().averageCharWidth() * 140, fontMetrics().lineSpacing() * 36));
         if (const QScreen* s = screen())
             size = size.boundedTo(s->availableGeometry().size() * 9 / 10);
         resize(size);
