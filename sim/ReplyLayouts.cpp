@@ -6,9 +6,8 @@
 
 namespace ReplyLayout {
 
-// The shared encoder truncates after scaling in binary, which can cost a
-// value of seven digits its last one (1.013 would go out as 1.012999). The
-// box sends the nearest of the two neighbouring mantissas instead.
+// The sensor memory encoder truncates to seven digits; the box rounds its
+// readings to the nearest seven-digit mantissa instead.
 QByteArray f4(double value)
 {
     uint8_t b[4];
