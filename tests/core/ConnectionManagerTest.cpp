@@ -320,3 +320,18 @@ TEST_F(ConnectionScriptedTest, EndLinkSaysFarewellAndClosesThePort)
     EXPECT_EQ(connection.statusText(), QStringLiteral("Status: closed"));
 }
 }
+
+namespace {
+TEST_F(ConnectionManagerTest, LostLineReadsAsClosedAndCanBeOpenedAgain)
+{
+    line.attach(2);
+    openCom(2);
+    line.hangUp();
+    connection.LineLost();
+    EXPECT_EQ(connection.statusText(), QStringLiteral("Status: closed"));
+    EXPECT_TRUE(connection.controls().cmdOpenEnabled);
+    EXPECT_TRUE(connection.controls().autoOpenEnabled);
+    openCom(2);
+    EXPECT_EQ(connection.statusText(), QStringLiteral("Opened COM2, Talking to D341Ez"));
+}
+}

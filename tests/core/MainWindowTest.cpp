@@ -19,7 +19,7 @@ namespace {
 
 class MainWindowTest : public WindowFixture {
 protected:
-    void SetUp() override { makeWindow({{1, QStringLiteral("/dev/pts/7")}}); }
+    void SetUp() override { makeWindow(); }
 
     std::vector<bool> visibleTabs() const
     {
@@ -62,7 +62,7 @@ TEST_F(MainWindowTest, StartsWithTheConnectionTabOnlyAndItsLists)
     QComboBox* ports = find<QComboBox>("cboPortNumber");
     ASSERT_EQ(ports->count(), 12);
     EXPECT_EQ(ports->currentIndex(), 0);
-    EXPECT_EQ(ports->itemText(0), QStringLiteral("COM1  (/dev/pts/7)"));
+    EXPECT_EQ(ports->itemText(0), QStringLiteral("COM1"));
     EXPECT_EQ(ports->itemText(11), QStringLiteral("COM12"));
     QComboBox* sensors = find<QComboBox>("SensorSelect");
     ASSERT_EQ(sensors->count(), 4);

@@ -24,7 +24,7 @@ protected:
 
     QString dataDir() const { return dir.filePath(QStringLiteral("RX410Data")); }
 
-    void makeWindow(std::map<int, QString> devicePaths = {})
+    void makeWindow()
     {
         settings = std::make_unique<QSettings>(dir.filePath(QStringLiteral("settings.ini")),
                                                QSettings::IniFormat);
@@ -35,7 +35,6 @@ protected:
         seams.settings = settings.get();
         seams.dataDir = dataDir();
         seams.makeDataDirCurrent = false;
-        seams.devicePaths = std::move(devicePaths);
         window = std::make_unique<MainWindow>(seams);
         window->show();
     }
