@@ -96,4 +96,3 @@ inline QByteArray firmwareReply(int version, std::array<char, 4> params = {30, 4
     b.append(params.data(), 4);
     return b;
 }
-
