@@ -1,0 +1,12 @@
+#pragma once
+#include "live/DataGraph.h"
+#include <vector>
+
+// Statistics of the points inside the view: mean, sample standard deviation
+// and the slope of the least-squares line per hour (x in seconds).
+GraphStats inViewStats(const std::vector<double>& x, const std::vector<double>& y, int n);
+
+// The least-squares line through the first n points (for the trendline).
+// Returns false when there are fewer than two points.
+bool inViewLine(const std::vector<double>& x, const std::vector<double>& y, int n, double& slope,
+                double& intercept);
