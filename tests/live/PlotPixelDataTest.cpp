@@ -4,7 +4,6 @@
 #include <QPainter>
 #include <QRandomGenerator>
 #include <cmath>
-#include <cstdio>
 #include <gtest/gtest.h>
 
 namespace {
