@@ -68,6 +68,9 @@ void FloatEncodeBytes(double value, uint8_t out[4])
 
 void Float64EncodeBytes(double value, uint8_t out[8])
 {
+    // Infinity would never leave the normalising loop below.
+    if (!std::isfinite(value))
+        throw RuntimeFailure(RuntimeError::Overflow);
     const bool negative = value < 0;
     double a = std::fabs(value);
     int e = 0;

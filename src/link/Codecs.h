@@ -15,6 +15,7 @@ double Float64Decode(const uint8_t b[8]);
 // The four bytes EncodeFloat writes for `value` (tests, the simulator).
 void FloatEncodeBytes(double value, uint8_t out[4]);
 // The eight bytes of the 8-byte form for `value` (14 significant digits).
+// Both encoders throw RuntimeFailure (Overflow) for an infinite or NaN value.
 void Float64EncodeBytes(double value, uint8_t out[8]);
 
 // Readers of the reply buffer. Positions are 1-based.

@@ -7,7 +7,8 @@ class ErrorReporter;
 
 // Writes the record into the 2048-byte sensor memory image. `now` is the
 // encode time stored at byte 1050. True on success; on failure the error is
-// reported under "IDChipEncode" with the stage reached.
+// reported under "IDChipEncode" with the stage reached. A SlopeOffset of 0
+// is set to 1 in the record first (the caller shows the new value).
 bool IDChipEncode(IDChip& chip, ByteBuffer& memory, ErrorReporter& errors, const QDateTime& now);
 
 // Reads `memory` as layout `formatCode` (35 or 102) into the record. The

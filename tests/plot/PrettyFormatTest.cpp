@@ -10,6 +10,11 @@ struct Case {
     const char* text;
 };
 
+void PrintTo(const Case& c, std::ostream* os)
+{
+    *os << c.value << " decimals " << c.decimals << " threshold " << c.threshold;
+}
+
 class PrettyFormatCases : public ::testing::TestWithParam<Case> {};
 
 TEST_P(PrettyFormatCases, FormatsAsAPersonRounds)
