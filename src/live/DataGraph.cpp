@@ -261,8 +261,9 @@ void DataGraph::computeStats()
     const int digits = view_.digits + 1;
     for (int k = 0; k < view_.seriesCount; ++k) {
         const GraphView::Series& s = view_.series[k];
-        inX_.clear();
-        inY_.clear();
+        // In-view points, 1-based as the statistics helpers take them.
+        inX_.assign(1, 0.0);
+        inY_.assign(1, 0.0);
         for (size_t i = 0; i < view_.x.size(); ++i) {
             const double x = view_.x[i];
             const double y = s.y[i];
@@ -271,7 +272,7 @@ void DataGraph::computeStats()
                 inY_.push_back(y);
             }
         }
-        const int n = static_cast<int>(inX_.size());
+        const int n = static_cast<int>(inX_.size()) - 1;
         GraphStats st = inViewStats(inX_, inY_, n);
         stats_.at(static_cast<size_t>(s.port)) = st;
         const QString none = QStringLiteral("---");

@@ -1,49 +1,33 @@
 #include "live/GraphStatistics.h"
-#include <cmath>
+#include "calibration/CalibrationMath.h"
+#include "plot/Statistics.h"
 
-// Interim arithmetic until the shared statistics helpers are in the tree.
+namespace {
+constexpr double SecondsPerHour = 3600;
+}
+
 GraphStats inViewStats(const std::vector<double>& x, const std::vector<double>& y, int n)
 {
     GraphStats s;
     s.n = n;
     if (n < 1)
         return s;
-    double sum = 0;
-    for (int i = 0; i < n; ++i)
-        sum += y[size_t(i)];
-    s.mean = sum / n;
+    s.mean = MeanOf(y, 1, n);
     if (n < 2)
         return s;
-    double ss = 0;
-    for (int i = 0; i < n; ++i)
-        ss += (y[size_t(i)] - s.mean) * (y[size_t(i)] - s.mean);
-    s.stdDev = std::sqrt(ss / (n - 1));
-    double slope = 0, intercept = 0;
-    if (inViewLine(x, y, n, slope, intercept))
-        s.slopePerHour = slope * 3600;
+    s.stdDev = StdDevOf(y, 1, n);
+    s.slopePerHour = LinSlope(x, y, 1, n) * SecondsPerHour;
     return s;
 }
 
 bool inViewLine(const std::vector<double>& x, const std::vector<double>& y, int n, double& slope,
                 double& intercept)
 {
-    if (n < 2)
+    if (n < 2 || static_cast<int>(x.size()) <= n || static_cast<int>(y.size()) <= n || x[1] == x[size_t(n)])
         return false;
-    double mx = 0, my = 0;
-    for (int i = 0; i < n; ++i) {
-        mx += x[size_t(i)];
-        my += y[size_t(i)];
-    }
-    mx /= n;
-    my /= n;
-    double sxy = 0, sxx = 0;
-    for (int i = 0; i < n; ++i) {
-        sxy += (x[size_t(i)] - mx) * (y[size_t(i)] - my);
-        sxx += (x[size_t(i)] - mx) * (x[size_t(i)] - mx);
-    }
-    if (sxx == 0)
-        return false;
-    slope = sxy / sxx;
-    intercept = my - slope * mx;
+    double meanY = 0, deviation = 0;
+    slope = 0;
+    intercept = 0;
+    LinLSF2(x.data(), y.data(), 1, n, slope, intercept, meanY, deviation, nullptr);
     return true;
 }
