@@ -17,6 +17,7 @@ const QColor TickText(40, 40, 40);
 const QColor AreaBack(255, 255, 255);
 const QColor MarginBack(246, 247, 249);
 constexpr int TickLength = 4;
+constexpr int TrendWidth = 2;   // one segment: the wider pen costs nothing
 
 QColor fromRgb(unsigned rgb) { return QColor((rgb >> 16) & 255, (rgb >> 8) & 255, rgb & 255); }
 }
@@ -65,7 +66,7 @@ void paint(PlotCanvas& c, const GraphView& v, const GraphLabels& labels)
         PlotPixelData(c, v.x, v.series[k].y, r);
     }
     if (v.trend)
-        c.Line(v.trendX1, v.trendY1, v.trendX2, v.trendY2, fromRgb(v.trendRgb), Qt::DashLine);
+        c.Line(v.trendX1, v.trendY1, v.trendX2, v.trendY2, fromRgb(v.trendRgb), Qt::SolidLine, TrendWidth);
     c.pixelRect(QRectF(area.left(), area.top(), area.width(), area.height()), Frame);
     c.Refresh();
 }

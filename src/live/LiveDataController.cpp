@@ -51,9 +51,10 @@ void LiveDataController::GetMoreData()
     if (st.GetDataBusy)
         return;
     try {
-        const bool errorShown = controls_.lblErrorVisible;
-        const bool stored = acquisition_.GetDataPoint();
         LiveData& live = st.Live;
+        const bool errorShown = controls_.lblErrorVisible;
+        const bool initYet = live.InitYet;
+        const bool stored = acquisition_.GetDataPoint();
         if (live.InitYet && live.GraphDue)
             graph_.DisplayData();
         // Only a point stored by this cycle is logged: a failed exchange must
@@ -61,6 +62,7 @@ void LiveDataController::GetMoreData()
         if (stored && logger_ && logger_->logsEveryPoint() && live.InitYet)
             logger_->LogDataNow();
         services_.link.tmrGetMore().setInterval(1);
+        bool hint = false;
         if (stored && live.Data.Head >= HintFromPoint && controls_.TabSensorNum != GraphPorts::AllPortsTab
             && !live.Minus113Seen) {
             const int port = controls_.TabSensorNum + 1;
@@ -69,9 +71,10 @@ void LiveDataController::GetMoreData()
                 live.Minus113Seen = true;
                 hintOffer_ = true;
                 offerFindTempComp();
+                hint = true;
             }
         }
-        if (errorShown != controls_.lblErrorVisible || stored)
+        if (hint || errorShown != controls_.lblErrorVisible || initYet != live.InitYet)
             changed();
     } catch (const std::exception& e) {
         services_.errors.report(QStringLiteral("GetMoreData"), describeFailure(e));

@@ -135,7 +135,7 @@ QWidget* LiveDataTab::buildSidePanel()
     mono.setPointSizeF(9.5);
     statTitle_ = named(new QLabel(stats), "statTitle", QString());
     statTitle_->setFont(mono);
-    statTitle_->setStyleSheet(QStringLiteral("color: #444;"));
+    statTitle_->setStyleSheet(QStringLiteral("color: #444; padding-left: 4px;"));
     statAverage_ = named(new QLabel(stats), "statAverage", QStringLiteral("Statistics, click to copy"));
     statAverage_->setFont(mono);
     statAverage_->setTextFormat(Qt::PlainText);
@@ -275,7 +275,10 @@ void LiveDataTab::syncControls()
     commStuff_->setVisible(c.CommStuffVisible);
     findTempComp_->setVisible(c.FindTempCompAvailable && static_cast<bool>(wizard_));
     lblSNC_->setText(c.lblSNC);
-    lblSNC_->setStyleSheet(c.lblSNCAlert ? QStringLiteral("color: rgb(255,0,0);") : QString());
+    if (c.lblSNCAlert != sncAlertShown_) {
+        sncAlertShown_ = c.lblSNCAlert;
+        lblSNC_->setStyleSheet(sncAlertShown_ ? QStringLiteral("color: rgb(255,0,0);") : QString());
+    }
     initYet_->setText(controller_.services().state.Live.InitYet ? QStringLiteral("True") : QStringLiteral("False"));
     syncGraphTexts();
 }

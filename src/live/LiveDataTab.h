@@ -70,4 +70,5 @@ private:
     QLabel* lblSNC_;
     QLabel* lblError_;
     QLabel* initYet_;
+    bool sncAlertShown_ = false;
 };

@@ -76,11 +76,11 @@ void PlotCanvas::Cls()
     p.fillRect(picture_.rect(), back_);
 }
 
-void PlotCanvas::Line(double x1, double y1, double x2, double y2, const QColor& c, Qt::PenStyle style)
+void PlotCanvas::Line(double x1, double y1, double x2, double y2, const QColor& c, Qt::PenStyle style, int width)
 {
     QPainter& p = painter();
     p.setClipRect(clipRect());
-    p.setPen(QPen(c, 0, style));
+    p.setPen(QPen(c, width, style));
     p.drawLine(toPixel(x1, y1), toPixel(x2, y2));
     p.setClipping(false);
 }

@@ -44,7 +44,8 @@ public:
     // Clears the picture to the back colour.
     void Cls();
     // User-coordinate drawing, clipped to the plot area.
-    void Line(double x1, double y1, double x2, double y2, const QColor& c, Qt::PenStyle style = Qt::SolidLine);
+    void Line(double x1, double y1, double x2, double y2, const QColor& c, Qt::PenStyle style = Qt::SolidLine,
+              int width = 0);
     void PSet(double x, double y, const QColor& c);
     void Box(double x1, double y1, double x2, double y2, const QColor& c, bool filled = false);
     void Text(double x, double y, const QString& text, const QColor& c, Qt::Alignment align);
