@@ -187,8 +187,11 @@ void DataGraph::DisplayData()
             const int port = controls_.TabSensorNum + 1;
             DisplayDataSub(port, GraphPorts::portRgb(port));
         } else {
+            // Live: the ports with a sensor. A log file: the ports it holds
+            // (the others would draw as a flat line at zero).
             for (int port = 1; port <= 4; ++port) {
-                if (state_.Live.LoadedData || !state_.PortIdent[port][0].trimmed().isEmpty())
+                if (state_.Live.LoadedData ? loadedPorts_[size_t(port)]
+                                           : !state_.PortIdent[port][0].trimmed().isEmpty())
                     DisplayDataSub(port, GraphPorts::portRgb(port));
             }
         }
@@ -371,8 +374,9 @@ void DataGraph::AutoscaleShown_Click()
     }
 }
 
-void DataGraph::showLoadedData()
+void DataGraph::showLoadedData(const std::array<bool, 5>& portHasColumns)
 {
+    loadedPorts_ = portHasColumns;
     labels_.TrackTimeEnabled = false;
     labels_.crosshair = false;
     labels_.zoomBox = false;

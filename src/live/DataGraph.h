@@ -82,8 +82,10 @@ public:
     void DisplayData();
     double ReturnDataPoint(int port, int quantity, int index);
     void AutoscaleShown_Click();
-    // A loaded log file is on show: autoscaled, Track Time not offered.
-    void showLoadedData();
+    // A loaded log file is on show: autoscaled, Track Time not offered; the
+    // all-ports graph draws the ports that have columns in the file
+    // (portHasColumns[1..4]).
+    void showLoadedData(const std::array<bool, 5>& portHasColumns);
     // Live data again: Track Time offered.
     void showLiveData();
     void TrackTime_Click(bool checked);
@@ -129,4 +131,5 @@ private:
     std::array<double, AxisRecords + 1> trackRef_{};
     void anchorTrack();
     int plotW_ = 600, plotH_ = 400;
+    std::array<bool, 5> loadedPorts_{};
 };

@@ -257,7 +257,7 @@ void LiveDataController::showLoadedData(const LoadedDataLayout& layout)
             name = name.mid(backslash + 1);
         controls_.lblSNC = LiveText::LoadedFrom + name + LiveText::LoadedNoContact;
         controls_.lblSNCAlert = true;
-        graph_.showLoadedData();
+        graph_.showLoadedData(layout.PortHasColumns);
         changed();
     } catch (const std::exception& e) {
         services_.errors.report(QStringLiteral("LoadSavedData_Click"), describeFailure(e));

@@ -137,10 +137,12 @@ TEST(DataGraph, AllPortsDrawsOnlyIdentifiedPortsUnlessALogIsShown)
     EXPECT_EQ(rig.graph.labels().statAverage, QStringLiteral("P1:  1.500\nP3:  3.500"));
     EXPECT_EQ(rig.state.GraphIndex, 17);
 
+    // A log file: every port it holds, identified or not.
     rig.state.Live.LoadedData = true;
-    rig.graph.DisplayData();
-    EXPECT_EQ(rig.graph.view().seriesCount, 4);
+    rig.graph.showLoadedData({false, true, true, false, true});
+    EXPECT_EQ(rig.graph.view().seriesCount, 3);
     EXPECT_EQ(rig.graph.view().series[1].rgb, 0x008000u);
+    EXPECT_EQ(rig.graph.view().series[2].port, 4);
     EXPECT_EQ(rig.graph.labels().lblCurrent, LiveText::LoadedDataCurrent);
 }
 
