@@ -19,6 +19,8 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTabBar>
 #include <QVBoxLayout>
@@ -52,7 +54,16 @@ LiveDataTab::LiveDataTab(LiveDataController& controller, QWidget* parent)
     auto* main = new QHBoxLayout(this);
     main->setContentsMargins(6, 6, 6, 6);
     main->addWidget(graphFrame_, 1);
-    main->addWidget(buildSidePanel());
+    // On a small screen the side column scrolls instead of squeezing.
+    auto* sideScroll = new QScrollArea(this);
+    sideScroll->setObjectName(QStringLiteral("sidePanelScroll"));
+    sideScroll->setFrameShape(QFrame::NoFrame);
+    sideScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    sideScroll->setWidgetResizable(true);
+    QWidget* side = buildSidePanel();
+    sideScroll->setWidget(side);
+    sideScroll->setFixedWidth(side->width() + sideScroll->verticalScrollBar()->sizeHint().width() + 2);
+    main->addWidget(sideScroll);
 
     controller_.graph().setRedraw([this] {
         graphView_->redraw();
