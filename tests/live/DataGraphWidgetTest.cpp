@@ -62,8 +62,12 @@ TEST(DataGraphPage, RightButtonBoxZoomsTheGraph)
     EXPECT_NEAR(v.Ymin, 15, 0.1);
     EXPECT_NEAR(v.Ymax, 25, 0.1);
     EXPECT_EQ(rig.field("lblXmin")->text(), GraphTimeText::elapsed(v.Xmin));
-    // Points 20 (20 %) .. 30 (25 %) lie in the box, give or take a pixel.
-    EXPECT_NEAR(rig.ctl.graph().stats(1).n, 11, 1);
+    // The statistics count the points inside the box: about 20 .. 30.
+    int inBox = 0;
+    for (int k = 0; k < 60; ++k)
+        inBox += k >= v.Xmin && k <= v.Xmax && 10 + 0.5 * k >= v.Ymin && 10 + 0.5 * k <= v.Ymax;
+    EXPECT_EQ(rig.ctl.graph().stats(1).n, inBox);
+    EXPECT_GE(inBox, 9);
 
     // The statistics box copies its text.
     auto* stat = rig.page.findChild<QLabel*>(QStringLiteral("statAverage"));
