@@ -1,5 +1,6 @@
 #include "link/Codecs.h"
 #include "core/ByteBuffer.h"
+#include "core/DecimalDigits.h"
 #include "core/Dialogs.h"
 #include "core/ErrorReporter.h"
 #include "core/RuntimeErrors.h"
@@ -9,12 +10,16 @@
 namespace {
 const QString BadDataHint = QStringLiteral("likely: string instead of numeric; bad data!");
 
-double applyExponent(double magnitude, uint8_t signExp)
+// mantissa x 10^(E - shift), scaled in one step by an exact power of ten
+// (dividing for negative powers), so the double is the one nearest to the
+// decimal value: 1,686,775 x 10^-9 reads as 0.001686775, not 0.00168677499...
+double scaleDecimal(double mantissa, int shift, uint8_t signExp)
 {
     int e = signExp & 63;
     if (signExp & 64)
         e = -e;
-    double r = std::pow(10.0, e) * magnitude;
+    const int p = e - shift;
+    const double r = p >= 0 ? mantissa * std::pow(10.0, p) : mantissa / std::pow(10.0, -p);
     return (signExp & 128) ? -r : r;
 }
 
@@ -31,35 +36,40 @@ uint8_t signExpByte(int e, bool negative)
 
 double FloatDecode(uint8_t b0, uint8_t b1, uint8_t b2, uint8_t b3)
 {
-    const double m = (b0 + 256.0 * b1 + 65536.0 * b2) * 1e-7;
-    return applyExponent(m, b3);
+    return scaleDecimal(b0 + 256.0 * b1 + 65536.0 * b2, 7, b3);
 }
 
 double Float64Decode(const uint8_t b[8])
 {
     const double L = b[0] + 256.0 * b[1] + 65536.0 * b[2] + 16777216.0 * b[3];
     const double H = b[4] + 256.0 * b[5] + 65536.0 * b[6];
-    return applyExponent((L + H * 4294967296.0) * 1e-14, b[7]);
+    return scaleDecimal(L + H * 4294967296.0, 14, b[7]);
 }
 
+// The magnitude is normalised into 0.1..1 (exactly 1 stays 1, so 100 is
+// 1.0 x 10^2) and its first seven decimal digits become the mantissa. The
+// digits are taken from the decimal value itself: dividing by ten in binary
+// would turn 1.013 into 0.10129999... and lose the last digit on every save.
 void FloatEncodeBytes(double value, uint8_t out[4])
 {
     if (!std::isfinite(value))
         throw RuntimeFailure(RuntimeError::Overflow);
     const bool negative = value < 0;
-    double a = std::fabs(value);
+    uint32_t m = 0;
     int e = 0;
-    if (a != 0) {
-        while (a > 1) {
-            a = a / 10;
-            e += 1;
-        }
-        while (a < 0.1) {
-            a = a * 10;
-            e -= 1;
+    if (value != 0) {
+        const DecimalDigits d = shortestDecimal(value);
+        if (d.digits == "1" && d.exp10 >= 0) {
+            m = 10000000u;            // a power of ten from 1 up: a = 1
+            e = d.exp10;
+        } else {
+            std::string seven = d.digits.substr(0, 7);
+            seven.resize(7, '0');
+            m = static_cast<uint32_t>(std::stoul(seven));
+            e = d.exp10 + 1;
         }
     }
-    const uint32_t m = static_cast<uint32_t>(std::trunc(a * 1e7)) & 16777215u;
+    m &= 16777215u;
     out[0] = static_cast<uint8_t>(m & 255);
     out[1] = static_cast<uint8_t>((m >> 8) & 255);
     out[2] = static_cast<uint8_t>((m >> 16) & 255);

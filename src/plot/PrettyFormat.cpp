@@ -1,31 +1,10 @@
 #include "plot/PrettyFormat.h"
+#include "core/DecimalDigits.h"
 #include "core/LocaleTexts.h"
-#include <charconv>
 #include <cmath>
 #include <string>
 
 namespace {
-
-// Shortest round-trip decimal form of |v|: digits (no leading zeros) and
-// the exponent of the first digit (v = 0.d1d2d3... x 10^(exp10+1)).
-struct Decimal {
-    std::string digits;   // at least one digit
-    int exp10 = 0;        // power of ten of the first digit
-};
-
-Decimal toDecimal(double v)
-{
-    char buf[64];
-    auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific);
-    std::string s(buf, res.ptr);
-    const auto e = s.find('e');
-    Decimal d;
-    for (size_t i = 0; i < e; ++i)
-        if (s[i] != '.')
-            d.digits.push_back(s[i]);
-    d.exp10 = std::stoi(s.substr(e + 1));
-    return d;
-}
 
 // Keeps `keep` digits of `digits` (keep may be <= 0), rounding half away
 // from zero. Returns true if the rounding carried into a new leading digit.
@@ -59,7 +38,7 @@ bool roundDigits(std::string& digits, int keep)
 
 QString fixedText(double value, int decimals, QChar point)
 {
-    Decimal d = toDecimal(value);
+    DecimalDigits d = shortestDecimal(value);
     std::string intPart, frac;
     if (value == 0) {
         intPart = "0";
@@ -112,7 +91,7 @@ QString scientificText(double value, int decimals, QChar point)
     if (value == 0) {
         mant = "0";
     } else {
-        Decimal d = toDecimal(value);
+        DecimalDigits d = shortestDecimal(value);
         mant = d.digits;
         exp10 = d.exp10;
         if (roundDigits(mant, 1 + decimals)) {

@@ -4,6 +4,7 @@
 #include "ScriptedDialogs.h"
 #include "SettableClock.h"
 #include <gtest/gtest.h>
+#include <random>
 #include <array>
 #include <cmath>
 #include <functional>
@@ -55,6 +56,11 @@ const FloatCase FloatCases[] = {
     {1234.5678, {0x87, 0xD6, 0x12, 0x04}, 1234.567},   // truncated, not rounded
     {1, {0x80, 0x96, 0x98, 0x00}, 1},                   // M = 10,000,000, E = 0
     {-0.00125, {0xD0, 0x12, 0x13, 0xC2}, -0.00125},     // both sign bits
+    // Seven digits taken from the decimal value: dividing by ten in binary
+    // would give 0.10129999... and lose the last digit.
+    {1.013, {0x08, 0x75, 0x0F, 0x01}, 1.013},
+    {-123.5, {0x38, 0xD8, 0x12, 0x83}, -123.5},
+    {10, {0x80, 0x96, 0x98, 0x01}, 10},                 // a power of ten stays 1.0 x 10^E
 };
 
 void PrintTo(const FloatCase& c, std::ostream* os) { *os << c.value; }
@@ -92,6 +98,24 @@ TEST_F(CodecFixture, EncodeFloatOfANonFiniteValueIsReportedAndWritesNothing)
     writer.EncodeFloat(std::nan(""), 20);
     EXPECT_EQ(bytesAt(20, 4), (std::vector<int>{1, 2, 3, 4}));
     EXPECT_EQ(errors.logText().count(QStringLiteral("Function: EncodeFloat(),   (Overflow)")), 2);
+}
+
+TEST_F(CodecFixture, DecodingAndEncodingAgainKeepsTheBytes)
+{
+    // A sensor image loaded and saved again must not creep: every 4-byte
+    // float read back re-encodes to the same bytes.
+    std::mt19937 rng(7);
+    std::uniform_int_distribution<int> mant(1000001, 9999999), exp(0, 12), sign(0, 1);
+    for (int n = 0; n < 20000; ++n) {
+        const uint32_t m = static_cast<uint32_t>(mant(rng));
+        const int e = exp(rng);
+        const bool negativeExponent = e != 0 && sign(rng);   // "-0" is not a form the encoder writes
+        const uint8_t b3 = static_cast<uint8_t>(e | (negativeExponent ? 64 : 0) | (sign(rng) ? 128 : 0));
+        const uint8_t in[4] = {uint8_t(m & 255), uint8_t((m >> 8) & 255), uint8_t((m >> 16) & 255), b3};
+        uint8_t out[4];
+        FloatEncodeBytes(FloatDecode(in[0], in[1], in[2], in[3]), out);
+        ASSERT_EQ(std::vector<int>(out, out + 4), std::vector<int>(in, in + 4)) << m << " e" << int(b3);
+    }
 }
 
 // ---- 8-byte decimal float ----

@@ -1,0 +1,18 @@
+#pragma once
+#include "FluidModel.h"
+#include "core/ByteBuffer.h"
+
+struct IDChip;
+
+// The sensors and process fluids of the default box. Head n belongs to port n:
+// heads 1 to 3 are calibrated sensors (factory calibration, a chemical
+// calibration for H2O2 in water or IoR only, an air reference); head 4 is a
+// new head whose memory holds only its manufacturing data.
+namespace DefaultSensors {
+bool fittedAtStart(int port);          // P1..P3
+FluidSpec fluid(int port);
+// The record of a calibrated head (1..3) as it left the factory.
+IDChip record(int head);
+// The 2048-byte memory image of head 1..4.
+ByteBuffer image(int head);
+}

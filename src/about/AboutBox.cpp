@@ -1,0 +1,110 @@
+#include "about/AboutBox.h"
+#include "about/AboutTexts.h"
+#include "about/ExpertLevels.h"
+#include "about/ExpertMode.h"
+#include <QDialogButtonBox>
+#include <QFont>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+AboutBox::AboutBox(ExpertMode& expert, const QString& programName, const QString& version,
+                   QWidget* parent)
+    : QDialog(parent), expert_(expert)
+{
+    setObjectName(QStringLiteral("frmAbout"));
+    setWindowTitle(QStringLiteral("About ") + programName);
+
+    auto* name = new QLabel(AboutText::nameAndVersion(programName, version), this);
+    name->setObjectName(QStringLiteral("lblProgramName"));
+    QFont big = name->font();
+    big.setPointSizeF(big.pointSizeF() * 1.4);
+    big.setBold(true);
+    name->setFont(big);
+
+    auto* description = new QLabel(AboutText::Description, this);
+    description->setObjectName(QStringLiteral("lblDescription"));
+    description->setWordWrap(true);
+    auto* support = new QLabel(AboutText::Support, this);
+    support->setObjectName(QStringLiteral("lblSupport"));
+    support->setWordWrap(true);
+
+    auto* expertBox = new QGroupBox(QStringLiteral("Expert mode"), this);
+    expertBox->setObjectName(QStringLiteral("frameExpert"));
+    lblExpertMode_ = new QLabel(expertBox);
+    lblExpertMode_->setObjectName(QStringLiteral("lbl_ExpertMode"));
+
+    password_ = new QLineEdit(expertBox);
+    password_->setObjectName(QStringLiteral("ExpertPassword"));
+    password_->setEchoMode(QLineEdit::Password);
+    password_->setAccessibleName(QStringLiteral("Expert access code"));
+    auto* passwordLabel = new QLabel(QStringLiteral("Access &code:"), expertBox);
+    passwordLabel->setBuddy(password_);
+
+    expertButton_ = new QPushButton(expertBox);
+    expertButton_->setObjectName(QStringLiteral("ExpertButton"));
+    expertButton_->setAutoDefault(false);
+
+    auto* expertLayout = new QFormLayout(expertBox);
+    expertLayout->addRow(lblExpertMode_);
+    auto* row = new QHBoxLayout;
+    row->addWidget(password_, 1);
+    row->addWidget(expertButton_);
+    expertLayout->addRow(passwordLabel, row);
+
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
+    buttons->setObjectName(QStringLiteral("AboutButtons"));
+    if (QPushButton* close = buttons->button(QDialogButtonBox::Close)) {
+        close->setAutoDefault(false);
+        close->setDefault(false);
+    }
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(name);
+    layout->addWidget(description);
+    layout->addWidget(support);
+    layout->addSpacing(layout->spacing());
+    layout->addWidget(expertBox);
+    layout->addWidget(buttons);
+    setMinimumWidth(fontMetrics().averageCharWidth() * 60);
+
+    // Enter in the password box acts as a click of ExpertButton.
+    connect(password_, &QLineEdit::returnPressed, this, &AboutBox::ExpertButton_Click);
+    connect(expertButton_, &QPushButton::clicked, this, &AboutBox::ExpertButton_Click);
+
+    showLevel(expert_.level());
+
+    // Timer1: shortly after the box opens, the keyboard goes to the password box.
+    timer1_ = new QTimer(this);
+    timer1_->setObjectName(QStringLiteral("Timer1"));
+    timer1_->setSingleShot(true);
+    timer1_->setInterval(100);
+    connect(timer1_, &QTimer::timeout, this, [this] {
+        timer1_->stop();
+        password_->setFocus(Qt::OtherFocusReason);
+    });
+    timer1_->start();
+}
+
+void AboutBox::showLevel(int level)
+{
+    lblExpertMode_->setText(ExpertLevels::modeLabel(level));
+    expertButton_->setText(ExpertLevels::buttonCaption(level));
+    expertButton_->setAccessibleName(ExpertLevels::buttonCaption(level));
+}
+
+void AboutBox::ExpertButton_Click()
+{
+    QString typed = password_->text();
+    const bool matched = expert_.ExpertButton_Click(typed);
+    password_->setText(typed);
+    showLevel(expert_.level());
+    if (matched)
+        accept();
+}

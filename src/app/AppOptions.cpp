@@ -1,0 +1,135 @@
+#include "app/AppOptions.h"
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+
+namespace {
+const QString ComOption = QStringLiteral("com");
+const QString BaudOption = QStringLiteral("baud");
+const QString SetCodeOption = QStringLiteral("set-access-code");
+const QString ResetCodeOption = QStringLiteral("reset-access-code");
+const QString ExitAfterShownOption = QStringLiteral("exit-after-shown");
+
+QList<QCommandLineOption> options()
+{
+    return {
+        {ComOption, QStringLiteral("Attach COM number N (1-12) to the serial device PATH."),
+         QStringLiteral("N=PATH")},
+        {BaudOption, QStringLiteral("Serial line speed (default 9600)."), QStringLiteral("N")},
+        {SetCodeOption,
+         QStringLiteral("Read a new access code for expert level LEVEL (1-4) from standard input "
+                        "and store its salted digest."),
+         QStringLiteral("LEVEL")},
+        {ResetCodeOption,
+         QStringLiteral("Return expert level LEVEL (1-4) to its built-in code (level 1: no code)."),
+         QStringLiteral("LEVEL")},
+        {ExitAfterShownOption, QStringLiteral("Quit as soon as the main window is on screen "
+                                              "(start-up timing).")},
+    };
+}
+
+bool parseLevel(const QString& text, int& level)
+{
+    bool ok = false;
+    level = text.toInt(&ok);
+    return ok && level >= 1 && level <= 4;
+}
+}
+
+namespace AppOptionsParser {
+
+bool parseComAssignment(const QString& text, int& com, QString& path, QString& error)
+{
+    const int eq = text.indexOf(QLatin1Char('='));
+    bool ok = false;
+    com = eq > 0 ? text.left(eq).trimmed().toInt(&ok) : 0;
+    path = eq > 0 ? text.mid(eq + 1) : QString();
+    if (!ok || com < 1 || com > 12 || path.isEmpty()) {
+        error = QStringLiteral("--com expects N=PATH with N from 1 to 12, not \"%1\"").arg(text);
+        return false;
+    }
+    return true;
+}
+
+AppOptions parse(const QStringList& arguments)
+{
+    AppOptions o;
+    QCommandLineParser parser;
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    const QCommandLineOption help = parser.addHelpOption();
+    const QCommandLineOption version = parser.addVersionOption();
+    parser.addOptions(options());
+    if (!parser.parse(arguments)) {
+        o.error = parser.errorText();
+        return o;
+    }
+    o.showHelp = parser.isSet(help);
+    o.showVersion = parser.isSet(version);
+    if (!parser.positionalArguments().isEmpty()) {
+        o.error = QStringLiteral("Unexpected argument \"%1\"").arg(parser.positionalArguments().first());
+        return o;
+    }
+    for (const QString& value : parser.values(ComOption)) {
+        int com = 0;
+        QString path;
+        if (!parseComAssignment(value, com, path, o.error))
+            return o;
+        o.comPaths[com] = path;
+    }
+    if (parser.isSet(BaudOption)) {
+        bool ok = false;
+        o.baud = parser.value(BaudOption).toInt(&ok);
+        if (!ok || o.baud <= 0) {
+            o.error = QStringLiteral("--baud expects a positive number, not \"%1\"").arg(parser.value(BaudOption));
+            return o;
+        }
+    }
+    if (parser.isSet(SetCodeOption) && !parseLevel(parser.value(SetCodeOption), o.setAccessCodeLevel)) {
+        o.error = QStringLiteral("--set-access-code expects a level from 1 to 4");
+        return o;
+    }
+    if (parser.isSet(ResetCodeOption) && !parseLevel(parser.value(ResetCodeOption), o.resetAccessCodeLevel)) {
+        o.error = QStringLiteral("--reset-access-code expects a level from 1 to 4");
+        return o;
+    }
+    o.exitAfterShown = parser.isSet(ExitAfterShownOption);
+    return o;
+}
+
+QString helpText(const QString& settingsPath)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "410-link: commissioning, calibration and data logging for the RX-410 liquid "
+        "concentration measurement system."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.addOptions(options());
+    return parser.helpText() + QStringLiteral(R"(
+Attaching a box:
+  Connect the KXU electronics box with a serial cable (or a USB-serial
+  adapter), start 410-link, choose the port in the list and press Open, or
+  press Find Box to try COM1 to COM12 in turn.
+  On Windows the list entries are the system's COM ports. Elsewhere each
+  entry COM1..COM12 stands for a serial device; the list shows the device
+  beside the entry. Name a device yourself with --com, for example
+      410-link --com 1=/dev/ttyUSB0
+  The line runs at 9600 baud, 8 data bits, no parity, 1 stop bit, no flow
+  control; --baud N changes the speed if the box is set differently.
+  kxu-sim, the simulated box, prints the device it serves: pass it the same
+  way (--com 1=/dev/pts/N); scripts/run does this for you.
+
+Expert access codes:
+  The About box switches expert mode on with an access code. Only salted
+  digests of the codes are kept, never the codes, in
+      %1
+  under ExpertAccess/Level1 .. ExpertAccess/Level4. Levels 2 to 4 have
+  built-in codes; level 1 (a code that opens level 1 only) has none until
+  an administrator sets one:
+      410-link --set-access-code 1
+  then type the code and press Enter (it is not shown). Codes are compared
+  in lower case. --reset-access-code LEVEL returns a level to its built-in
+  code (level 1: no code).
+)")
+        .arg(settingsPath);
+}
+}

@@ -1,0 +1,28 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <map>
+
+// The command line of 410-link.
+struct AppOptions {
+    // Serial line: COM number -> device path (--com N=PATH), line speed (--baud N).
+    std::map<int, QString> comPaths;
+    int baud = 9600;
+
+    bool exitAfterShown = false;     // measurement: quit once the window is on screen
+    int setAccessCodeLevel = 0;      // --set-access-code LEVEL (1..4)
+    int resetAccessCodeLevel = 0;    // --reset-access-code LEVEL (1..4)
+
+    bool showHelp = false;
+    bool showVersion = false;
+    QString error;                   // not empty: the command line is wrong
+};
+
+namespace AppOptionsParser {
+// arguments: the whole command line, program name first. settingsPath: where
+// the access code digests are kept (named in the help text).
+AppOptions parse(const QStringList& arguments);
+QString helpText(const QString& settingsPath);
+// "N=PATH" with N in 1..12; false with a message in `error` otherwise.
+bool parseComAssignment(const QString& text, int& com, QString& path, QString& error);
+}

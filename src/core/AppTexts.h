@@ -1,0 +1,58 @@
+#pragma once
+#include <QString>
+
+// Texts of the main window shell, in one place.
+namespace AppText {
+
+inline QString windowTitle(const QString& programName, const QString& version)
+{
+    return programName + QStringLiteral(", Version ") + version;
+}
+
+inline const QString HelpTitle = QStringLiteral("410-link Help");
+
+// The support text of the Help box: product, version, where support comes from.
+inline QString helpText(const QString& programName, const QString& version, const QString& crlf)
+{
+    return programName + QStringLiteral(" Version ") + version + crlf
+        + QStringLiteral("Software for commissioning, calibrating and logging the RX-410 liquid "
+                         "concentration measurement system.")
+        + crlf + crlf
+        + QStringLiteral("For support, please contact the service department of the supplier "
+                         "of your RX-410 system, and quote the program version above.");
+}
+
+inline const QString UnsavedTitle = QStringLiteral("Warning: unsaved changes");
+inline QString unsavedText(const QString& crlf)
+{
+    return QStringLiteral("You are leaving the calibration tab without") + crlf
+        + QStringLiteral("saving the changes you have made!") + crlf + crlf
+        + QStringLiteral("Do you want to save changes now?");
+}
+
+inline const QString ExitUnsavedText = QStringLiteral(
+    "You have unsaved sensor calibration changes, are you sure you wish to exit 410-link?");
+
+}
+
+// The pages of the main tab strip TabMainWindow.
+namespace MainTab {
+constexpr int Connection = 0;
+constexpr int Graph = 1;
+constexpr int Logging = 2;
+constexpr int Calibration = 3;
+constexpr int TIR = 4;
+constexpr int Count = 5;
+
+struct PageName {
+    const char* objectName;
+    const char* title;
+};
+inline constexpr PageName Pages[Count] = {
+    {"tabConnection", "Connection"},
+    {"tabGraph", "Data Graph"},
+    {"tabLogging", "Data Logging"},
+    {"tabCalibration", "Sensor Calibration"},
+    {"tabTIR", "TIR Diagnostics"},
+};
+}

@@ -1,0 +1,137 @@
+#include "core/ConnectionPage.h"
+#include "core/MemoryStatusLog.h"
+#include "core/Startup.h"
+#include "link/ConnectionManager.h"
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+ConnectionPage::ConnectionPage(ConnectionManager& connection, MemoryStatusLog& memoryStatus,
+                               const std::map<int, QString>& devicePaths, QWidget* parent)
+    : QWidget(parent), connection_(connection)
+{
+    // The link to the box
+    auto* linkBox = new QGroupBox(QStringLiteral("Electronics box link"), this);
+    linkBox->setObjectName(QStringLiteral("frameLink"));
+
+    ports_ = new QComboBox(linkBox);
+    ports_->setObjectName(QStringLiteral("cboPortNumber"));
+    ports_->setAccessibleName(QStringLiteral("Serial port"));
+    ports_->addItems(Startup::portListEntries(devicePaths));
+    ports_->setCurrentIndex(0);
+    ports_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    auto* portLabel = new QLabel(QStringLiteral("Serial &port:"), linkBox);
+    portLabel->setBuddy(ports_);
+
+    open_ = new QPushButton(QStringLiteral("&Open"), linkBox);
+    open_->setObjectName(QStringLiteral("cmdOpen"));
+    open_->setToolTip(QStringLiteral("Open the selected port and identify the box"));
+    autoOpen_ = new QPushButton(QStringLiteral("Find &Box"), linkBox);
+    autoOpen_->setObjectName(QStringLiteral("AutoOpen"));
+    autoOpen_->setToolTip(QStringLiteral("Search COM1 to COM12 for the box"));
+    close_ = new QPushButton(QStringLiteral("&Close"), linkBox);
+    close_->setObjectName(QStringLiteral("cmdClose"));
+    close_->setToolTip(QStringLiteral("Close the link to the box"));
+
+    status_ = new QLabel(connection_.statusText(), linkBox);
+    status_->setObjectName(QStringLiteral("lblComPortStatus"));
+    status_->setAccessibleName(QStringLiteral("Link status"));
+    status_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    QFont bold = status_->font();
+    bold.setBold(true);
+    status_->setFont(bold);
+    auto* statusCaption = new QLabel(QStringLiteral("Link status:"), linkBox);
+    auto* hint = new QLabel(QStringLiteral("The data graph and logging pages appear once a box answers."),
+                            linkBox);
+    hint->setObjectName(QStringLiteral("lblLinkHint"));
+    hint->setWordWrap(true);
+    hint->setEnabled(false);
+
+    auto* portRow = new QHBoxLayout;
+    portRow->addWidget(ports_);
+    portRow->addSpacing(portRow->spacing() * 2);
+    portRow->addWidget(open_);
+    portRow->addWidget(autoOpen_);
+    portRow->addWidget(close_);
+    portRow->addStretch(1);
+    auto* linkLayout = new QFormLayout(linkBox);
+    linkLayout->addRow(portLabel, portRow);
+    linkLayout->addRow(statusCaption, status_);
+    linkLayout->addRow(QString(), hint);
+
+    // The sensor whose memory the calibration pages work on
+    auto* sensorBox = new QGroupBox(QStringLiteral("Sensor memory"), this);
+    sensorBox->setObjectName(QStringLiteral("frameSensorMemory"));
+    sensors_ = new QComboBox(sensorBox);
+    sensors_->setObjectName(QStringLiteral("SensorSelect"));
+    sensors_->setAccessibleName(QStringLiteral("Sensor port"));
+    sensors_->addItems(Startup::sensorListEntries());
+    sensors_->setCurrentIndex(0);
+    auto* sensorLabel = new QLabel(QStringLiteral("&Sensor port:"), sensorBox);
+    sensorLabel->setBuddy(sensors_);
+
+    memoryStatus_ = new QPlainTextEdit(sensorBox);
+    memoryStatus_->setObjectName(QStringLiteral("MemoryStatus"));
+    memoryStatus_->setAccessibleName(QStringLiteral("Memory status log"));
+    memoryStatus_->setReadOnly(true);
+    memoryStatus_->setTabChangesFocus(true);
+    memoryStatus_->setMinimumHeight(memoryStatus_->fontMetrics().lineSpacing() * 6);
+    auto* memoryLabel = new QLabel(QStringLiteral("&Memory status:"), sensorBox);
+    memoryLabel->setBuddy(memoryStatus_);
+
+    auto* sensorRow = new QHBoxLayout;
+    sensorRow->addWidget(sensors_);
+    sensorRow->addStretch(1);
+    auto* sensorLayout = new QFormLayout(sensorBox);
+    sensorLayout->addRow(sensorLabel, sensorRow);
+    sensorLayout->addRow(memoryLabel, memoryStatus_);
+
+    sections_ = new QVBoxLayout;
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(linkBox);
+    layout->addWidget(sensorBox, 1);
+    layout->addLayout(sections_);
+
+    setTabOrder(ports_, open_);
+    setTabOrder(open_, autoOpen_);
+    setTabOrder(autoOpen_, close_);
+    setTabOrder(close_, sensors_);
+    setTabOrder(sensors_, memoryStatus_);
+
+    connect(ports_, qOverload<int>(&QComboBox::currentIndexChanged), &connection_,
+            &ConnectionManager::setPortIndex);
+    connect(&connection_, &ConnectionManager::portIndexChanged, ports_, &QComboBox::setCurrentIndex);
+    connect(sensors_, qOverload<int>(&QComboBox::activated), &connection_,
+            &ConnectionManager::SensorSelect_Click);
+    connect(open_, &QPushButton::clicked, &connection_, &ConnectionManager::cmdOpen_Click);
+    connect(autoOpen_, &QPushButton::clicked, &connection_, &ConnectionManager::AutoOpen_Click);
+    connect(close_, &QPushButton::clicked, &connection_, &ConnectionManager::cmdClose_Click);
+    connect(&connection_, &ConnectionManager::statusChanged, status_, &QLabel::setText);
+    connect(&connection_, &ConnectionManager::dataTabsShown, hint, &QWidget::hide);
+    connect(&connection_, &ConnectionManager::dataTabsHidden, hint, &QWidget::show);
+    connect(&connection_, &ConnectionManager::controlsChanged, this, &ConnectionPage::showControls);
+    connect(&memoryStatus, &MemoryStatusLog::changed, this, [this](const QString& text) {
+        QString shown = QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n"));
+        if (shown.startsWith(QLatin1Char('\n')))
+            shown.remove(0, 1);   // every line is appended with its line break first
+        memoryStatus_->setPlainText(shown);
+        memoryStatus_->moveCursor(QTextCursor::End);
+    });
+
+    connection_.setPortIndex(ports_->currentIndex());
+    showControls(connection_.controls());
+}
+
+void ConnectionPage::showControls(const ConnectionControls& c)
+{
+    open_->setEnabled(c.cmdOpenEnabled);
+    autoOpen_->setEnabled(c.autoOpenEnabled);
+    close_->setEnabled(c.cmdCloseEnabled);
+}
+
+void ConnectionPage::addSection(QWidget* section) { sections_->addWidget(section); }

@@ -1,0 +1,38 @@
+#pragma once
+#include <QWidget>
+#include <map>
+
+class ConnectionManager;
+class MemoryStatusLog;
+class QComboBox;
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class QVBoxLayout;
+struct ConnectionControls;
+
+// The connection tab: port choice and the open/find/close buttons, the link
+// status, the sensor port choice and the memory status log.
+class ConnectionPage : public QWidget {
+    Q_OBJECT
+public:
+    ConnectionPage(ConnectionManager& connection, MemoryStatusLog& memoryStatus,
+                   const std::map<int, QString>& devicePaths, QWidget* parent = nullptr);
+
+    // Adds a section (a group box of another page's owner, such as the saved
+    // data loader) below the built-in ones.
+    void addSection(QWidget* section);
+
+private:
+    void showControls(const ConnectionControls& c);
+
+    ConnectionManager& connection_;
+    QComboBox* ports_;
+    QComboBox* sensors_;
+    QPushButton* open_;
+    QPushButton* autoOpen_;
+    QPushButton* close_;
+    QLabel* status_;
+    QPlainTextEdit* memoryStatus_;
+    QVBoxLayout* sections_;
+};

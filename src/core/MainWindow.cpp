@@ -1,0 +1,258 @@
+#include "core/MainWindow.h"
+#include "about/AboutBox.h"
+#include "about/ExpertControlsView.h"
+#include "about/ExpertHooks.h"
+#include "core/AppTexts.h"
+#include "core/ClosedSerialDevice.h"
+#include "core/Clock.h"
+#include "core/ConnectionPage.h"
+#include "core/CustomDialog.h"
+#include "core/ErrorPanel.h"
+#include "core/MainPages.h"
+#include "core/QtDialogs.h"
+#include "core/RuntimeErrors.h"
+#include "core/Startup.h"
+#include "core/WindowConnectionHooks.h"
+#include <QAction>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QMenuBar>
+#include <QScreen>
+#include <QSettings>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+// What a change of expert level does to this window.
+class WindowExpertHooks : public ExpertHooks {
+public:
+    explicit WindowExpertHooks(MainWindow& w) : w_(w) {}
+    void applyExpertControls(int level, int firmware) override
+    {
+        ExpertControlsView::apply(&w_, level, firmware);
+    }
+    void setCalibrationTabVisible(bool visible) override
+    {
+        w_.setMainTabVisible(MainTab::Calibration, visible);
+    }
+    void setExtraDataTabs(bool shown) override { ExpertControlsView::setExtraDataTabs(&w_, shown); }
+    void SetUpGrid() override { w_.shellHooks().SetUpGrid(); }
+
+private:
+    MainWindow& w_;
+};
+
+namespace {
+template <class T, class Base>
+std::unique_ptr<Base> ownUnless(Base* given)
+{
+    return given ? nullptr : std::unique_ptr<Base>(new T);
+}
+}
+
+MainWindow::MainWindow(const MainWindowSeams& seams, QWidget* parent)
+    : QMainWindow(parent),
+      ownClock_(ownUnless<SystemClock>(seams.clock)),
+      clock_(seams.clock ? *seams.clock : *ownClock_),
+      errors_(state_.VersionText, clock_),
+      ownDialogs_(ownUnless<QtDialogs>(seams.dialogs)),
+      dialogs_(seams.dialogs ? *seams.dialogs : *ownDialogs_),
+      ownDevice_(ownUnless<ClosedSerialDevice>(seams.device)),
+      device_(seams.device ? *seams.device : *ownDevice_),
+      transport_(state_, device_, clock_, errors_),
+      link_(state_),
+      services_{state_, errors_, dialogs_, clock_, device_, transport_, link_},
+      memoryStatus_(state_.CrLf),
+      connection_(services_, memoryStatus_),
+      shellHooks_(&defaultShellHooks_),
+      tabSwitch_(services_, defaultShellHooks_),
+      exit_(services_, connection_),
+      ownSettings_(seams.settings ? nullptr
+                                  : std::make_unique<QSettings>(
+                                        QString::fromLatin1(AccessCodes::SettingsOrganisation),
+                                        QString::fromLatin1(AccessCodes::SettingsApplication))),
+      settings_(seams.settings ? *seams.settings : *ownSettings_),
+      codes_(settings_),
+      expertHooks_(std::make_unique<WindowExpertHooks>(*this)),
+      expert_(services_, codes_, *expertHooks_),
+      connectionHooks_(std::make_unique<WindowConnectionHooks>(*this))
+{
+    if (auto* qtDialogs = dynamic_cast<QtDialogs*>(&dialogs_))
+        qtDialogs->setParent(this);
+    Startup::Main(state_, errors_, seams.dataDir.isEmpty() ? Startup::defaultDataDir() : seams.dataDir,
+                  seams.makeDataDirCurrent);
+    connection_.setHooks(connectionHooks_.get());
+    FormLoad(seams);
+}
+
+MainWindow::~MainWindow()
+{
+    connection_.setHooks(nullptr);
+    link_.tmrGetMore().stop();
+}
+
+void MainWindow::FormLoad(const MainWindowSeams& seams)
+{
+    try {
+        setObjectName(QStringLiteral("MainWindow"));
+        setWindowTitle(AppText::windowTitle(state_.ProgramName, state_.VersionText));
+
+        auto* central = new QWidget(this);
+        tabs_ = new QTabWidget(central);
+        tabs_->setObjectName(QStringLiteral("TabMainWindow"));
+        tabs_->setDocumentMode(true);
+
+        connectionPage_ = new ConnectionPage(connection_, memoryStatus_, seams.devicePaths, tabs_);
+        for (int i = 0; i < MainTab::Count; ++i) {
+            QWidget* page = i == MainTab::Connection ? connectionPage_ : MainPages::create(i, *this);
+            page->setObjectName(QString::fromLatin1(MainTab::Pages[i].objectName));
+            tabs_->addTab(page, QString::fromLatin1(MainTab::Pages[i].title));
+        }
+
+        errorPanel_ = new ErrorPanel(errors_, central);
+        auto* layout = new QVBoxLayout(central);
+        layout->addWidget(tabs_, 1);
+        layout->addWidget(errorPanel_);
+        setCentralWidget(central);
+
+        buildMenus();
+
+        statusLink_ = new QLabel(connection_.statusText(), this);
+        statusLink_->setObjectName(QStringLiteral("statusLinkState"));
+        statusLink_->setAccessibleName(QStringLiteral("Link status"));
+        statusBar()->addPermanentWidget(statusLink_, 1);
+
+        // Only the connection tab shows until a box answers.
+        tabs_->setCurrentIndex(MainTab::Connection);
+        currentTab_ = MainTab::Connection;
+        for (int i = MainTab::Graph; i < MainTab::Count; ++i)
+            tabs_->setTabVisible(i, false);
+
+        state_.OverrideActive = false;
+        state_.resetPortIdent();
+
+        connect(tabs_, &QTabWidget::currentChanged, this, &MainWindow::TabMainWindow_Click);
+        connect(errorPanel_, &ErrorPanel::shownForFailure, this,
+                [this] { tabs_->setCurrentIndex(MainTab::Connection); });
+        connect(&connection_, &ConnectionManager::statusChanged, statusLink_, &QLabel::setText);
+        connect(&connection_, &ConnectionManager::dataTabsShown, this, [this](bool withCalibration) {
+            setMainTabVisible(MainTab::Graph, true);
+            setMainTabVisible(MainTab::Logging, true);
+            setMainTabVisible(MainTab::Calibration, withCalibration);
+        });
+        connect(&connection_, &ConnectionManager::dataTabsHidden, this, [this] {
+            for (int i = MainTab::Graph; i < MainTab::Count; ++i)
+                setMainTabVisible(i, false);
+        });
+
+        applyExpertLevel();
+        // A comfortable first size that still fits the screen at any scaling.
+        QSize size = sizeHint().expandedTo(
+            QSize(fontMetrics().averageCharWidth() * 120, fontMetrics().lineSpacing() * 34));
+        if (const QScreen* s = screen())
+            size = size.boundedTo(s->availableGeometry().size() * 9 / 10);
+        resize(size);
+    } catch (const std::exception& e) {
+        errors_.report(QStringLiteral("FormLoad"), describeFailure(e));
+    }
+}
+
+void MainWindow::buildMenus()
+{
+    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    QAction* exitAction = file->addAction(QStringLiteral("E&xit"));
+    exitAction->setObjectName(QStringLiteral("Exit"));
+    exitAction->setShortcut(QKeySequence::Quit);
+    connect(exitAction, &QAction::triggered, this, &MainWindow::Exit_Click);
+
+    QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
+    QAction* helpAction = help->addAction(QStringLiteral("&Help"));
+    helpAction->setObjectName(QStringLiteral("Help"));
+    helpAction->setShortcut(QKeySequence::HelpContents);
+    connect(helpAction, &QAction::triggered, this, &MainWindow::Help_Click);
+    QAction* aboutAction = help->addAction(QStringLiteral("&About 410-link"));
+    aboutAction->setObjectName(QStringLiteral("About"));
+    connect(aboutAction, &QAction::triggered, this, &MainWindow::About_Click);
+}
+
+void MainWindow::setShellHooks(ShellHooks* hooks)
+{
+    shellHooks_ = hooks ? hooks : &defaultShellHooks_;
+    tabSwitch_.setHooks(*shellHooks_);
+}
+
+MessageDialog& MainWindow::customDialog()
+{
+    if (messageDialog_)
+        return *messageDialog_;
+    if (!customDialog_)
+        customDialog_ = new CustomDialog(this);
+    return *customDialog_;
+}
+
+void MainWindow::applyExpertLevel()
+{
+    ExpertControlsView::apply(this, state_.ExpertLevel, state_.FirmwareVersion);
+    ExpertControlsView::setExtraDataTabs(this, state_.ExpertLevel >= 1);
+}
+
+void MainWindow::setMainTabVisible(int index, bool visible)
+{
+    if (tabs_ && index > MainTab::Connection && index < MainTab::Count)
+        tabs_->setTabVisible(index, visible);
+}
+
+void MainWindow::TabMainWindow_Click(int newTab)
+{
+    if (revertingTab_)
+        return;
+    const int left = currentTab_;
+    const int stay = tabSwitch_.TabMainWindow_Click(left, newTab);
+    currentTab_ = newTab;
+    if (stay != newTab && tabs_->isTabVisible(stay)) {
+        revertingTab_ = true;
+        tabs_->setCurrentIndex(stay);
+        revertingTab_ = false;
+        currentTab_ = stay;
+    }
+}
+
+void MainWindow::Exit_Click()
+{
+    if (ended_ || !exit_.Exit_Click())
+        return;
+    ended_ = true;
+    close();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    if (!ended_) {
+        exit_.Form_QueryUnload();
+        ended_ = true;
+    }
+    event->accept();
+}
+
+void MainWindow::Help_Click()
+{
+    try {
+        dialogs_.message(AppText::HelpTitle,
+                         AppText::helpText(state_.ProgramName, state_.VersionText, state_.CrLf),
+                         MsgButtons::Ok, MsgIcon::Information);
+    } catch (const std::exception& e) {
+        errors_.report(QStringLiteral("Help_Click"), describeFailure(e));
+    }
+}
+
+void MainWindow::About_Click()
+{
+    try {
+        AboutBox about(expert_, state_.ProgramName, state_.VersionText, this);
+        about.exec();
+        if (connection_.controls().saveInfoEnabled)
+            shellHooks_->SetUpSensorInfo();
+    } catch (const std::exception& e) {
+        errors_.report(QStringLiteral("About_Click"), describeFailure(e));
+    }
+}

@@ -1,0 +1,27 @@
+#pragma once
+#include <QObject>
+#include <QString>
+
+// MemoryStatus: the status log of the sensor-memory work. Link and memory
+// procedures append lines to it; the view shows the whole text.
+class MemoryStatusLog : public QObject {
+    Q_OBJECT
+public:
+    explicit MemoryStatusLog(const QString& crlf, QObject* parent = nullptr)
+        : QObject(parent), crlf_(crlf) {}
+
+    // Appends a line break and `line`.
+    void appendLine(const QString& line)
+    {
+        text_ += crlf_ + line;
+        emit changed(text_);
+    }
+    const QString& text() const { return text_; }
+
+signals:
+    void changed(const QString& text);
+
+private:
+    QString crlf_;
+    QString text_;
+};

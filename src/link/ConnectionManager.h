@@ -1,0 +1,104 @@
+#pragma once
+#include <QObject>
+#include <QString>
+
+struct Services;
+class ConnectionHooks;
+class MemoryStatusLog;
+
+// What the connection page shows of the link besides the status text.
+struct ConnectionControls {
+    bool cmdOpenEnabled = true;
+    bool autoOpenEnabled = true;
+    bool cmdCloseEnabled = false;
+    // Sensor-memory buttons (LoadInfo, SaveInfo), kept for their page.
+    bool loadInfoEnabled = false;
+    bool saveInfoEnabled = false;
+    QString loadInfoCaption = QStringLiteral("Load Memory");
+};
+
+namespace ConnText {
+inline const QString Closed = QStringLiteral("Status: closed");
+inline const QString Talking = QStringLiteral("Opened, Talking");
+inline const QString NoAck = QStringLiteral("Opened, NO ACK!");
+inline const QString Searching = QStringLiteral("Searching...");
+inline const QString NothingFound = QStringLiteral("Auto: NO dEzo Found");
+inline const QString LoadMemory = QStringLiteral("Load Memory");
+inline const QString CloseTitle = QStringLiteral("RX-410 Close Communications Warning");
+inline QString notKxu(int com) { return QStringLiteral("COM%1 is Not KXU").arg(com); }
+inline QString notValid(int com) { return QStringLiteral("COM%1 is Not Valid").arg(com); }
+inline QString trying(int com) { return QStringLiteral("Trying COM%1...").arg(com); }
+inline QString talkingTo(const QString& port, const QString& name)
+{
+    return QStringLiteral("Opened ") + port + QStringLiteral(", Talking to ") + name;
+}
+inline QString closeQuestion(const QString& crlf)
+{
+    return QStringLiteral("Warning, this will discard all data from the Data Graph!") + crlf
+        + QStringLiteral("Do you wish to proceed?");
+}
+}
+
+// Opening, identifying, searching for and closing the link to the box, the
+// firmware identity, and the choice of sensor port.
+class ConnectionManager : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int FirstCom = 1;
+    static constexpr int LastCom = 12;
+    static constexpr int HighPrecisionFrom = 331;
+
+    ConnectionManager(Services& services, MemoryStatusLog& memoryStatus, QObject* parent = nullptr);
+
+    // nullptr: the defaults.
+    void setHooks(ConnectionHooks* hooks);
+
+    // The selection of cboPortNumber: list index i is COM(i + 1).
+    void setPortIndex(int index) { portIndex_ = index; }
+    int portIndex() const { return portIndex_; }
+    int selectedCom() const { return portIndex_ + 1; }
+    // The selection of SensorSelect: 1..4.
+    int selectedSensor() const { return sensor_; }
+
+    void cmdOpen_Click();
+    void AutoOpen_Click();
+    void FindElectronicsBox();
+    void cmdClose_Click();
+    void GetFirmwareVersion();
+    // index: the list index of SensorSelect (0 = sensor port 1).
+    void SensorSelect_Click(int index);
+    // Check box Port1..Port4 (port 1..4).
+    void Port_Click(int port, bool checked);
+
+    // End of the program: farewell command, port closed, status closed.
+    void EndLink();
+
+    const QString& statusText() const { return status_; }
+    const ConnectionControls& controls() const { return controls_; }
+
+signals:
+    void statusChanged(const QString& text);
+    void controlsChanged(const ConnectionControls& controls);
+    void portIndexChanged(int index);
+    // Main tabs 1 and 2 are to be shown, and tab 3 when withCalibration.
+    void dataTabsShown(bool withCalibration);
+    // Main tabs 1..4 are to be hidden.
+    void dataTabsHidden();
+
+private:
+    void setStatus(const QString& text);
+    void setOpenButtons(bool enabled);
+    void setLoadInfo(bool enabled);
+    void setSaveInfo(bool enabled);
+    void publish();
+    void closePort();
+    QString openPortName() const;
+
+    Services& s_;
+    MemoryStatusLog& memoryStatus_;
+    ConnectionHooks* hooks_;
+    int portIndex_ = 0;
+    int sensor_ = 1;
+    QString status_;
+    ConnectionControls controls_;
+};

@@ -1,0 +1,159 @@
+#include "ModalDriver.h"
+#include "core/CustomDialog.h"
+#include <QCheckBox>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+class CustomDialogTest : public ::testing::Test {
+protected:
+    CustomDialog dialog;
+    ModalDriver modal;
+
+    template <class T>
+    T* part(const char* name)
+    {
+        T* w = dialog.findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+    // Shown controls, as the user sees them while the dialog is up.
+    QString shown()
+    {
+        QStringList names;
+        for (const char* n : {"loadBar", "Yes", "No", "OKButton", "Option1", "Cb1", "CLbl1"})
+            if (!part<QWidget>(n)->isHidden())
+                names << QString::fromLatin1(n);
+        return names.join(QLatin1Char(' '));
+    }
+    void clickWhenModal(const char* button, QString* seen = nullptr, bool* wasModal = nullptr)
+    {
+        modal.onNextModal([this, button, seen, wasModal](QWidget* m) {
+            if (seen)
+                *seen = shown();
+            if (wasModal)
+                *wasModal = (m == &dialog);
+            QTest::mouseClick(part<QPushButton>(button), Qt::LeftButton);
+        });
+    }
+};
+
+TEST_F(CustomDialogTest, EachModeShowsItsControlsAndBlocksOnlyWhenModal)
+{
+    dialog.setOptionTexts({QStringLiteral("Keep"), QStringLiteral("Replace")});
+    struct Case {
+        int mode;
+        const char* controls;
+        bool modal;
+        const char* answerWith;
+    };
+    const Case cases[] = {
+        {0, "loadBar", false, nullptr},
+        {1, "Yes No", true, "Yes"},
+        {2, "OKButton", false, nullptr},
+        {3, "OKButton", true, "OKButton"},
+        {4, "OKButton Option1 Cb1 CLbl1", true, "OKButton"},
+        {7, "loadBar", false, nullptr},
+    };
+    for (const Case& c : cases) {
+        QString seen;
+        bool wasModal = false;
+        if (c.answerWith)
+            clickWhenModal(c.answerWith, &seen, &wasModal);
+        dialog.Display(QStringLiteral("Caption %1").arg(c.mode), QStringLiteral("Message"), c.mode);
+        if (c.modal) {
+            EXPECT_TRUE(wasModal) << c.mode;
+            EXPECT_EQ(seen, QLatin1String(c.controls)) << c.mode;
+            EXPECT_FALSE(dialog.isVisible()) << c.mode;
+            EXPECT_TRUE(dialog.windowTitle().isEmpty()) << c.mode;
+        } else {
+            EXPECT_TRUE(dialog.isVisible()) << c.mode;
+            EXPECT_FALSE(dialog.isModal()) << c.mode;
+            EXPECT_EQ(shown(), QLatin1String(c.controls)) << c.mode;
+            EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Caption %1").arg(c.mode));
+            dialog.hideDialog();
+            EXPECT_FALSE(dialog.isVisible());
+        }
+        EXPECT_FALSE(modal.pending()) << c.mode;
+    }
+    EXPECT_EQ(dialog.selectedOption(), 0);
+}
+
+TEST_F(CustomDialogTest, NoAnswerOverridesAnEarlierYes)
+{
+    clickWhenModal("Yes");
+    dialog.Display(QStringLiteral("Clear All Graphs"), QStringLiteral("Sure?"), 1);
+    EXPECT_TRUE(dialog.DialogAnswer());
+    clickWhenModal("No");
+    dialog.Display(QStringLiteral("Clear All Graphs"), QStringLiteral("Sure?"), 1);
+    EXPECT_FALSE(dialog.DialogAnswer());
+    EXPECT_TRUE(part<QLabel>("errorLabel")->text().isEmpty());
+}
+
+TEST_F(CustomDialogTest, ClosingAQuestionWithoutAnAnswerMeansNo)
+{
+    clickWhenModal("Yes");
+    dialog.Display(QStringLiteral("Q"), QStringLiteral("Sure?"), 1);
+    ASSERT_TRUE(dialog.DialogAnswer());
+    modal.onNextModal([](QWidget* m) { QTest::keyClick(m, Qt::Key_Escape); });
+    dialog.Display(QStringLiteral("Q"), QStringLiteral("Sure?"), 1);
+    EXPECT_FALSE(dialog.DialogAnswer());
+}
+
+TEST_F(CustomDialogTest, SecondDisplayShowsOnlyTheSecondMessage)
+{
+    dialog.Display(QStringLiteral("Please Wait..."), QStringLiteral("TCC Wizard Loading..."), 0);
+    dialog.Display(QStringLiteral("Done"), QStringLiteral("Loaded\r\nall"), 2);
+    EXPECT_EQ(part<QLabel>("errorLabel")->text(), QStringLiteral("Loaded\nall"));
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Done"));
+    EXPECT_EQ(shown(), QStringLiteral("OKButton"));
+    QTest::mouseClick(part<QPushButton>("OKButton"), Qt::LeftButton);
+    EXPECT_FALSE(dialog.isVisible());
+}
+
+TEST_F(CustomDialogTest, BarMovesWithTheTimerWhileTheCallerWorksAndStopTmrFreezesIt)
+{
+    dialog.Display(QStringLiteral("Please Wait..."), QStringLiteral("TCC Wizard Loading..."), 0);
+    QProgressBar* bar = part<QProgressBar>("loadBar");
+    EXPECT_EQ(bar->value(), 0);
+    dialog.startTmr();
+    // The caller works with events running; the bar keeps moving meanwhile.
+    EXPECT_TRUE(QTest::qWaitFor([bar] { return bar->value() >= 20; }, 5000));
+    const int moved = bar->value();
+    dialog.stopTmr();
+    QTest::qWait(CustomDialogModes::TimerIntervalMs * 2 + 20);
+    EXPECT_EQ(bar->value(), moved);
+
+    // incLoadBar steps by 10 and starts again after the maximum.
+    bar->setValue(90);
+    dialog.incLoadBar();
+    EXPECT_EQ(bar->value(), 100);
+    dialog.incLoadBar();
+    EXPECT_EQ(bar->value(), 0);
+
+    // Without the bar (mode 2) nothing moves.
+    dialog.Display(QStringLiteral("Note"), QStringLiteral("Saved"), 2);
+    bar->setValue(30);
+    dialog.incLoadBar();
+    EXPECT_EQ(bar->value(), 30);
+    dialog.hideDialog();
+}
+
+TEST_F(CustomDialogTest, ResetStopsTheTimerAndClearsTheDialog)
+{
+    dialog.Display(QStringLiteral("Please Wait..."), QStringLiteral("Working"), 0);
+    dialog.startTmr();
+    dialog.incLoadBar();
+    dialog.resetDialog();
+    EXPECT_TRUE(part<QProgressBar>("loadBar")->isHidden());
+    EXPECT_EQ(part<QProgressBar>("loadBar")->value(), 0);
+    EXPECT_FALSE(dialog.findChild<QTimer*>(QStringLiteral("loadProgressTmr"))->isActive());
+    EXPECT_TRUE(dialog.windowTitle().isEmpty());
+    EXPECT_TRUE(part<QLabel>("errorLabel")->text().isEmpty());
+    dialog.hideDialog();
+}
+}

@@ -1,0 +1,287 @@
+#include "ModalDriver.h"
+#include "ScriptedMessageDialog.h"
+#include "WindowFixture.h"
+#include "core/ErrorPanel.h"
+#include "core/ShellHooks.h"
+#include <QAction>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDialog>
+#include <QDir>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+
+namespace {
+
+class MainWindowTest : public WindowFixture {
+protected:
+    void SetUp() override { makeWindow({{1, QStringLiteral("/dev/pts/7")}}); }
+
+    std::vector<bool> visibleTabs() const
+    {
+        std::vector<bool> v;
+        for (int i = 0; i < window->mainTabs()->count(); ++i)
+            v.push_back(window->mainTabs()->isTabVisible(i));
+        return v;
+    }
+    void openBox(int com, int firmware = 341)
+    {
+        box.ports[com] = kxuResponder(firmwareReply(firmware));
+        find<QComboBox>("cboPortNumber")->setCurrentIndex(com - 1);
+        QTest::mouseClick(find<QPushButton>("cmdOpen"), Qt::LeftButton);
+    }
+    QString panelText() const { return find<QPlainTextEdit>("txt_Error")->toPlainText(); }
+};
+
+struct RecordingShellHooks : ShellHooks {
+    QStringList calls;
+    void SaveInfoSub() override { calls << QStringLiteral("SaveInfoSub"); }
+    void enteringCalibrationTab() override { calls << QStringLiteral("calibration"); }
+    void enteringLoggingTab() override { calls << QStringLiteral("logging"); }
+    void enteringTIRTab(int left) override { calls << QStringLiteral("tir from %1").arg(left); }
+};
+
+TEST_F(MainWindowTest, StartsWithTheConnectionTabOnlyAndItsLists)
+{
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("410-link, Version 4.5.1"));
+    QTabWidget* tabs = find<QTabWidget>("TabMainWindow");
+    ASSERT_EQ(tabs->count(), 5);
+    const char* names[] = {"tabConnection", "tabGraph", "tabLogging", "tabCalibration", "tabTIR"};
+    const char* titles[] = {"Connection", "Data Graph", "Data Logging", "Sensor Calibration", "TIR Diagnostics"};
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(tabs->widget(i)->objectName(), QLatin1String(names[i]));
+        EXPECT_EQ(tabs->tabText(i), QLatin1String(titles[i]));
+    }
+    EXPECT_EQ(visibleTabs(), (std::vector<bool>{true, false, false, false, false}));
+    EXPECT_EQ(tabs->currentIndex(), 0);
+
+    QComboBox* ports = find<QComboBox>("cboPortNumber");
+    ASSERT_EQ(ports->count(), 12);
+    EXPECT_EQ(ports->currentIndex(), 0);
+    EXPECT_EQ(ports->itemText(0), QStringLiteral("COM1  (/dev/pts/7)"));
+    EXPECT_EQ(ports->itemText(11), QStringLiteral("COM12"));
+    QComboBox* sensors = find<QComboBox>("SensorSelect");
+    ASSERT_EQ(sensors->count(), 4);
+    EXPECT_EQ(sensors->itemText(0), QStringLiteral("1"));
+    EXPECT_EQ(sensors->itemText(3), QStringLiteral("4"));
+
+    EXPECT_TRUE(QDir(dataDir()).exists());
+    EXPECT_EQ(window->state().LogFilePath, QDir(dataDir()).filePath(QStringLiteral("test.csv")));
+    EXPECT_FALSE(find<ErrorPanel>("ErrorReport")->isVisible());
+    EXPECT_EQ(find<QLabel>("lblComPortStatus")->text(), QStringLiteral("Status: closed"));
+    EXPECT_TRUE(find<QPushButton>("cmdOpen")->isEnabled());
+    EXPECT_TRUE(find<QPushButton>("AutoOpen")->isEnabled());
+    EXPECT_FALSE(find<QPushButton>("cmdClose")->isEnabled());
+}
+
+TEST_F(MainWindowTest, EveryInputControlHasAnAccessibleNameOrAVisibleCaption)
+{
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        const bool input = qobject_cast<QComboBox*>(w) || qobject_cast<QPlainTextEdit*>(w);
+        if (input) {
+            EXPECT_FALSE(w->accessibleName().isEmpty()) << w->objectName().toStdString();
+        }
+        if (auto* b = qobject_cast<QPushButton*>(w)) {
+            EXPECT_FALSE(b->text().isEmpty()) << b->objectName().toStdString();
+        }
+    }
+}
+
+TEST_F(MainWindowTest, OpeningShowsTheDataTabsAndTheLinkStatusEverywhere)
+{
+    openBox(1);
+    const QString talking = QStringLiteral("Opened COM1, Talking to V341KX");
+    EXPECT_EQ(find<QLabel>("lblComPortStatus")->text(), talking);
+    EXPECT_EQ(find<QLabel>("statusLinkState")->text(), talking);
+    EXPECT_TRUE(find<QLabel>("statusLinkState")->isVisible());
+    EXPECT_EQ(visibleTabs(), (std::vector<bool>{true, true, true, false, false}));
+    EXPECT_FALSE(find<QPushButton>("cmdOpen")->isEnabled());
+    EXPECT_FALSE(find<QPushButton>("AutoOpen")->isEnabled());
+    EXPECT_TRUE(find<QPushButton>("cmdClose")->isEnabled());
+    EXPECT_EQ(find<QPlainTextEdit>("MemoryStatus")->toPlainText(), QStringLiteral("Opened COM1, Talking"));
+
+    dialogs.answers.push_back(MsgAnswer::Ok);
+    QTest::mouseClick(find<QPushButton>("cmdClose"), Qt::LeftButton);
+    EXPECT_EQ(find<QLabel>("statusLinkState")->text(), QStringLiteral("Status: closed"));
+    EXPECT_EQ(visibleTabs(), (std::vector<bool>{true, false, false, false, false}));
+    EXPECT_EQ(find<QPlainTextEdit>("MemoryStatus")->toPlainText(),
+              QStringLiteral("Opened COM1, Talking\nClosed COM1"));
+}
+
+TEST_F(MainWindowTest, SearchSelectsThePortItFound)
+{
+    box.ports[6] = kxuResponder(firmwareReply(330));
+    QTest::mouseClick(find<QPushButton>("AutoOpen"), Qt::LeftButton);
+    EXPECT_EQ(find<QComboBox>("cboPortNumber")->currentIndex(), 5);
+    EXPECT_EQ(find<QLabel>("lblComPortStatus")->text(), QStringLiteral("Opened COM6, Talking to V330KX"));
+}
+
+TEST_F(MainWindowTest, ExitWithThePortClosedEndsCleanly)
+{
+    find<QAction>("Exit")->trigger();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_TRUE(box.written.empty());   // the farewell fails quietly on a closed port
+    EXPECT_EQ(dialogs.count(QStringLiteral("message")), 0);
+    EXPECT_TRUE(window->errors().logText().isEmpty());
+    EXPECT_EQ(find<QLabel>("lblComPortStatus")->text(), QStringLiteral("Status: closed"));
+}
+
+TEST_F(MainWindowTest, ClosingTheWindowSaysFarewellWithoutAsking)
+{
+    openBox(2);
+    window->state().DataChanged = true;
+    window->close();
+    EXPECT_FALSE(window->isVisible());
+    ASSERT_FALSE(box.written.empty());
+    EXPECT_EQ(box.written.back(), std::make_pair(2, Cmd::Farewell));
+    EXPECT_EQ(box.count(Cmd::Farewell), 1);
+    EXPECT_FALSE(box.isOpen());
+    EXPECT_EQ(dialogs.count(QStringLiteral("message")), 0);
+    EXPECT_FALSE(window->link().tmrGetMore().isActive());
+}
+
+TEST_F(MainWindowTest, ExitWithUnsavedChangesAsksFirst)
+{
+    openBox(1);
+    window->state().DataChanged = true;
+    dialogs.answers = {MsgAnswer::Cancel, MsgAnswer::Ok};
+
+    find<QAction>("Exit")->trigger();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(box.isOpen());
+    EXPECT_EQ(box.count(Cmd::Farewell), 0);
+    EXPECT_EQ(dialogs.last()->text, QStringLiteral("You have unsaved sensor calibration changes, are you "
+                                                   "sure you wish to exit 410-link?"));
+    EXPECT_EQ(dialogs.last()->buttons, MsgButtons::OkCancel);
+
+    find<QAction>("Exit")->trigger();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(box.count(Cmd::Farewell), 1);   // not again from the close event
+    EXPECT_FALSE(box.isOpen());
+}
+
+TEST_F(MainWindowTest, LeavingTheCalibrationTabWithUnsavedChangesAsks)
+{
+    RecordingShellHooks hooks;
+    window->setShellHooks(&hooks);
+    QTabWidget* tabs = window->mainTabs();
+    for (int i = 1; i < 5; ++i)
+        tabs->setTabVisible(i, true);
+    tabs->setCurrentIndex(3);
+    EXPECT_EQ(hooks.calls, QStringList{QStringLiteral("calibration")});
+    window->state().DataChanged = true;
+
+    struct Case {
+        MsgAnswer answer;
+        int target;
+        int after;
+        QStringList calls;
+    };
+    const Case cases[] = {
+        {MsgAnswer::Cancel, 1, 3, {}},
+        {MsgAnswer::No, 2, 2, {QStringLiteral("logging")}},
+        {MsgAnswer::Yes, 4, 4, {QStringLiteral("SaveInfoSub"), QStringLiteral("tir from 3")}},
+    };
+    for (const Case& c : cases) {
+        tabs->setCurrentIndex(3);
+        hooks.calls.clear();
+        const size_t asked = dialogs.asked.size();
+        dialogs.answers.push_back(c.answer);
+        tabs->setCurrentIndex(c.target);
+        EXPECT_EQ(tabs->currentIndex(), c.after);
+        EXPECT_EQ(hooks.calls, c.calls);
+        ASSERT_EQ(dialogs.asked.size(), asked + 1);
+        EXPECT_EQ(dialogs.last()->title, QStringLiteral("Warning: unsaved changes"));
+        EXPECT_EQ(dialogs.last()->text, QStringLiteral("You are leaving the calibration tab without\r\nsaving "
+                                                       "the changes you have made!\r\n\r\nDo you want to "
+                                                       "save changes now?"));
+        EXPECT_EQ(dialogs.last()->buttons, MsgButtons::YesNoCancel);
+        EXPECT_TRUE(window->state().DataChanged);   // only a real save clears it
+    }
+    window->setShellHooks(nullptr);
+}
+
+TEST_F(MainWindowTest, ErrorPanelShowsEachFailureOnItsOwnLineAndSwitchesToTheFirstTab)
+{
+    QTabWidget* tabs = window->mainTabs();
+    tabs->setTabVisible(1, true);
+    tabs->setCurrentIndex(1);
+    ErrorPanel* panel = find<ErrorPanel>("ErrorReport");
+
+    window->errors().report(QStringLiteral("GetSerialData"), QStringLiteral("Overflow"),
+                            QStringLiteral("command:4 bytes:96"));
+    window->errors().report(QStringLiteral("cmdOpen_Click"), QStringLiteral("Device I/O error"));
+
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(tabs->currentIndex(), 0);
+    const QStringList lines = panelText().split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_TRUE(lines[0].isEmpty());
+    EXPECT_EQ(lines[1], QStringLiteral("V4.5.1 Function: GetSerialData(), command:4 bytes:96  (Overflow) at ")
+                            + window->errors().formatEntry({}, {}, {}).section(QStringLiteral(" at "), 1));
+    EXPECT_TRUE(lines[2].startsWith(QStringLiteral("V4.5.1 Function: cmdOpen_Click(),   (Device I/O error) at ")));
+
+    QTest::mouseClick(find<QPushButton>("HideError"), Qt::LeftButton);
+    EXPECT_FALSE(panel->isVisible());
+    window->errors().report(QStringLiteral("Help_Click"), QStringLiteral("Overflow"));
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(panelText().split(QLatin1Char('\n')).size(), 4);
+
+    QGuiApplication::clipboard()->setText(QStringLiteral("something else"));
+    QTest::mouseClick(find<QPushButton>("ErrorClipboard"), Qt::LeftButton);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), window->errors().logText());
+    EXPECT_TRUE(QGuiApplication::clipboard()->text().startsWith(QStringLiteral("\r\nV4.5.1 Function: GetSerialData()")));
+}
+
+TEST_F(MainWindowTest, ErrorLogLongerThanTenThousandCharactersIsCutToItsLastThousand)
+{
+    struct Case {
+        int length;
+        bool cut;
+    };
+    for (const Case c : {Case{10000, false}, Case{10001, true}}) {
+        QString log(c.length, QLatin1Char('a'));
+        log.replace(c.length - 1000, 1000, QString(1000, QLatin1Char('z')));
+        find<QPlainTextEdit>("txt_Error")->setPlainText(log);   // the box is editable
+        window->errors().report(QStringLiteral("ParseNumber"), QStringLiteral("Overflow"));
+        const QString shown = panelText();
+        const QString entry = QStringLiteral("\nV4.5.1 Function: ParseNumber(),   (Overflow) at ");
+        EXPECT_EQ(shown.startsWith(QString(1000, QLatin1Char('z')) + entry), c.cut) << c.length;
+        EXPECT_EQ(shown.size() < 2000, c.cut) << c.length;
+        EXPECT_TRUE(shown.contains(entry));
+    }
+}
+
+TEST_F(MainWindowTest, HelpShowsTheSupportText)
+{
+    find<QAction>("Help")->trigger();
+    ASSERT_EQ(dialogs.count(QStringLiteral("message")), 1);
+    EXPECT_EQ(dialogs.last()->title, QStringLiteral("410-link Help"));
+    EXPECT_TRUE(dialogs.last()->text.startsWith(QStringLiteral("410-link Version 4.5.1\r\n")));
+    EXPECT_TRUE(dialogs.last()->text.contains(QStringLiteral("service department")));
+    EXPECT_EQ(dialogs.last()->buttons, MsgButtons::Ok);
+}
+
+TEST_F(MainWindowTest, CustomDialogIsOneInstanceForTheWholeRun)
+{
+    MessageDialog& first = window->customDialog();
+    EXPECT_EQ(&first, &window->customDialog());
+    EXPECT_EQ(window->findChildren<QDialog*>(QStringLiteral("CustomDialog")).size(), 1);
+
+    // Tests of the pages that ask through it put a scripted one in its place.
+    ScriptedMessageDialog scripted;
+    scripted.answers = {false};
+    window->setMessageDialog(&scripted);
+    MessageDialog& asked = window->customDialog();
+    asked.Display(QStringLiteral("Clear All Graphs"), QStringLiteral("Sure?"), 1);
+    EXPECT_FALSE(asked.DialogAnswer());
+    ASSERT_EQ(scripted.shown.size(), 1u);
+    EXPECT_EQ(scripted.shown[0].mode, 1);
+    window->setMessageDialog(nullptr);
+    EXPECT_EQ(&window->customDialog(), &first);
+}
+}

@@ -1,0 +1,137 @@
+#include "SettableClock.h"
+#include "app/AppOptions.h"
+#include "core/AppState.h"
+#include "core/ErrorReporter.h"
+#include "core/Startup.h"
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+class LocaleGuard {
+public:
+    explicit LocaleGuard(const QLocale& l) { QLocale::setDefault(l); }
+    ~LocaleGuard() { QLocale::setDefault(saved_); }
+
+private:
+    QLocale saved_;
+};
+
+TEST(Startup, FieldSeparatorFollowsTheDecimalSeparator)
+{
+    struct Case {
+        QLocale locale;
+        const char* separator;
+    };
+    for (const Case& c : {Case{QLocale(QLocale::English, QLocale::UnitedStates), ", "},
+                          Case{QLocale(QLocale::German, QLocale::Germany), "\t"},
+                          Case{QLocale(QLocale::French, QLocale::France), "\t"}}) {
+        LocaleGuard guard(c.locale);
+        EXPECT_EQ(Startup::chooseFieldSeparator(), QLatin1String(c.separator)) << c.locale.name().toStdString();
+    }
+}
+
+TEST(Startup, MainSetsTheStartValuesAndCreatesTheDataDirectory)
+{
+    QTemporaryDir tmp;
+    const QString dataDir = tmp.filePath(QStringLiteral("deeper/RX410Data"));
+    SettableClock clock;
+    AppState s;
+    ErrorReporter errors(s.VersionText, clock);
+    s.ExpertLevel = 3;
+    s.FirmwareVersion = 341;
+    s.PortActive[2] = 0;
+    s.ReplyBuffer(5) = 9;
+    s.Sensor.SerialNumber = QStringLiteral("X");
+
+    Startup::Main(s, errors, dataDir, false);
+
+    EXPECT_TRUE(QDir(dataDir).exists());
+    EXPECT_EQ(s.LogFilePath, QDir(dataDir).filePath(QStringLiteral("test.csv")));
+    EXPECT_EQ(s.ExpertLevel, 0);
+    EXPECT_EQ(s.FirmwareVersion, 306);
+    EXPECT_EQ(s.PortActive[2], 1);
+    EXPECT_EQ(s.ReplyBuffer(5), 0);
+    EXPECT_EQ(s.BufferSize, 10000);
+    EXPECT_EQ(s.DataMode, 1);
+    EXPECT_EQ(s.CurveChoice, QStringLiteral("Chemical"));
+    EXPECT_EQ(s.Sensor.SerialNumber, IDChip().SerialNumber);
+    EXPECT_TRUE(errors.logText().isEmpty());
+}
+
+TEST(Startup, DataDirectoryThatCannotBeCreatedDoesNotStopStartUp)
+{
+    QTemporaryDir tmp;
+    const QString blocker = tmp.filePath(QStringLiteral("file"));
+    QFile f(blocker);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    const QString dataDir = QDir(blocker).filePath(QStringLiteral("RX410Data"));
+    SettableClock clock;
+    AppState s;
+    ErrorReporter errors(s.VersionText, clock);
+    EXPECT_FALSE(Startup::prepareDataDirectory(dataDir, false));
+    Startup::Main(s, errors, dataDir, false);
+    EXPECT_EQ(s.LogFilePath, QDir(dataDir).filePath(QStringLiteral("test.csv")));
+    EXPECT_TRUE(errors.logText().isEmpty());
+}
+
+TEST(Startup, DefaultDataDirectoryIsRX410DataInTheHomeFolder)
+{
+#ifndef Q_OS_WIN
+    EXPECT_EQ(Startup::defaultDataDir(), QDir::home().filePath(QStringLiteral("RX410Data")));
+#else
+    EXPECT_EQ(Startup::defaultDataDir(), QStringLiteral("C:\\RX410Data"));
+#endif
+}
+
+TEST(AppOptions, LinkOptionsAndAdministration)
+{
+    const AppOptions o = AppOptionsParser::parse(
+        {QStringLiteral("410-link"), QStringLiteral("--com"), QStringLiteral("1=/dev/pts/4"),
+         QStringLiteral("--com=12=/dev/ttyUSB0"), QStringLiteral("--baud"), QStringLiteral("19200"),
+         QStringLiteral("--exit-after-shown")});
+    EXPECT_TRUE(o.error.isEmpty()) << o.error.toStdString();
+    EXPECT_EQ(o.comPaths, (std::map<int, QString>{{1, QStringLiteral("/dev/pts/4")},
+                                                  {12, QStringLiteral("/dev/ttyUSB0")}}));
+    EXPECT_EQ(o.baud, 19200);
+    EXPECT_TRUE(o.exitAfterShown);
+
+    const AppOptions admin = AppOptionsParser::parse(
+        {QStringLiteral("410-link"), QStringLiteral("--set-access-code"), QStringLiteral("1")});
+    EXPECT_EQ(admin.setAccessCodeLevel, 1);
+    EXPECT_TRUE(admin.comPaths.empty());
+    EXPECT_EQ(admin.baud, 9600);
+}
+
+TEST(AppOptions, WrongOptionsAreRefusedWithAMessage)
+{
+    const QStringList wrong[] = {
+        {QStringLiteral("--com"), QStringLiteral("13=/dev/x")},
+        {QStringLiteral("--com"), QStringLiteral("0=/dev/x")},
+        {QStringLiteral("--com"), QStringLiteral("/dev/x")},
+        {QStringLiteral("--com"), QStringLiteral("2=")},
+        {QStringLiteral("--baud"), QStringLiteral("fast")},
+        {QStringLiteral("--set-access-code"), QStringLiteral("5")},
+        {QStringLiteral("--reset-access-code"), QStringLiteral("0")},
+        {QStringLiteral("--colour")},
+        {QStringLiteral("stray")},
+    };
+    for (const QStringList& args : wrong) {
+        const AppOptions o = AppOptionsParser::parse(QStringList{QStringLiteral("410-link")} + args);
+        EXPECT_FALSE(o.error.isEmpty()) << args.join(QLatin1Char(' ')).toStdString();
+    }
+}
+
+TEST(AppOptions, HelpTellsHowToAttachABoxAndWhereCodesLive)
+{
+    const QString help = AppOptionsParser::helpText(QStringLiteral("/home/u/.config/x/410-link.conf"));
+    for (const char* needle : {"--com <N=PATH>", "--baud <N>", "--set-access-code <LEVEL>",
+                               "410-link --com 1=/dev/ttyUSB0", "9600 baud",
+                               "/home/u/.config/x/410-link.conf", "ExpertAccess/Level1"})
+        EXPECT_TRUE(help.contains(QLatin1String(needle))) << needle;
+}
+}

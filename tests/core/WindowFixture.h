@@ -1,0 +1,49 @@
+#pragma once
+#include "ScriptedBox.h"
+#include "ScriptedDialogs.h"
+#include "SettableClock.h"
+#include "core/MainWindow.h"
+#include <QSettings>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+// The real main window on the offscreen platform, with a scripted box,
+// scripted message boxes, a settable clock and settings in a temporary folder.
+class WindowFixture : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    SettableClock clock;
+    ScriptedDialogs dialogs;
+    ScriptedBox box;
+    std::unique_ptr<QSettings> settings;
+    std::unique_ptr<MainWindow> window;
+
+    QString dataDir() const { return dir.filePath(QStringLiteral("RX410Data")); }
+
+    void makeWindow(std::map<int, QString> devicePaths = {})
+    {
+        settings = std::make_unique<QSettings>(dir.filePath(QStringLiteral("settings.ini")),
+                                               QSettings::IniFormat);
+        MainWindowSeams seams;
+        seams.device = &box;
+        seams.dialogs = &dialogs;
+        seams.clock = &clock;
+        seams.settings = settings.get();
+        seams.dataDir = dataDir();
+        seams.makeDataDirCurrent = false;
+        seams.devicePaths = std::move(devicePaths);
+        window = std::make_unique<MainWindow>(seams);
+        window->show();
+    }
+
+    void TearDown() override { window.reset(); }
+
+    template <class T>
+    T* find(const char* name) const
+    {
+        T* w = window->findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+};

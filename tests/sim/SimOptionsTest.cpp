@@ -1,0 +1,64 @@
+// The command line of kxu-sim.
+#include "SimOptions.h"
+#include <gtest/gtest.h>
+
+namespace {
+
+QStringList words(const char* line) { return QString::fromLatin1(line).split(QLatin1Char(' '), Qt::SkipEmptyParts); }
+
+TEST(SimOptions, Defaults)
+{
+    SimOptions o;
+    QString error;
+    ASSERT_TRUE(parseSimOptions({}, o, error));
+    EXPECT_EQ(o.baud, 9600);
+    EXPECT_FALSE(o.instant);
+    EXPECT_EQ(o.firmware.version, 341);
+    EXPECT_FALSE(o.firmware.shortForm);
+    EXPECT_TRUE(o.linkPath.isEmpty());
+    EXPECT_TRUE(o.startupControls.isEmpty());
+}
+
+TEST(SimOptions, EveryOption)
+{
+    SimOptions o;
+    QString error;
+    QStringList args = words("--link /tmp/kxu --baud 19200 --instant --firmware short --state-dir /tmp/st "
+                             "--control /tmp/ctl --seed 7 --unplug 2 --air 1 --plug 4 --wrong-id");
+    args << QStringLiteral("--fault") << QStringLiteral("short 2 cmd=20");
+    ASSERT_TRUE(parseSimOptions(args, o, error)) << error.toStdString();
+    EXPECT_EQ(o.linkPath, QStringLiteral("/tmp/kxu"));
+    EXPECT_EQ(o.baud, 19200);
+    EXPECT_TRUE(o.instant);
+    EXPECT_TRUE(o.firmware.shortForm);
+    EXPECT_EQ(o.stateDir, QStringLiteral("/tmp/st"));
+    EXPECT_EQ(o.controlFifo, QStringLiteral("/tmp/ctl"));
+    EXPECT_EQ(o.seed, 7u);
+    EXPECT_EQ(o.startupControls,
+              QStringList({QStringLiteral("unplug 2"), QStringLiteral("air 1"), QStringLiteral("plug 4"),
+                           QStringLiteral("wrongid on"), QStringLiteral("short 2 cmd=20")}));
+}
+
+TEST(SimOptions, BadCommandLines)
+{
+    const char* bad[] = {"--baud", "--baud fast", "--baud 0", "--firmware 342", "--unplug 5", "--air",
+                         "--seed x", "--frobnicate", "stray"};
+    for (const char* line : bad) {
+        SCOPED_TRACE(line);
+        SimOptions o;
+        QString error;
+        EXPECT_FALSE(parseSimOptions(words(line), o, error));
+        EXPECT_FALSE(error.isEmpty());
+    }
+}
+
+TEST(SimOptions, HelpNamesEveryOptionAndControlCommand)
+{
+    const QString help = simUsage();
+    for (const char* word : {"--link", "--baud", "--instant", "--firmware", "--state-dir", "--control", "--seed",
+                             "--fault", "--unplug", "--plug", "--air", "--wrong-id", "--help", "noreply", "short",
+                             "extra", "late", "corrupt", "hangup-mid", "hangup", "clear", "unplug", "plug", "air",
+                             "liquid", "fluid", "wrongid", "firmware", "status", "quit"})
+        EXPECT_TRUE(help.contains(QString::fromLatin1(word))) << word;
+}
+}
