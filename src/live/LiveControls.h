@@ -15,14 +15,13 @@ struct LiveControls {
     int TabWhichData = 0;               // quantity 0..5
     std::array<bool, 5> portTabEnabled{true, true, true, true, true};
     std::array<bool, 6> quantityTabEnabled{true, true, true, true, true, true};
-    bool expertTabs = false;            // quantity tabs 3..5 offered
     int graphScaleIndex = 0;            // cBoxGraphScale
     bool graphScaleEnabled = true;
     bool graphScaleVisible = true;
     bool ClearScreenEnabled = true;
     bool UpdateSensorInfoEnabled = true;
     bool CommStuffVisible = true;
-    bool FindTempCompAvailable = false; // offered by the "-113" hint or expert mode
+    bool FindTempCompOffered = false;   // by the "-113" hint (expert mode offers it too)
     QString lblSNC;
     bool lblSNCAlert = false;           // red text: a saved file is on show
     bool initYetShown = false;          // the hidden InitYet label

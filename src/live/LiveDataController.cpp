@@ -69,8 +69,7 @@ void LiveDataController::GetMoreData()
             const double conc = live.Data.Ports[port].Conc.at(static_cast<size_t>(live.Data.Head));
             if (PrettyFormat(conc, 0, 0) == LiveText::Minus113) {
                 live.Minus113Seen = true;
-                hintOffer_ = true;
-                offerFindTempComp();
+                controls_.FindTempCompOffered = true;
                 hint = true;
             }
         }
@@ -79,11 +78,6 @@ void LiveDataController::GetMoreData()
     } catch (const std::exception& e) {
         services_.errors.report(QStringLiteral("GetMoreData"), describeFailure(e));
     }
-}
-
-void LiveDataController::offerFindTempComp()
-{
-    controls_.FindTempCompAvailable = hintOffer_ || expertOffer_;
 }
 
 void LiveDataController::InitGraphTab()
@@ -137,8 +131,7 @@ void LiveDataController::ClearScreen_Click()
         const long long firstTick = st.Live.FirstTick;
         const bool logTimer = hooks_.loggingTimerEnabled && hooks_.loggingTimerEnabled();
         st.Live.Minus113Seen = false;
-        hintOffer_ = false;
-        offerFindTempComp();
+        controls_.FindTempCompOffered = false;
         services_.link.tmrGetMore().stop();
         if (hooks_.setLoggingTimerEnabled)
             hooks_.setLoggingTimerEnabled(false);
@@ -230,6 +223,12 @@ void LiveDataController::resetGraphEvery()
     changed();
 }
 
+void LiveDataController::hideCommError()
+{
+    controls_.lblErrorVisible = false;
+    changed();
+}
+
 void LiveDataController::showLoadedData(const LoadedDataLayout& layout)
 {
     AppState& st = services_.state;
@@ -262,14 +261,4 @@ void LiveDataController::showLoadedData(const LoadedDataLayout& layout)
     } catch (const std::exception& e) {
         services_.errors.report(QStringLiteral("LoadSavedData_Click"), describeFailure(e));
     }
-}
-
-void LiveDataController::setExpertMode(bool on)
-{
-    controls_.expertTabs = on;
-    expertOffer_ = on;
-    offerFindTempComp();
-    if (!on && controls_.TabWhichData >= GraphQuantity::FirstExpertTab)
-        graph_.TabWhichData_Click(GraphQuantity::Conc);
-    changed();
 }

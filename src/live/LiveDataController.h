@@ -55,17 +55,15 @@ public:
     // Effects of the connection logic on this page.
     void linkOpenedTalking();          // a box answered: live controls back, pause reset
     void resetGraphEvery();            // GraphEvery 1, "Every point" shown
+    void hideCommError();              // the link was closed or reopened
     // A log file was loaded into the buffers: offer its tabs, pause, show it.
     void showLoadedData(const LoadedDataLayout& layout);
-    // Expert mode offers the last three quantity tabs and the wizard button.
-    void setExpertMode(bool on);
 
 signals:
     void controlsChanged();
     void lcdChanged();
 
 private:
-    void offerFindTempComp();
     void changed();
 
     Services services_;
@@ -75,6 +73,4 @@ private:
     DataGraph graph_;
     PointLogger* logger_ = nullptr;
     LiveDataHooks hooks_;
-    bool hintOffer_ = false;
-    bool expertOffer_ = false;
 };

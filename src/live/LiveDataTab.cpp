@@ -253,6 +253,8 @@ void LiveDataTab::setFindTempCompHandler(std::function<void()> handler)
 void LiveDataTab::syncControls()
 {
     const LiveControls& c = controller_.controls();
+    // The expert level offers the last three quantity tabs and the wizard.
+    const bool expert = controller_.services().state.ExpertLevel >= 1;
     graphFrame_->setTitle(c.graphTitle);
     {
         const QSignalBlocker b1(tabSensorNum_);
@@ -260,7 +262,7 @@ void LiveDataTab::syncControls()
         for (int t = 0; t < 5; ++t)
             tabSensorNum_->setTabEnabled(t, c.portTabEnabled[size_t(t)]);
         for (int q = 0; q < GraphQuantity::Count; ++q) {
-            tabWhichData_->setTabVisible(q, q < GraphQuantity::FirstExpertTab || c.expertTabs);
+            tabWhichData_->setTabVisible(q, q < GraphQuantity::FirstExpertTab || expert);
             tabWhichData_->setTabEnabled(q, c.quantityTabEnabled[size_t(q)]);
         }
         tabSensorNum_->setCurrentIndex(c.TabSensorNum);
@@ -284,7 +286,9 @@ void LiveDataTab::syncControls()
     clearScreen_->setEnabled(c.ClearScreenEnabled);
     updateSensorInfo_->setEnabled(c.UpdateSensorInfoEnabled);
     commStuff_->setVisible(c.CommStuffVisible);
-    findTempComp_->setVisible(c.FindTempCompAvailable && static_cast<bool>(wizard_));
+    // Until the wizard is there the button is shown as offered but disabled.
+    findTempComp_->setVisible(c.FindTempCompOffered || expert);
+    findTempComp_->setEnabled(static_cast<bool>(wizard_));
     lblSNC_->setText(c.lblSNC);
     if (c.lblSNCAlert != sncAlertShown_) {
         sncAlertShown_ = c.lblSNCAlert;

@@ -375,26 +375,26 @@ TEST(AcquisitionCycle, Minus113HintOnceFromTheEleventhPointAndNeverOnAllPorts)
     ctl.TabSensorNum_Click(1);
     for (int k = 1; k <= 10; ++k)
         ctl.GetMoreData();
-    EXPECT_FALSE(ctl.controls().FindTempCompAvailable);   // not before point 11
+    EXPECT_FALSE(ctl.controls().FindTempCompOffered);   // not before point 11
     EXPECT_FALSE(f.state.Live.Minus113Seen);
 
     ctl.TabSensorNum_Click(4);
     for (int k = 0; k < 5; ++k)
         ctl.GetMoreData();
-    EXPECT_FALSE(ctl.controls().FindTempCompAvailable);   // never on all ports
+    EXPECT_FALSE(ctl.controls().FindTempCompOffered);   // never on all ports
 
     ctl.TabSensorNum_Click(0);   // P1 reads 12.5
     ctl.GetMoreData();
-    EXPECT_FALSE(ctl.controls().FindTempCompAvailable);
+    EXPECT_FALSE(ctl.controls().FindTempCompOffered);
 
     ctl.TabSensorNum_Click(1);
     ctl.GetMoreData();
-    EXPECT_TRUE(ctl.controls().FindTempCompAvailable);
+    EXPECT_TRUE(ctl.controls().FindTempCompOffered);
     EXPECT_TRUE(f.state.Live.Minus113Seen);
 
     // "Clear All Graphs" withdraws the offer; it comes back only once more.
     ctl.ClearScreen_Click();
-    EXPECT_FALSE(ctl.controls().FindTempCompAvailable);
+    EXPECT_FALSE(ctl.controls().FindTempCompOffered);
     EXPECT_FALSE(f.state.Live.Minus113Seen);
 }
 
