@@ -53,8 +53,11 @@ void paint(PlotCanvas& c, const GraphView& v, const GraphLabels& labels)
             continue;
         c.pixelLine(QPointF(p.x(), area.top()), QPointF(p.x(), area.bottom() + 1), Grid);
         c.pixelLine(QPointF(p.x(), area.bottom() + 1), QPointF(p.x(), area.bottom() + 1 + TickLength), Frame);
-        c.pixelText(QPointF(p.x(), area.bottom() + TickLength + 3), GraphTimeText::elapsed(x, xdec), TickText,
-                    Qt::AlignHCenter | Qt::AlignTop);
+        const QString label = GraphTimeText::elapsed(x, xdec);
+        const double half = c.textWidth(label) / 2.0;
+        if (p.x() - half < 0 || p.x() + half > c.width())
+            continue;   // a label cut by the canvas edge helps nobody
+        c.pixelText(QPointF(p.x(), area.bottom() + TickLength + 3), label, TickText, Qt::AlignHCenter | Qt::AlignTop);
     }
     c.pixelText(QPointF(area.center().x(), area.bottom() + TickLength + 4 + lineH), LiveText::XAxisTitle,
                 TickText, Qt::AlignHCenter | Qt::AlignTop);

@@ -14,9 +14,11 @@ constexpr int SnChars = 14;
 constexpr int ValueChars = 16;
 constexpr int TempChars = 19;
 
-QLabel* column(const char* name, QWidget* parent, const QString& accessible)
+QLabel* column(const char* name, QWidget* parent, const QString& accessible, const QFont& font)
 {
     auto* l = new QLabel(parent);
+    // Set on the label itself: a style sheet stops fonts passing down.
+    l->setFont(font);
     l->setObjectName(QLatin1String(name));
     l->setAccessibleName(accessible);
     l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -35,16 +37,18 @@ LcdPanelView::LcdPanelView(QWidget* parent) : QFrame(parent)
         "#LCDPanel QLabel#lblLCDData { color: #62b97c; }"
         "#LCDPanel QCheckBox { color: #9cf5b4; }"));
     QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    mono.setPointSizeF(10.5);
+    mono.setPointSizeF(9);
     mono.setBold(true);
+    mono.setStyleHint(QFont::Monospace);
+    mono.setFixedPitch(true);
     setFont(mono);
     const int cw = QFontMetrics(mono).horizontalAdvance(QLatin1Char('0'));
 
-    header_ = column("lblLCDData", this, QStringLiteral("LCD header"));
+    header_ = column("lblLCDData", this, QStringLiteral("LCD header"), mono);
     header_->setText(LiveText::LcdHeaderConc);
-    sn_ = column("lblLCD_SN", this, QStringLiteral("Serial numbers"));
-    value_ = column("lblLCD_Conc", this, QStringLiteral("Concentrations"));
-    temp_ = column("lblLCD_Temp", this, QStringLiteral("Temperatures"));
+    sn_ = column("lblLCD_SN", this, QStringLiteral("Serial numbers"), mono);
+    value_ = column("lblLCD_Conc", this, QStringLiteral("Concentrations"), mono);
+    temp_ = column("lblLCD_Temp", this, QStringLiteral("Temperatures"), mono);
     sn_->setFixedWidth(cw * SnChars);
     value_->setFixedWidth(cw * ValueChars);
     temp_->setMinimumWidth(cw * TempChars);

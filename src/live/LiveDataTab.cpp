@@ -130,7 +130,7 @@ QWidget* LiveDataTab::buildTabs()
 QWidget* LiveDataTab::buildSidePanel()
 {
     auto* side = new QWidget(this);
-    side->setFixedWidth(360);
+    side->setFixedWidth(400);
     auto* v = new QVBoxLayout(side);
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(8);
