@@ -2,20 +2,34 @@
 // own work, memory over a long run, and how fast a click is handled while
 // the box is polled.
 #include "core/AppState.h"
+#include "core/LinkControl.h"
+#include "core/Services.h"
+#include "link/Commands.h"
+#include "link/SerialDevice.h"
+#include "link/SerialTransport.h"
+#include "live/LiveDataController.h"
+#include "live/LiveDataTab.h"
 #include "core/Clock.h"
 #include "core/Dialogs.h"
 #include "core/ErrorReporter.h"
 #include "live/DataGraph.h"
 #include "live/GraphPainter.h"
+#include "link/Codecs.h"
 #include "live/LiveControls.h"
 #include "plot/PlotCanvas.h"
 #include "plot/PlotPixelData.h"
 #include <QApplication>
+#include <QFile>
 #include <QPainter>
 #include <QRandomGenerator>
 #include <benchmark/benchmark.h>
 #include <cmath>
 #include <optional>
+#if __has_include("KxuBox.h")
+#include "KxuBox.h"
+#include "SimSerialDevice.h"
+#define LIVE_BENCH_HAS_SIM 1
+#endif
 
 namespace {
 
@@ -140,6 +154,174 @@ void BM_PlainPolylines(benchmark::State& st)
     }
 }
 BENCHMARK(BM_PlainPolylines)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// A clock moved by hand (the cycle benches step it 1.3 s a point).
+struct StepClock : Clock {
+    qint64 tick = 1000;
+    QDateTime wall{QDate(2026, 12, 5), QTime(9, 0, 0)};
+    qint64 ticks() const override { return tick; }
+    void sleepMs(int ms) override { advance(ms); }
+    QDateTime now() const override { return wall; }
+    void advance(qint64 ms)
+    {
+        tick += ms;
+        wall = wall.addMSecs(ms);
+    }
+};
+
+// The box without the wire: each command gets its reply at once, made
+// ahead of time (command 20 of firmware 341, the identification table and
+// the port status), so that only the program's own work is measured.
+struct CannedDevice : SerialDevice {
+    QByteArray live, ident, status;
+    QByteArray input;
+    int turn = 0;
+    CannedDevice()
+    {
+        live = QByteArray(Cmd::LiveLongBytes, '\0');
+        for (int p = 0; p < 4; ++p) {
+            const int base = p * Cmd::LiveLongBytes / 4;
+            const double v[] = {61.5, 1.3412, 25.3, 26.1, 1.3405, 61.4, 1.3411, 25.2, 1.3404, 12.5 + 3 * p, 12.4 + 3 * p};
+            const int at[] = {1, 9, 17, 21, 25, 33, 41, 49, 53, 61, 69};
+            const bool four[] = {false, false, true, true, false, false, false, true, false, false, false};
+            for (int k = 0; k < 11; ++k) {
+                uint8_t b[8];
+                if (four[k])
+                    FloatEncodeBytes(v[k], b);
+                else
+                    Float64EncodeBytes(v[k], b);
+                for (int j = 0; j < (four[k] ? 4 : 8); ++j)
+                    live[base + at[k] - 1 + j] = char(b[j]);
+            }
+        }
+        for (int p = 1; p <= 4; ++p)
+            ident += QStringLiteral("RX00%1").arg(20 + p).leftJustified(20).toLatin1()
+                + QByteArray("Sucrose").leftJustified(20, ' ');
+        status = QByteArray("\1\2\3\4\5\6\7\10", 8);
+    }
+    bool open(int) override { return true; }
+    void close() override {}
+    bool isOpen() const override { return true; }
+    int comNumber() const override { return 1; }
+    int bytesWaiting() override { return int(input.size()); }
+    QByteArray readAll() override
+    {
+        QByteArray b;
+        b.swap(input);
+        return b;
+    }
+    void clearInput() override { input.clear(); }
+    bool writeCommand(int value) override
+    {
+        if (value == Cmd::LiveExtended) {
+            input = live;
+            input[Cmd::LiveLongBytes - 8] = char(1 + (++turn % 97));   // P4's reading moves
+        } else if (value == Cmd::SerialNumbers) {
+            input = ident;
+        } else if (value == Cmd::PortStatus) {
+            input = status;
+        }
+        return true;
+    }
+    bool writeBlock(const uint8_t*, int) override { return true; }
+    QString takeError() override { return {}; }
+};
+
+// The graph page with its logic over a given device.
+struct PageBench {
+    StepClock clock;
+    NoDialogs dialogs;
+    AppState state;
+    ErrorReporter errors{state.VersionText, clock};
+    SerialDevice& device;
+    SerialTransport transport{state, device, clock, errors};
+    LinkControl link{state};
+    Services services{state, errors, dialogs, clock, device, transport, link};
+    LiveDataController ctl{services};
+    LiveDataTab page{ctl};
+
+    explicit PageBench(SerialDevice& d) : device(d)
+    {
+        state.FirmwareVersion = 341;
+        state.HighPrecision = true;
+        page.resize(1640, 720);   // a plot area of about 1000 x 500
+        page.show();
+        ctl.InitGraphTab();
+        link.tmrGetMore().stop();
+        ctl.TabSensorNum_Click(4);
+    }
+    QSize canvasSize() { return page.canvas().plotRect().size(); }
+};
+
+// One acquisition cycle with full buffers on the all-ports graph: decode,
+// store, LCD panel, redraw of 4 x 10,000 points with autoscale and
+// statistics. The reply is there at once, so no wire time is included.
+void BM_AcquisitionCycleAllPorts(benchmark::State& st)
+{
+    CannedDevice dev;
+    PageBench b(dev);
+    fillGraphBuffer(b.state);   // both rings full, the newest at 10000
+    b.state.Live.Data.Head = b.state.BufferSize;
+    b.state.Live.FirstTick = 1;
+    b.state.Live.LastTick = b.clock.tick;
+    b.state.Live.LastTime = 9999 * 1300LL;
+    b.ctl.graph().DisplayData();
+    for (auto _ : st) {
+        b.clock.advance(1300);
+        b.ctl.GetMoreData();
+    }
+    if (b.state.Live.Graph.count() != 10000 || b.ctl.graph().view().seriesCount != 4)
+        st.SkipWithError("graph not full");
+    const QSize s = b.canvasSize();
+    st.counters["plot_w"] = s.width();
+    st.counters["plot_h"] = s.height();
+}
+BENCHMARK(BM_AcquisitionCycleAllPorts)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+long long residentKiB()
+{
+    QFile f(QStringLiteral("/proc/self/statm"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = f.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toLongLong() * 4 : 0;
+}
+
+#ifdef LIVE_BENCH_HAS_SIM
+// Resident size over a long run against the simulated box answering at once
+// (as kxu-sim --instant): the graph page polls 100,000 points, all ports
+// shown, every 10th point drawn. The size after 100,000 points is compared
+// with the size after 10,000 (the buffers are full from there on).
+void BM_MemoryOverLongRun(benchmark::State& st)
+{
+    for (auto _ : st) {
+        KxuBox box;
+        StepClock simClock;
+        SimSerialDevice dev(box, simClock);
+        dev.attach(1);
+        dev.open(1);
+        PageBench b(dev);
+        b.ctl.cBoxGraphScale_Click(2);
+        auto run = [&](int cycles) {
+            for (int k = 0; k < cycles; ++k) {
+                b.clock.advance(1300);
+                simClock.advance(1300);
+                b.ctl.GetMoreData();
+            }
+        };
+        run(10000);
+        const long long at10k = residentKiB();
+        run(90000);
+        const long long at100k = residentKiB();
+        st.counters["rss_10k_KiB"] = double(at10k);
+        st.counters["rss_100k_KiB"] = double(at100k);
+        st.counters["growth_pct"] = at10k ? 100.0 * double(at100k - at10k) / double(at10k) : 0;
+        st.counters["points"] = double(b.state.Live.Data.count());
+        st.counters["failures"] = double(b.state.Live.FailCount);
+    }
+}
+BENCHMARK(BM_MemoryOverLongRun)->Unit(benchmark::kSecond)->Iterations(1);
+#endif
 
 }
 

@@ -72,14 +72,19 @@ bool Acquisition::acquire()
         if (live.GraphDue)
             live.Graph.Time.at(live.Graph.Head) = live.Data.Time.at(live.Data.Head);
 
+        // Points of the same second (and of the same day) share one text.
         const QDateTime now = clock_.now();
         const QString timeText = LocaleTexts::hhmmss(now.time());
+        if (timeText != lastTimeText_)
+            lastTimeText_ = timeText;
         const QString dateText = LocaleTexts::shortDate(now.date());
-        live.Data.TimeStr.at(live.Data.Head) = timeText;
-        live.Data.DateStr.at(live.Data.Head) = dateText;
+        if (dateText != lastDateText_)
+            lastDateText_ = dateText;
+        live.Data.TimeStr.at(live.Data.Head) = lastTimeText_;
+        live.Data.DateStr.at(live.Data.Head) = lastDateText_;
         if (live.GraphDue) {
-            live.Graph.TimeStr.at(live.Graph.Head) = timeText;
-            live.Graph.DateStr.at(live.Graph.Head) = dateText;
+            live.Graph.TimeStr.at(live.Graph.Head) = lastTimeText_;
+            live.Graph.DateStr.at(live.Graph.Head) = lastDateText_;
         }
         stored = true;
         if (pointStored_)

@@ -1,5 +1,6 @@
 #pragma once
 #include "live/LiveCommand.h"
+#include <QString>
 #include <functional>
 
 struct AppState;
@@ -35,4 +36,5 @@ private:
     Clock& clock_;
     ErrorReporter& errors_;
     std::function<void()> pointStored_;
+    QString lastTimeText_, lastDateText_;
 };
