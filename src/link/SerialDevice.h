@@ -26,6 +26,14 @@ public:
 
     virtual QString takeError() = 0;
 
+    // The device path a COM number stands for ("/dev/ttyUSB0"), shown beside
+    // "COMn" in the port list; empty where the number is the name itself.
+    virtual QString devicePath(int comNumber) const
+    {
+        Q_UNUSED(comNumber);
+        return QString();
+    }
+
     // "COM3"; where COM numbers map to device paths, the path is not part of it.
     static QString portName(int comNumber) { return QStringLiteral("COM%1").arg(comNumber); }
 };

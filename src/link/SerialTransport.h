@@ -1,4 +1,5 @@
 #pragma once
+#include <QString>
 #include <QtGlobal>
 
 struct AppState;
@@ -30,7 +31,13 @@ public:
     // Passes made by the last GetSerialData wait loop (for tests and tuning).
     int lastWaitPasses() const { return lastPasses_; }
 
+    // The context of a failure report: "command:4 bytes:96".
+    static QString exchangeText(int command, int replyBytes);
+
 private:
+    void check(bool ok);
+    int waiting();
+
     AppState& state_;
     SerialDevice& device_;
     Clock& clock_;

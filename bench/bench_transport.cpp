@@ -1,0 +1,159 @@
+// Exchanges of command 20 (the 304-byte live-data reply of firmware 341)
+// through SerialTransport and QtSerialDevice against kxu-sim on a
+// pseudo-terminal: once with the simulator answering at once (--instant),
+// once paced at 9600 baud.
+//
+//   bench_transport [--sim PATH-TO-kxu-sim] [Google Benchmark flags]
+//
+// Without --sim the simulator is taken from $KXU_SIM, else from the build
+// tree next to this program (../sim/kxu-sim).
+#include "core/AppState.h"
+#include "core/Clock.h"
+#include "core/ErrorReporter.h"
+#include "link/Commands.h"
+#include "link/LinkOptions.h"
+#include "link/QtSerialDevice.h"
+#include "link/SerialTransport.h"
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace {
+QString simProgram;
+
+// One kxu-sim process and the program's side of the link to it.
+class SimRig {
+public:
+    explicit SimRig(const QStringList& simArgs)
+    {
+        sim_.setProgram(simProgram);
+        sim_.setArguments(simArgs);
+        sim_.setProcessChannelMode(QProcess::SeparateChannels);
+        sim_.start();
+        if (!sim_.waitForStarted(5000)) {
+            problem_ = "kxu-sim did not start: " + simProgram.toStdString();
+            return;
+        }
+        QElapsedTimer t;
+        t.start();
+        while (!sim_.canReadLine() && t.elapsed() < 5000)
+            sim_.waitForReadyRead(100);
+        const QString path = QString::fromLocal8Bit(sim_.readLine()).trimmed();
+        if (path.isEmpty()) {
+            problem_ = "kxu-sim printed no device path";
+            return;
+        }
+        device_ = std::make_unique<QtSerialDevice>(PortMap::build({}, {{1, path}}));
+        transport_ = std::make_unique<SerialTransport>(state_, *device_, clock_, errors_);
+        if (!device_->open(1))
+            problem_ = "cannot open " + path.toStdString();
+    }
+    ~SimRig()
+    {
+        transport_.reset();
+        device_.reset();
+        sim_.terminate();
+        if (!sim_.waitForFinished(3000))
+            sim_.kill();
+        sim_.waitForFinished(1000);
+    }
+
+    const std::string& problem() const { return problem_; }
+    bool exchange() { return transport_->GetSerialData(Cmd::LiveExtended, Cmd::LiveLongBytes, Cmd::LiveTimeout); }
+    QString errorLog() const { return errors_.logText(); }
+
+private:
+    QProcess sim_;
+    AppState state_;
+    SystemClock clock_;
+    ErrorReporter errors_{state_.VersionText, clock_};
+    std::unique_ptr<QtSerialDevice> device_;
+    std::unique_ptr<SerialTransport> transport_;
+    std::string problem_;
+};
+
+std::map<QString, std::unique_ptr<SimRig>> rigs;
+
+SimRig& rigFor(const QStringList& simArgs)
+{
+    auto& rig = rigs[simArgs.join(QLatin1Char(' '))];
+    if (!rig)
+        rig = std::make_unique<SimRig>(simArgs);
+    return *rig;
+}
+
+// Time of one reply of `bytes` bytes on a line of `baud` (10 bits a byte), ms.
+double wireMs(int bytes, int baud) { return bytes * 10.0 * 1000.0 / baud; }
+
+void exchanges(benchmark::State& st, QStringList simArgs, bool paced)
+{
+    SimRig& rig = rigFor(simArgs);
+    if (!rig.problem().empty()) {
+        st.SkipWithError(rig.problem().c_str());
+        return;
+    }
+    std::vector<double> cycleMs;
+    QElapsedTimer t;
+    for (auto _ : st) {
+        t.start();
+        const bool ok = rig.exchange();
+        cycleMs.push_back(static_cast<double>(t.nsecsElapsed()) / 1e6);
+        if (!ok) {
+            st.SkipWithError("exchange of command 20 failed");
+            break;
+        }
+    }
+    if (cycleMs.empty())
+        return;
+    std::sort(cycleMs.begin(), cycleMs.end());
+    const double median = cycleMs[cycleMs.size() / 2];
+    st.counters["median_cycle_ms"] = median;
+    st.counters["exchanges_per_s"] = 1000.0 / median;
+    if (paced) {
+        st.counters["wire_ms"] = wireMs(Cmd::LiveLongBytes, LineSettings::DefaultBaud);
+        st.counters["over_wire_ms"] = median - wireMs(Cmd::LiveLongBytes, LineSettings::DefaultBaud);
+    }
+}
+}
+
+BENCHMARK_CAPTURE(exchanges, command20_instant, QStringList{QStringLiteral("--instant")}, false)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(3.0);
+BENCHMARK_CAPTURE(exchanges, command20_paced_9600, QStringList{QStringLiteral("--baud"), QStringLiteral("9600")},
+                  true)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(15);
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    std::vector<char*> rest;
+    for (int i = 0; i < argc; ++i) {
+        if (QByteArray(argv[i]) == "--sim" && i + 1 < argc) {
+            simProgram = QString::fromLocal8Bit(argv[++i]);
+            continue;
+        }
+        rest.push_back(argv[i]);
+    }
+    if (simProgram.isEmpty())
+        simProgram = qEnvironmentVariable("KXU_SIM");
+    if (simProgram.isEmpty())
+        simProgram = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../sim/kxu-sim"));
+    simProgram = QFileInfo(simProgram).absoluteFilePath();
+
+    int restCount = static_cast<int>(rest.size());
+    benchmark::Initialize(&restCount, rest.data());
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    rigs.clear();
+    return 0;
+}
