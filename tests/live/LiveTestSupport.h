@@ -1,5 +1,5 @@
 #pragma once
-#include "ScriptedSerialDevice.h"
+#include "ResponderSerialDevice.h"
 #include "ScriptedDialogs.h"
 #include "SettableClock.h"
 #include "core/AppState.h"
@@ -77,7 +77,7 @@ struct LiveFixture {
     ScriptedDialogs dialogs;
     AppState state;
     ErrorReporter errors{state.VersionText, clock};
-    ScriptedSerialDevice device;
+    ResponderSerialDevice device;
     SerialTransport transport{state, device, clock, errors};
     LinkControl link{state};
     Services services{state, errors, dialogs, clock, device, transport, link};

@@ -4,9 +4,9 @@
 #include <functional>
 #include <vector>
 
-// A serial device whose box is a function: each command written gets the
+// A serial device whose box is a function (for endless polling): each command written gets the
 // bytes the responder returns, at once. Records the commands.
-class ScriptedSerialDevice : public SerialDevice {
+class ResponderSerialDevice : public SerialDevice {
 public:
     std::function<QByteArray(int command)> responder;
     std::vector<int> commands;
