@@ -19,7 +19,15 @@
 #include "plot/PlotCanvas.h"
 #include "plot/PlotPixelData.h"
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QMouseEvent>
+#include <QProcess>
+#include <QTabBar>
+#include <QTimer>
+#include "link/PortMap.h"
+#include "link/QtSerialDevice.h"
+#include <algorithm>
 #include <QPainter>
 #include <QRandomGenerator>
 #include <benchmark/benchmark.h>
@@ -286,6 +294,102 @@ long long residentKiB()
     const QList<QByteArray> fields = f.readAll().split(' ');
     return fields.size() > 1 ? fields[1].toLongLong() * 4 : 0;
 }
+
+
+// How long a click waits while the graph page polls kxu-sim at 9600 baud on
+// a real pseudo-terminal. The graph holds 4 x 10,000 points, so every new
+// point costs a full redraw. A click on the port tabs is posted every
+// 200-300 ms; it counts as handled when the tab switch (with its redraw) is
+// done.
+void BM_ClickWhilePolling(benchmark::State& st)
+{
+    const QString sim = QCoreApplication::applicationDirPath() + QStringLiteral("/../sim/kxu-sim");
+    if (!QFile::exists(sim)) {
+        st.SkipWithError("kxu-sim not built");
+        return;
+    }
+    for (auto _ : st) {
+        QProcess box;
+        box.start(sim, {QStringLiteral("--baud"), QStringLiteral("9600")});
+        if (!box.waitForReadyRead(5000)) {
+            st.SkipWithError("kxu-sim did not start");
+            return;
+        }
+        const QString path = QString::fromLatin1(box.readLine()).trimmed();
+        QtSerialDevice dev(PortMap::build({}, {{1, path}}));
+        SystemClock clock;
+        NoDialogs dialogs;
+        AppState state;
+        state.FirmwareVersion = 341;
+        state.HighPrecision = true;
+        ErrorReporter errors(state.VersionText, clock);
+        SerialTransport transport(state, dev, clock, errors);
+        LinkControl link(state);
+        Services services{state, errors, dialogs, clock, dev, transport, link};
+        LiveDataController ctl(services);
+        LiveDataTab page(ctl);
+        page.resize(1640, 720);
+        page.show();
+        if (!dev.open(1)) {
+            st.SkipWithError("could not open the pseudo-terminal");
+            return;
+        }
+        ctl.InitGraphTab();
+        fillGraphBuffer(state);   // a full graph from the start
+        state.Live.Data.Head = state.BufferSize;
+        ctl.TabSensorNum_Click(4);
+        link.tmrGetMore().start();
+
+        auto* tabs = page.findChild<QTabBar*>(QStringLiteral("TabSensorNum"));
+        std::vector<double> waits;
+        QElapsedTimer since;
+        bool pending = false;
+        QObject::connect(tabs, &QTabBar::currentChanged, &page, [&] {
+            if (pending) {
+                waits.push_back(since.nsecsElapsed() / 1e6);
+                pending = false;
+            }
+        });
+        int next = 0;
+        QTimer clicker;
+        clicker.setInterval(250);
+        QObject::connect(&clicker, &QTimer::timeout, &page, [&] {
+            if (pending)
+                return;
+            next = (tabs->currentIndex() + 1) % tabs->count();
+            const QPoint at = tabs->tabRect(next).center();
+            since.start();
+            pending = true;
+            QCoreApplication::postEvent(tabs, new QMouseEvent(QEvent::MouseButtonPress, at, tabs->mapToGlobal(at),
+                                                              Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+            QCoreApplication::postEvent(tabs, new QMouseEvent(QEvent::MouseButtonRelease, at, tabs->mapToGlobal(at),
+                                                              Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+        });
+        clicker.start();
+        const int startHead = state.Live.Data.Head;
+        QElapsedTimer run;
+        run.start();
+        while (run.elapsed() < 20000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        clicker.stop();
+        link.tmrGetMore().stop();
+        const int points = (state.Live.Data.Head - startHead + state.BufferSize) % state.BufferSize;
+        dev.close();
+        box.terminate();
+        box.waitForFinished(3000);
+        if (waits.empty()) {
+            st.SkipWithError("no click was handled");
+            return;
+        }
+        std::sort(waits.begin(), waits.end());
+        st.counters["clicks"] = double(waits.size());
+        st.counters["median_ms"] = waits[waits.size() / 2];
+        st.counters["p95_ms"] = waits[waits.size() * 95 / 100];
+        st.counters["max_ms"] = waits.back();
+        st.counters["points"] = points;
+    }
+}
+BENCHMARK(BM_ClickWhilePolling)->Unit(benchmark::kSecond)->Iterations(1);
 
 #ifdef LIVE_BENCH_HAS_SIM
 // Resident size over a long run against the simulated box answering at once
