@@ -31,6 +31,8 @@ public:
 
     void setPointLogger(PointLogger* logger) { logger_ = logger; }
     void setHooks(LiveDataHooks hooks) { hooks_ = std::move(hooks); }
+    // For filling in one hook later (the logging page: the logging timer).
+    LiveDataHooks& hooks() { return hooks_; }
 
     Acquisition& acquisition() { return acquisition_; }
     LcdPanel& lcd() { return lcd_; }
