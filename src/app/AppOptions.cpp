@@ -37,19 +37,6 @@ bool parseLevel(const QString& text, int& level)
 
 namespace AppOptionsParser {
 
-bool parseComAssignment(const QString& text, int& com, QString& path, QString& error)
-{
-    const int eq = text.indexOf(QLatin1Char('='));
-    bool ok = false;
-    com = eq > 0 ? text.left(eq).trimmed().toInt(&ok) : 0;
-    path = eq > 0 ? text.mid(eq + 1) : QString();
-    if (!ok || com < 1 || com > 12 || path.isEmpty()) {
-        error = QStringLiteral("--com expects N=PATH with N from 1 to 12, not \"%1\"").arg(text);
-        return false;
-    }
-    return true;
-}
-
 AppOptions parse(const QStringList& arguments)
 {
     AppOptions o;
@@ -68,21 +55,10 @@ AppOptions parse(const QStringList& arguments)
         o.error = QStringLiteral("Unexpected argument \"%1\"").arg(parser.positionalArguments().first());
         return o;
     }
-    for (const QString& value : parser.values(ComOption)) {
-        int com = 0;
-        QString path;
-        if (!parseComAssignment(value, com, path, o.error))
-            return o;
-        o.comPaths[com] = path;
-    }
-    if (parser.isSet(BaudOption)) {
-        bool ok = false;
-        o.baud = parser.value(BaudOption).toInt(&ok);
-        if (!ok || o.baud <= 0) {
-            o.error = QStringLiteral("--baud expects a positive number, not \"%1\"").arg(parser.value(BaudOption));
-            return o;
-        }
-    }
+    // The link options are read by the link's own parser.
+    o.link = parseLinkOptions(arguments.mid(1), &o.error);
+    if (!o.error.isEmpty())
+        return o;
     if (parser.isSet(SetCodeOption) && !parseLevel(parser.value(SetCodeOption), o.setAccessCodeLevel)) {
         o.error = QStringLiteral("--set-access-code expects a level from 1 to 4");
         return o;

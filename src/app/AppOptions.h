@@ -1,13 +1,12 @@
 #pragma once
+#include "link/LinkOptions.h"
 #include <QString>
 #include <QStringList>
-#include <map>
 
 // The command line of 410-link.
 struct AppOptions {
     // Serial line: COM number -> device path (--com N=PATH), line speed (--baud N).
-    std::map<int, QString> comPaths;
-    int baud = 9600;
+    LinkOptions link;
 
     bool exitAfterShown = false;     // measurement: quit once the window is on screen
     int setAccessCodeLevel = 0;      // --set-access-code LEVEL (1..4)
@@ -23,6 +22,4 @@ namespace AppOptionsParser {
 // the access code digests are kept (named in the help text).
 AppOptions parse(const QStringList& arguments);
 QString helpText(const QString& settingsPath);
-// "N=PATH" with N in 1..12; false with a message in `error` otherwise.
-bool parseComAssignment(const QString& text, int& com, QString& path, QString& error);
 }

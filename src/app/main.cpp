@@ -2,6 +2,8 @@
 #include "app/AccessCodeCommand.h"
 #include "app/AppOptions.h"
 #include "core/MainWindow.h"
+#include "link/PortMap.h"
+#include "link/QtSerialDevice.h"
 #include <QApplication>
 #include <QEvent>
 #include <QSettings>
@@ -79,8 +81,9 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QString::fromLatin1(AccessCodes::SettingsApplication));
     QApplication::setOrganizationName(QString::fromLatin1(AccessCodes::SettingsOrganisation));
 
+    QtSerialDevice device(PortMap::fromSystem(options.link.comPaths), options.link.baud);
     MainWindowSeams seams;
-    seams.devicePaths = options.comPaths;
+    seams.device = &device;
     MainWindow window(seams);
 
     QuitWhenExposed quitWhenExposed;

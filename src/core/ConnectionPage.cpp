@@ -50,7 +50,9 @@ ConnectionPage::ConnectionPage(ConnectionManager& connection, MemoryStatusLog& m
                             linkBox);
     hint->setObjectName(QStringLiteral("lblLinkHint"));
     hint->setWordWrap(true);
-    hint->setEnabled(false);
+    QFont italic = hint->font();
+    italic.setItalic(true);
+    hint->setFont(italic);
 
     auto* portRow = new QHBoxLayout;
     portRow->addWidget(ports_);

@@ -13,6 +13,7 @@
 #include "core/RuntimeErrors.h"
 #include "core/Startup.h"
 #include "core/WindowConnectionHooks.h"
+#include "link/QtSerialDevice.h"
 #include <QAction>
 #include <QCloseEvent>
 #include <QLabel>
@@ -82,7 +83,9 @@ MainWindow::MainWindow(const MainWindowSeams& seams, QWidget* parent)
     Startup::Main(state_, errors_, seams.dataDir.isEmpty() ? Startup::defaultDataDir() : seams.dataDir,
                   seams.makeDataDirCurrent);
     connection_.setHooks(connectionHooks_.get());
-    FormLoad(seams);
+    if (auto* lineDevice = dynamic_cast<QtSerialDevice*>(&device_))
+        connect(lineDevice, &QtSerialDevice::lineLost, &connection_, &ConnectionManager::LineLost);
+    FormLoad();
 }
 
 MainWindow::~MainWindow()
@@ -91,7 +94,7 @@ MainWindow::~MainWindow()
     link_.tmrGetMore().stop();
 }
 
-void MainWindow::FormLoad(const MainWindowSeams& seams)
+void MainWindow::FormLoad()
 {
     try {
         setObjectName(QStringLiteral("MainWindow"));
@@ -102,7 +105,10 @@ void MainWindow::FormLoad(const MainWindowSeams& seams)
         tabs_->setObjectName(QStringLiteral("TabMainWindow"));
         tabs_->setDocumentMode(true);
 
-        connectionPage_ = new ConnectionPage(connection_, memoryStatus_, seams.devicePaths, tabs_);
+        std::map<int, QString> devicePaths;
+        for (int com = ConnectionManager::FirstCom; com <= ConnectionManager::LastCom; ++com)
+            devicePaths[com] = device_.devicePath(com);
+        connectionPage_ = new ConnectionPage(connection_, memoryStatus_, devicePaths, tabs_);
         for (int i = 0; i < MainTab::Count; ++i) {
             QWidget* page = i == MainTab::Connection ? connectionPage_ : MainPages::create(i, *this);
             page->setObjectName(QString::fromLatin1(MainTab::Pages[i].objectName));
@@ -148,7 +154,7 @@ void MainWindow::FormLoad(const MainWindowSeams& seams)
         applyExpertLevel();
         // A comfortable first size that still fits the screen at any scaling.
         QSize size = sizeHint().expandedTo(
-            QSize(fontMetrics().averageCharWidth() * 120, fontMetrics().lineSpacing() * 34));
+            QSize(fontMetrics().averageCharWidth() * 140, fontMetrics().lineSpacing() * 36));
         if (const QScreen* s = screen())
             size = size.boundedTo(s->availableGeometry().size() * 9 / 10);
         resize(size);

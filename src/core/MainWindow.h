@@ -12,7 +12,6 @@
 #include "about/AccessCodes.h"
 #include "about/ExpertMode.h"
 #include <QMainWindow>
-#include <map>
 #include <memory>
 
 class Clock;
@@ -29,8 +28,8 @@ class WindowConnectionHooks;
 class WindowExpertHooks;
 
 // What the main window is built with. Anything left empty is the real thing:
-// the system clock, Qt dialogs, a serial line that never opens, the program's
-// settings and ~/RX410Data (C:\RX410Data on Windows).
+// the system clock, Qt dialogs, the program's settings and ~/RX410Data
+// (C:\RX410Data on Windows). Without a device the serial line never opens.
 struct MainWindowSeams {
     SerialDevice* device = nullptr;
     Dialogs* dialogs = nullptr;
@@ -38,7 +37,6 @@ struct MainWindowSeams {
     QSettings* settings = nullptr;
     QString dataDir;
     bool makeDataDirCurrent = true;
-    std::map<int, QString> devicePaths;   // COM number -> device path, shown in the port list
 };
 
 // The main window: owns the state of the run, the seams and the link, builds
@@ -85,7 +83,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void FormLoad(const MainWindowSeams& seams);
+    void FormLoad();
     void buildMenus();
     void TabMainWindow_Click(int newTab);
 

@@ -79,8 +79,11 @@ void ConnectionManager::cmdOpen_Click()
         // way to the one now selected.
         if (s_.device.isOpen() && s_.device.comNumber() != com)
             s_.device.close();
-        if (!s_.device.isOpen() && !s_.device.open(com))
-            s_.device.takeError();   // a port that cannot be opened shows as "Not Valid" only
+        if (!s_.device.isOpen()) {
+            s_.device.takeError();   // what a lost earlier line left behind is not about this one
+            if (!s_.device.open(com))
+                s_.device.takeError();   // a port that cannot be opened shows as "Not Valid" only
+        }
 
         s_.link.OverrideGetData();
 
@@ -252,4 +255,15 @@ void ConnectionManager::EndLink()
     s_.link.tmrGetMore().stop();
     s_.transport.GetSerialData(Cmd::Farewell, Cmd::FarewellBytes, Cmd::FarewellTimeout);
     closePort();
+}
+
+void ConnectionManager::LineLost()
+{
+    try {
+        setStatus(ConnText::Closed);
+        hooks_->hideCommError();
+        setOpenButtons(true);
+    } catch (const std::exception& e) {
+        s_.errors.report(QStringLiteral("LineLost"), describeFailure(e));
+    }
 }

@@ -72,6 +72,10 @@ public:
 
     // End of the program: farewell command, port closed, status closed.
     void EndLink();
+    // The line failed while open (the other end hung up, an adapter was
+    // pulled) and the device closed the port: the status says so and the
+    // link can be opened again.
+    void LineLost();
 
     const QString& statusText() const { return status_; }
     const ConnectionControls& controls() const { return controls_; }

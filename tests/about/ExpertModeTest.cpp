@@ -76,9 +76,9 @@ protected:
     {
         return window->findChild<QGroupBox*>(QStringLiteral("Expert_FactoryCal"))->title();
     }
-    void openBox(int firmware)
+    void openBox()
     {
-        box.ports[1] = kxuResponder(firmwareReply(firmware));
+        line.attach(1);
         window->connection().setPortIndex(0);
         window->connection().cmdOpen_Click();
     }
@@ -133,7 +133,7 @@ TEST_F(ExpertModeTest, DataTypeTabsAndCalibrationTabFollowTheLevel)
     for (int i = 0; i < 6; ++i)
         EXPECT_TRUE(dataTabs->isTabVisible(i)) << i;
 
-    openBox(341);
+    openBox();
     EXPECT_TRUE(tabs->isTabVisible(3));   // open while expert: calibration shown
     pressWith(QStringLiteral("nonsense"));
     EXPECT_FALSE(tabs->isTabVisible(3));

@@ -21,25 +21,25 @@ struct RecordingHooks : ConnectionHooks {
     void sensorPortChanged(int port) override { calls << QStringLiteral("sensorPort%1").arg(port); }
 };
 
-class ConnectionManagerTest : public ::testing::Test, public LinkFixture {
+template <class Line>
+class ConnectionTestOn : public ::testing::Test, public Line {
 protected:
     RecordingHooks hooks;
-    void SetUp() override { connection.setHooks(&hooks); }
+    void SetUp() override { this->connection.setHooks(&hooks); }
 
     void openCom(int com)
     {
-        connection.setPortIndex(com - 1);
-        connection.cmdOpen_Click();
+        this->connection.setPortIndex(com - 1);
+        this->connection.cmdOpen_Click();
     }
 };
+using ConnectionManagerTest = ConnectionTestOn<LinkFixture>;
+using ConnectionScriptedTest = ConnectionTestOn<ScriptedLinkFixture>;
 
 struct FirmwareCase {
-    QByteArray reply;
-    int version;
+    FirmwareIdentity firmware;
     bool highPrecision;
     QString name;
-    std::array<int, 4> params;
-    bool shortForm;
 };
 
 class FirmwareIdentity : public ConnectionManagerTest,
@@ -48,20 +48,21 @@ class FirmwareIdentity : public ConnectionManagerTest,
 TEST_P(FirmwareIdentity, OpenIdentifiesTheBoxAndReadsItsFirmware)
 {
     const FirmwareCase& c = GetParam();
-    box.ports[3] = kxuResponder(c.reply);
+    kxu.setFirmware(c.firmware);
+    line.attach(3);
     QSignalSpy tabsShown(&connection, &ConnectionManager::dataTabsShown);
 
     openCom(3);
 
     EXPECT_EQ(connection.statusText(), QStringLiteral("Opened COM3, Talking to ") + c.name);
-    EXPECT_EQ(state.FirmwareVersion, c.version);
+    EXPECT_EQ(state.FirmwareVersion, c.firmware.version);
     EXPECT_EQ(state.HighPrecision, c.highPrecision);
-    EXPECT_EQ(state.BoxParams, c.params);
-    EXPECT_EQ(hooks.calls.contains(QStringLiteral("disableDataSelect2")), c.shortForm);
+    EXPECT_EQ(state.BoxParams, (std::array<int, 4>{35, 44, 45, 125}));
+    EXPECT_EQ(hooks.calls.contains(QStringLiteral("disableDataSelect2")), c.firmware.shortForm);
     // The link is handed back: polling runs, no action holds the link.
     EXPECT_TRUE(link.tmrGetMore().isActive());
     EXPECT_FALSE(state.OverrideActive);
-    EXPECT_TRUE(box.isOpen());
+    EXPECT_TRUE(line.isOpen());
     const ConnectionControls& ctl = connection.controls();
     EXPECT_FALSE(ctl.cmdOpenEnabled);
     EXPECT_FALSE(ctl.autoOpenEnabled);
@@ -81,34 +82,43 @@ TEST_P(FirmwareIdentity, OpenIdentifiesTheBoxAndReadsItsFirmware)
 
 INSTANTIATE_TEST_SUITE_P(
     Versions, FirmwareIdentity,
-    ::testing::Values(
-        FirmwareCase{firmwareReply(341), 341, true, QStringLiteral("V341KX"), {30, 40, 41, 120}, false},
-        FirmwareCase{firmwareReply(330, {1, 2, 3, 4}), 330, false, QStringLiteral("V330KX"), {1, 2, 3, 4}, false},
-        FirmwareCase{firmwareReply(331), 331, true, QStringLiteral("V331KX"), {30, 40, 41, 120}, false},
-        FirmwareCase{QByteArrayLiteral("D340"), 340, true, QStringLiteral("D340"), {35, 44, 45, 125}, true},
-        FirmwareCase{QByteArrayLiteral("D306"), 306, false, QStringLiteral("D306"), {35, 44, 45, 125}, true}),
+    ::testing::Values(FirmwareCase{{341, false}, true, QStringLiteral("D341Ez")},
+                      FirmwareCase{{340, false}, true, QStringLiteral("D340Ez")},
+                      FirmwareCase{{331, false}, true, QStringLiteral("D331Ez")},
+                      FirmwareCase{{330, false}, false, QStringLiteral("D330Ez")},
+                      FirmwareCase{{306, true}, false, QStringLiteral("D306")}),
     [](const ::testing::TestParamInfo<FirmwareCase>& info) {
-        return (info.param.shortForm ? std::string("Short") : std::string("Long"))
-            + std::to_string(info.param.version);
+        return (info.param.firmware.shortForm ? std::string("Short") : std::string("Long"))
+            + std::to_string(info.param.firmware.version);
     });
+
+TEST_F(ConnectionScriptedTest, BoxParametersComeFromTheLongAnswer)
+{
+    box.ports[2] = kxuResponder(firmwareReply(331, {1, 2, 3, 4}));
+    openCom(2);
+    EXPECT_EQ(connection.statusText(), QStringLiteral("Opened COM2, Talking to V331KX"));
+    EXPECT_EQ(state.BoxParams, (std::array<int, 4>{1, 2, 3, 4}));
+    EXPECT_FALSE(hooks.calls.contains(QStringLiteral("disableDataSelect2")));
+}
 
 TEST_F(ConnectionManagerTest, BoxWithoutFirmwareAnswerKeepsTheDefaultsAndStillPolls)
 {
-    box.ports[1] = kxuResponder(QByteArray());
+    kxu.faults().add(Fault{FaultKind::NoReply, 0, Cmd::Firmware, 0});
+    line.attach(1);
     openCom(1);
     EXPECT_EQ(connection.statusText(), QStringLiteral("Opened, Talking"));
     EXPECT_EQ(state.FirmwareVersion, 306);
     EXPECT_FALSE(state.HighPrecision);
-    EXPECT_EQ(box.count(Cmd::Firmware), 2);   // the 10-byte form, then the 4-byte form
+    EXPECT_EQ(line.commandsWritten(), 3);   // identification, then the 10-byte and the 4-byte form
     EXPECT_TRUE(link.tmrGetMore().isActive());
 }
 
 TEST_F(ConnectionManagerTest, SilentPortIsNotKxuAndIsClosedAgain)
 {
-    box.ports[2] = silentResponder();
+    line.attachSilent(2);
     openCom(2);
     EXPECT_EQ(connection.statusText(), QStringLiteral("COM2 is Not KXU"));
-    EXPECT_FALSE(box.isOpen());
+    EXPECT_FALSE(line.isOpen());
     EXPECT_TRUE(connection.controls().cmdOpenEnabled);
     EXPECT_TRUE(connection.controls().autoOpenEnabled);
     EXPECT_FALSE(connection.controls().cmdCloseEnabled);
@@ -127,9 +137,10 @@ TEST_F(ConnectionManagerTest, PortThatCannotOpenIsNotValidAndTheUserCanTryAgain)
 
 TEST_F(ConnectionManagerTest, WrongIdentificationStopsTheSearchWithThePortOpen)
 {
-    box.ports[2] = silentResponder();
-    box.ports[4] = kxuResponder(firmwareReply(341), QByteArrayLiteral("NotTheBox!"));
-    box.ports[6] = kxuResponder(firmwareReply(341));
+    line.attachSilent(2);
+    line.attach(4);
+    line.attach(6);
+    kxu.setWrongIdentification(true);
     QSignalSpy selected(&connection, &ConnectionManager::portIndexChanged);
     QStringList statuses;
     QObject::connect(&connection, &ConnectionManager::statusChanged,
@@ -138,14 +149,15 @@ TEST_F(ConnectionManagerTest, WrongIdentificationStopsTheSearchWithThePortOpen)
     connection.AutoOpen_Click();
 
     EXPECT_EQ(connection.statusText(), QStringLiteral("Opened, NO ACK!"));
-    EXPECT_TRUE(box.isOpen());
-    EXPECT_EQ(box.comNumber(), 4);
+    EXPECT_TRUE(line.isOpen());
+    EXPECT_EQ(line.comNumber(), 4);
     EXPECT_EQ(connection.portIndex(), 3);
     EXPECT_EQ(selected.count(), 4);
     EXPECT_TRUE(connection.controls().cmdOpenEnabled);
     EXPECT_TRUE(connection.controls().autoOpenEnabled);
     EXPECT_FALSE(connection.controls().cmdCloseEnabled);
-    EXPECT_EQ(box.count(Cmd::Firmware), 0);   // never identified, never asked
+    EXPECT_EQ(line.commandsWritten(), 2);   // one identification on COM2, one on COM4: no firmware read
+    EXPECT_FALSE(link.tmrGetMore().isActive());
     const QStringList expectedStart{
         QStringLiteral("Searching..."), QStringLiteral("Status: closed"), QStringLiteral("Trying COM1..."),
         QStringLiteral("COM1 is Not Valid"), QStringLiteral("Trying COM2..."),
@@ -155,37 +167,38 @@ TEST_F(ConnectionManagerTest, WrongIdentificationStopsTheSearchWithThePortOpen)
 
 TEST_F(ConnectionManagerTest, SearchFindsTheBoxOnTheFirstPortThatAnswers)
 {
-    box.ports[5] = kxuResponder(firmwareReply(341));
-    box.ports[9] = kxuResponder(firmwareReply(330));
+    line.attach(5);
+    line.attach(9);
     connection.AutoOpen_Click();
-    EXPECT_EQ(connection.statusText(), QStringLiteral("Opened COM5, Talking to V341KX"));
+    EXPECT_EQ(connection.statusText(), QStringLiteral("Opened COM5, Talking to D341Ez"));
     EXPECT_EQ(connection.portIndex(), 4);
 }
 
 TEST_F(ConnectionManagerTest, SearchOverTwelvePortsWithoutABoxEndsWithBothButtonsEnabled)
 {
     for (int com : {3, 8, 12})
-        box.ports[com] = silentResponder();
+        line.attachSilent(com);
     connection.AutoOpen_Click();
     EXPECT_EQ(connection.statusText(), QStringLiteral("Auto: NO dEzo Found"));
     EXPECT_TRUE(connection.controls().cmdOpenEnabled);
     EXPECT_TRUE(connection.controls().autoOpenEnabled);
-    EXPECT_FALSE(box.isOpen());
+    EXPECT_FALSE(line.isOpen());
     EXPECT_EQ(connection.portIndex(), 11);
-    EXPECT_EQ(box.count(Cmd::Identify), 3);
+    EXPECT_EQ(line.commandsWritten(), 3);   // one identification on each port that opened
 }
 
 TEST_F(ConnectionManagerTest, SearchClosesAnOpenPortFirst)
 {
-    box.ports[4] = kxuResponder(firmwareReply(341), QByteArrayLiteral("NotTheBox!"));
+    line.attach(4);
+    kxu.setWrongIdentification(true);
     openCom(4);
-    ASSERT_TRUE(box.isOpen());
-    box.ports[4] = kxuResponder(firmwareReply(341));
+    ASSERT_TRUE(line.isOpen());
+    kxu.setWrongIdentification(false);
     connection.AutoOpen_Click();
-    EXPECT_EQ(connection.statusText(), QStringLiteral("Opened COM4, Talking to V341KX"));
+    EXPECT_EQ(connection.statusText(), QStringLiteral("Opened COM4, Talking to D341Ez"));
 }
 
-TEST_F(ConnectionManagerTest, OpeningAnotherPortLeavesTheOneLeftOpen)
+TEST_F(ConnectionScriptedTest, OpeningAnotherPortLeavesTheOneLeftOpen)
 {
     box.ports[2] = kxuResponder(firmwareReply(341), QByteArrayLiteral("NotTheBox!"));
     box.ports[5] = kxuResponder(firmwareReply(331));
@@ -198,7 +211,7 @@ TEST_F(ConnectionManagerTest, OpeningAnotherPortLeavesTheOneLeftOpen)
 
 TEST_F(ConnectionManagerTest, CancellingTheCloseQuestionLeavesTheLinkRunning)
 {
-    box.ports[1] = kxuResponder(firmwareReply(341));
+    line.attach(1);
     openCom(1);
     const QString talking = connection.statusText();
     hooks.calls.clear();
@@ -211,7 +224,7 @@ TEST_F(ConnectionManagerTest, CancellingTheCloseQuestionLeavesTheLinkRunning)
     EXPECT_EQ(dialogs.last()->text, QStringLiteral("Warning, this will discard all data from the Data "
                                                    "Graph!\r\nDo you wish to proceed?"));
     EXPECT_EQ(dialogs.last()->buttons, MsgButtons::OkCancel);
-    EXPECT_TRUE(box.isOpen());
+    EXPECT_TRUE(line.isOpen());
     EXPECT_TRUE(link.tmrGetMore().isActive());
     EXPECT_EQ(connection.statusText(), talking);
     EXPECT_TRUE(connection.controls().cmdCloseEnabled);
@@ -220,7 +233,7 @@ TEST_F(ConnectionManagerTest, CancellingTheCloseQuestionLeavesTheLinkRunning)
 
 TEST_F(ConnectionManagerTest, ClosingStopsPollingAndLoggingAndHidesTheDataTabs)
 {
-    box.ports[3] = kxuResponder(firmwareReply(341));
+    line.attach(3);
     openCom(3);
     hooks.calls.clear();
     QSignalSpy hidden(&connection, &ConnectionManager::dataTabsHidden);
@@ -229,7 +242,7 @@ TEST_F(ConnectionManagerTest, ClosingStopsPollingAndLoggingAndHidesTheDataTabs)
 
     connection.cmdClose_Click();
 
-    EXPECT_FALSE(box.isOpen());
+    EXPECT_FALSE(line.isOpen());
     EXPECT_FALSE(link.tmrGetMore().isActive());
     EXPECT_TRUE(state.OverrideActive);   // polling stays stopped until the next open
     EXPECT_EQ(connection.statusText(), QStringLiteral("Status: closed"));
@@ -249,7 +262,7 @@ TEST_F(ConnectionManagerTest, ClosingStopsPollingAndLoggingAndHidesTheDataTabs)
 TEST_F(ConnectionManagerTest, ExpertModeShowsTheCalibrationTabOnOpen)
 {
     state.ExpertLevel = 2;
-    box.ports[1] = kxuResponder(firmwareReply(341));
+    line.attach(1);
     QSignalSpy tabsShown(&connection, &ConnectionManager::dataTabsShown);
     openCom(1);
     ASSERT_EQ(tabsShown.count(), 1);
@@ -266,7 +279,7 @@ TEST_F(ConnectionManagerTest, SelectingASensorPortResetsTheRecordAndLogsIt)
     EXPECT_EQ(memoryStatus.text(), QStringLiteral("\r\nSelected Sensor #3"));
     EXPECT_TRUE(hooks.calls.contains(QStringLiteral("sensorPort3")));
 
-    box.ports[1] = kxuResponder(firmwareReply(341));
+    line.attach(1);
     openCom(1);
     connection.SensorSelect_Click(0);
     EXPECT_TRUE(connection.controls().loadInfoEnabled);
@@ -286,7 +299,7 @@ TEST_F(ConnectionManagerTest, PortCheckBoxesSetPortActive)
     EXPECT_TRUE(errors.logText().contains(QStringLiteral("Function: Port5_Click(), ")));
 }
 
-TEST_F(ConnectionManagerTest, UnreadableFirmwareVersionIsReportedUnderItsProcedure)
+TEST_F(ConnectionScriptedTest, UnreadableFirmwareVersionIsReportedUnderItsProcedure)
 {
     box.ports[1] = kxuResponder(QByteArrayLiteral("Vx41KX\x01\x02\x03\x04"));
     openCom(1);
@@ -296,7 +309,7 @@ TEST_F(ConnectionManagerTest, UnreadableFirmwareVersionIsReportedUnderItsProcedu
     EXPECT_EQ(state.FirmwareVersion, 306);
 }
 
-TEST_F(ConnectionManagerTest, EndLinkSaysFarewellAndClosesThePort)
+TEST_F(ConnectionScriptedTest, EndLinkSaysFarewellAndClosesThePort)
 {
     box.ports[1] = kxuResponder(firmwareReply(341));
     openCom(1);
@@ -305,5 +318,20 @@ TEST_F(ConnectionManagerTest, EndLinkSaysFarewellAndClosesThePort)
     EXPECT_FALSE(box.isOpen());
     EXPECT_FALSE(link.tmrGetMore().isActive());
     EXPECT_EQ(connection.statusText(), QStringLiteral("Status: closed"));
+}
+}
+
+namespace {
+TEST_F(ConnectionManagerTest, LostLineReadsAsClosedAndCanBeOpenedAgain)
+{
+    line.attach(2);
+    openCom(2);
+    line.hangUp();
+    connection.LineLost();
+    EXPECT_EQ(connection.statusText(), QStringLiteral("Status: closed"));
+    EXPECT_TRUE(connection.controls().cmdOpenEnabled);
+    EXPECT_TRUE(connection.controls().autoOpenEnabled);
+    openCom(2);
+    EXPECT_EQ(connection.statusText(), QStringLiteral("Opened COM2, Talking to D341Ez"));
 }
 }

@@ -10,7 +10,7 @@ struct LoadHooks : ShellHooks {
     bool calibrationLoadPending() const override { return pending; }
 };
 
-class MainTabSwitchTest : public ::testing::Test, public LinkFixture {
+class MainTabSwitchTest : public ::testing::Test, public ScriptedLinkFixture {
 protected:
     LoadHooks hooks;
     MainTabSwitch tabs{services, hooks};

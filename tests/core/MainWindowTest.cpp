@@ -19,7 +19,7 @@ namespace {
 
 class MainWindowTest : public WindowFixture {
 protected:
-    void SetUp() override { makeWindow({{1, QStringLiteral("/dev/pts/7")}}); }
+    void SetUp() override { makeWindow(); }
 
     std::vector<bool> visibleTabs() const
     {
@@ -28,9 +28,9 @@ protected:
             v.push_back(window->mainTabs()->isTabVisible(i));
         return v;
     }
-    void openBox(int com, int firmware = 341)
+    void openBox(int com)
     {
-        box.ports[com] = kxuResponder(firmwareReply(firmware));
+        line.attach(com);
         find<QComboBox>("cboPortNumber")->setCurrentIndex(com - 1);
         QTest::mouseClick(find<QPushButton>("cmdOpen"), Qt::LeftButton);
     }
@@ -62,7 +62,7 @@ TEST_F(MainWindowTest, StartsWithTheConnectionTabOnlyAndItsLists)
     QComboBox* ports = find<QComboBox>("cboPortNumber");
     ASSERT_EQ(ports->count(), 12);
     EXPECT_EQ(ports->currentIndex(), 0);
-    EXPECT_EQ(ports->itemText(0), QStringLiteral("COM1  (/dev/pts/7)"));
+    EXPECT_EQ(ports->itemText(0), QStringLiteral("COM1"));
     EXPECT_EQ(ports->itemText(11), QStringLiteral("COM12"));
     QComboBox* sensors = find<QComboBox>("SensorSelect");
     ASSERT_EQ(sensors->count(), 4);
@@ -94,7 +94,7 @@ TEST_F(MainWindowTest, EveryInputControlHasAnAccessibleNameOrAVisibleCaption)
 TEST_F(MainWindowTest, OpeningShowsTheDataTabsAndTheLinkStatusEverywhere)
 {
     openBox(1);
-    const QString talking = QStringLiteral("Opened COM1, Talking to V341KX");
+    const QString talking = QStringLiteral("Opened COM1, Talking to D341Ez");
     EXPECT_EQ(find<QLabel>("lblComPortStatus")->text(), talking);
     EXPECT_EQ(find<QLabel>("statusLinkState")->text(), talking);
     EXPECT_TRUE(find<QLabel>("statusLinkState")->isVisible());
@@ -114,17 +114,18 @@ TEST_F(MainWindowTest, OpeningShowsTheDataTabsAndTheLinkStatusEverywhere)
 
 TEST_F(MainWindowTest, SearchSelectsThePortItFound)
 {
-    box.ports[6] = kxuResponder(firmwareReply(330));
+    kxu.setFirmware({330, false});
+    line.attach(6);
     QTest::mouseClick(find<QPushButton>("AutoOpen"), Qt::LeftButton);
     EXPECT_EQ(find<QComboBox>("cboPortNumber")->currentIndex(), 5);
-    EXPECT_EQ(find<QLabel>("lblComPortStatus")->text(), QStringLiteral("Opened COM6, Talking to V330KX"));
+    EXPECT_EQ(find<QLabel>("lblComPortStatus")->text(), QStringLiteral("Opened COM6, Talking to D330Ez"));
 }
 
 TEST_F(MainWindowTest, ExitWithThePortClosedEndsCleanly)
 {
     find<QAction>("Exit")->trigger();
     EXPECT_FALSE(window->isVisible());
-    EXPECT_TRUE(box.written.empty());   // the farewell fails quietly on a closed port
+    EXPECT_EQ(line.commandsWritten(), 0);   // the farewell fails quietly on a closed port
     EXPECT_EQ(dialogs.count(QStringLiteral("message")), 0);
     EXPECT_TRUE(window->errors().logText().isEmpty());
     EXPECT_EQ(find<QLabel>("lblComPortStatus")->text(), QStringLiteral("Status: closed"));
@@ -134,12 +135,11 @@ TEST_F(MainWindowTest, ClosingTheWindowSaysFarewellWithoutAsking)
 {
     openBox(2);
     window->state().DataChanged = true;
+    const int before = line.commandsWritten();
     window->close();
     EXPECT_FALSE(window->isVisible());
-    ASSERT_FALSE(box.written.empty());
-    EXPECT_EQ(box.written.back(), std::make_pair(2, Cmd::Farewell));
-    EXPECT_EQ(box.count(Cmd::Farewell), 1);
-    EXPECT_FALSE(box.isOpen());
+    EXPECT_EQ(line.commandsWritten(), before + 1);   // the farewell
+    EXPECT_FALSE(line.isOpen());
     EXPECT_EQ(dialogs.count(QStringLiteral("message")), 0);
     EXPECT_FALSE(window->link().tmrGetMore().isActive());
 }
@@ -149,19 +149,20 @@ TEST_F(MainWindowTest, ExitWithUnsavedChangesAsksFirst)
     openBox(1);
     window->state().DataChanged = true;
     dialogs.answers = {MsgAnswer::Cancel, MsgAnswer::Ok};
+    const int before = line.commandsWritten();
 
     find<QAction>("Exit")->trigger();
     EXPECT_TRUE(window->isVisible());
-    EXPECT_TRUE(box.isOpen());
-    EXPECT_EQ(box.count(Cmd::Farewell), 0);
+    EXPECT_TRUE(line.isOpen());
+    EXPECT_EQ(line.commandsWritten(), before);
     EXPECT_EQ(dialogs.last()->text, QStringLiteral("You have unsaved sensor calibration changes, are you "
                                                    "sure you wish to exit 410-link?"));
     EXPECT_EQ(dialogs.last()->buttons, MsgButtons::OkCancel);
 
     find<QAction>("Exit")->trigger();
     EXPECT_FALSE(window->isVisible());
-    EXPECT_EQ(box.count(Cmd::Farewell), 1);   // not again from the close event
-    EXPECT_FALSE(box.isOpen());
+    EXPECT_EQ(line.commandsWritten(), before + 1);   // the farewell, not again from the close event
+    EXPECT_FALSE(line.isOpen());
 }
 
 TEST_F(MainWindowTest, LeavingTheCalibrationTabWithUnsavedChangesAsks)

@@ -96,9 +96,3 @@ inline QByteArray firmwareReply(int version, std::array<char, 4> params = {30, 4
     b.append(params.data(), 4);
     return b;
 }
-
-// A port that opens but never answers.
-inline ScriptedBox::Responder silentResponder()
-{
-    return [](int) { return QByteArray(); };
-}

@@ -88,6 +88,17 @@ TEST(Startup, DefaultDataDirectoryIsRX410DataInTheHomeFolder)
 #endif
 }
 
+TEST(Startup, PortListShowsTheDeviceBesideEachMappedEntry)
+{
+    const QStringList entries =
+        Startup::portListEntries({{1, QStringLiteral("/dev/pts/7")}, {3, QString()}, {12, QStringLiteral("/dev/ttyUSB0")}});
+    ASSERT_EQ(entries.size(), 12);
+    EXPECT_EQ(entries[0], QStringLiteral("COM1  (/dev/pts/7)"));
+    EXPECT_EQ(entries[2], QStringLiteral("COM3"));
+    EXPECT_EQ(entries[10], QStringLiteral("COM11"));
+    EXPECT_EQ(entries[11], QStringLiteral("COM12  (/dev/ttyUSB0)"));
+}
+
 TEST(AppOptions, LinkOptionsAndAdministration)
 {
     const AppOptions o = AppOptionsParser::parse(
@@ -95,16 +106,16 @@ TEST(AppOptions, LinkOptionsAndAdministration)
          QStringLiteral("--com=12=/dev/ttyUSB0"), QStringLiteral("--baud"), QStringLiteral("19200"),
          QStringLiteral("--exit-after-shown")});
     EXPECT_TRUE(o.error.isEmpty()) << o.error.toStdString();
-    EXPECT_EQ(o.comPaths, (std::map<int, QString>{{1, QStringLiteral("/dev/pts/4")},
-                                                  {12, QStringLiteral("/dev/ttyUSB0")}}));
-    EXPECT_EQ(o.baud, 19200);
+    EXPECT_EQ(o.link.comPaths, (std::map<int, QString>{{1, QStringLiteral("/dev/pts/4")},
+                                                       {12, QStringLiteral("/dev/ttyUSB0")}}));
+    EXPECT_EQ(o.link.baud, 19200);
     EXPECT_TRUE(o.exitAfterShown);
 
     const AppOptions admin = AppOptionsParser::parse(
         {QStringLiteral("410-link"), QStringLiteral("--set-access-code"), QStringLiteral("1")});
     EXPECT_EQ(admin.setAccessCodeLevel, 1);
-    EXPECT_TRUE(admin.comPaths.empty());
-    EXPECT_EQ(admin.baud, 9600);
+    EXPECT_TRUE(admin.link.comPaths.empty());
+    EXPECT_EQ(admin.link.baud, 9600);
 }
 
 TEST(AppOptions, WrongOptionsAreRefusedWithAMessage)

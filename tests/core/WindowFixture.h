@@ -1,5 +1,6 @@
 #pragma once
-#include "ScriptedBox.h"
+#include "KxuBox.h"
+#include "SimSerialDevice.h"
 #include "ScriptedDialogs.h"
 #include "SettableClock.h"
 #include "core/MainWindow.h"
@@ -8,31 +9,32 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-// The real main window on the offscreen platform, with a scripted box,
-// scripted message boxes, a settable clock and settings in a temporary folder.
+// The real main window on the offscreen platform, with the simulated box on
+// an in-process line, scripted message boxes, a settable clock and settings
+// in a temporary folder.
 class WindowFixture : public ::testing::Test {
 protected:
     QTemporaryDir dir;
     SettableClock clock;
     ScriptedDialogs dialogs;
-    ScriptedBox box;
+    KxuBox kxu;
+    SimSerialDevice line{kxu, clock};
     std::unique_ptr<QSettings> settings;
     std::unique_ptr<MainWindow> window;
 
     QString dataDir() const { return dir.filePath(QStringLiteral("RX410Data")); }
 
-    void makeWindow(std::map<int, QString> devicePaths = {})
+    void makeWindow()
     {
         settings = std::make_unique<QSettings>(dir.filePath(QStringLiteral("settings.ini")),
                                                QSettings::IniFormat);
         MainWindowSeams seams;
-        seams.device = &box;
+        seams.device = &line;
         seams.dialogs = &dialogs;
         seams.clock = &clock;
         seams.settings = settings.get();
         seams.dataDir = dataDir();
         seams.makeDataDirCurrent = false;
-        seams.devicePaths = std::move(devicePaths);
         window = std::make_unique<MainWindow>(seams);
         window->show();
     }
