@@ -1,6 +1,8 @@
 #include "core/MainPages.h"
 #include "core/AppTexts.h"
 #include "core/MainWindow.h"
+#include "live/LiveGraphPage.h"
+#include "live/LiveDataTab.h"
 #include <QLabel>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -22,9 +24,8 @@ QWidget* absentPage(const QString& what)
 
 QWidget* MainPages::create(int index, MainWindow& window)
 {
-    (void)window;
     switch (index) {
-    case MainTab::Graph: return absentPage(QStringLiteral("The data graph"));
+    case MainTab::Graph: return LiveGraphPage::create(window);
     case MainTab::Logging: return absentPage(QStringLiteral("Data logging"));
     case MainTab::Calibration: return absentPage(QStringLiteral("Sensor calibration"));
     case MainTab::TIR: return absentPage(QStringLiteral("TIR diagnostics"));

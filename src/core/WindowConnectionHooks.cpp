@@ -1,13 +1,14 @@
 #include "core/WindowConnectionHooks.h"
 #include "core/MainWindow.h"
+#include "live/LiveGraphPage.h"
 
-void WindowConnectionHooks::linkOpenedTalking() { ConnectionHooks::linkOpenedTalking(); }
+void WindowConnectionHooks::linkOpenedTalking() { LiveGraphPage::linkOpenedTalking(&window_); }
 
-void WindowConnectionHooks::InitGraphTab(ConnectionManager& link) { ConnectionHooks::InitGraphTab(link); }
+void WindowConnectionHooks::InitGraphTab(ConnectionManager& link) { LiveGraphPage::InitGraphTab(&window_, link); }
 
-void WindowConnectionHooks::afterOpenAttempt() { ConnectionHooks::afterOpenAttempt(); }
+void WindowConnectionHooks::afterOpenAttempt() { LiveGraphPage::afterOpenAttempt(&window_); }
 
-void WindowConnectionHooks::hideCommError() { ConnectionHooks::hideCommError(); }
+void WindowConnectionHooks::hideCommError() { LiveGraphPage::hideCommError(&window_); }
 
 void WindowConnectionHooks::disableDataSelect(int index) { ConnectionHooks::disableDataSelect(index); }
 
