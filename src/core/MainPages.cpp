@@ -1,6 +1,8 @@
 #include "core/MainPages.h"
 #include "core/AppTexts.h"
 #include "core/MainWindow.h"
+#include "live/LiveGraphPage.h"
+#include "live/LiveDataTab.h"
 #include "live/LoggingSubsystem.h"
 #include <QLabel>
 #include <QVBoxLayout>
@@ -24,8 +26,8 @@ QWidget* absentPage(const QString& what)
 QWidget* MainPages::create(int index, MainWindow& window)
 {
     switch (index) {
-    case MainTab::Graph: return absentPage(QStringLiteral("The data graph"));
-    case MainTab::Logging: return window.logging().createPage();
+    case MainTab::Graph: return LiveGraphPage::create(window);
+    case MainTab::Logging: return LoggingSubsystem::createPage(window);
     case MainTab::Calibration: return absentPage(QStringLiteral("Sensor calibration"));
     case MainTab::TIR: return absentPage(QStringLiteral("TIR diagnostics"));
     default: return absentPage(QStringLiteral("This page"));

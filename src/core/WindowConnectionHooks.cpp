@@ -1,14 +1,15 @@
 #include "core/WindowConnectionHooks.h"
 #include "core/MainWindow.h"
+#include "live/LiveGraphPage.h"
 #include "live/LoggingSubsystem.h"
 
-void WindowConnectionHooks::linkOpenedTalking() { ConnectionHooks::linkOpenedTalking(); }
+void WindowConnectionHooks::linkOpenedTalking() { LiveGraphPage::linkOpenedTalking(&window_); }
 
-void WindowConnectionHooks::InitGraphTab(ConnectionManager& link) { ConnectionHooks::InitGraphTab(link); }
+void WindowConnectionHooks::InitGraphTab(ConnectionManager& link) { LiveGraphPage::InitGraphTab(&window_, link); }
 
-void WindowConnectionHooks::afterOpenAttempt() { ConnectionHooks::afterOpenAttempt(); }
+void WindowConnectionHooks::afterOpenAttempt() { LiveGraphPage::afterOpenAttempt(&window_); }
 
-void WindowConnectionHooks::hideCommError() { ConnectionHooks::hideCommError(); }
+void WindowConnectionHooks::hideCommError() { LiveGraphPage::hideCommError(&window_); }
 
 void WindowConnectionHooks::disableDataSelect(int index) { window_.logging().disableDataSelect(index); }
 

@@ -25,13 +25,27 @@ struct RingBuffer {
     bool Wrapped = false;
 
     // Sizes every used array to 1..bufferSize (zeros) and empties the ring.
-    // `averagedOnly` leaves the five unaveraged series empty.
+    // Without `withUnaveraged` the five unaveraged series stay empty.
     void reset(int bufferSize, bool withUnaveraged);
     // Moves Head one step on (wrapping); returns true when it was empty.
     bool advance(int bufferSize);
     int size() const { return Time.empty() ? 0 : static_cast<int>(Time.size()) - 1; }
     // Indexes from the oldest to the newest point.
     std::vector<int> orderedIndexes() const;
+    // Number of points held.
+    int count() const { return Head == 0 ? 0 : (Tail == 1 ? Head : size()); }
+    // Calls f(index) from the oldest to the newest point without allocating.
+    template <class F>
+    void forEachOrdered(F&& f) const
+    {
+        if (Head == 0)
+            return;
+        if (Tail != 1)
+            for (int i = Tail, n = size(); i <= n; ++i)
+                f(i);
+        for (int i = 1; i <= Head; ++i)
+            f(i);
+    }
 };
 
 // Acquisition state shared by the live-data parts.
@@ -41,6 +55,7 @@ struct LiveData {
     bool InitYet = false;
     long long FirstTick = 0;
     long long LastTick = 0;
+    long long LastTime = 0;           // time stamp of the previous point (continues across a clear)
     int TypicalInterval = 1300;
     bool CommGap = false;
     bool GraphDue = false;

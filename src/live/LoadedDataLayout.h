@@ -1,4 +1,5 @@
 #pragma once
+#include <QString>
 #include <array>
 
 // Which columns a loaded log file held, so the graph can offer the matching
@@ -7,4 +8,5 @@ struct LoadedDataLayout {
     std::array<bool, 5> PortHasColumns{};   // 1..4: "_Conc" or "_STemp" columns present
     bool AnySTemp = false;                  // any "_STemp" column present
     int FirstPort = 1;                      // first port with columns
+    QString FileName;                       // the file on show (path or name)
 };

@@ -1,5 +1,9 @@
 #include "live/LoggingSubsystem.h"
+#include "core/MainWindow.h"
 #include "core/Services.h"
+#include "live/LiveDataController.h"
+#include "live/LiveDataTab.h"
+#include "live/LiveGraphPage.h"
 #include "live/LoggingTab.h"
 #include "live/LoggingTexts.h"
 #include <QGroupBox>
@@ -16,7 +20,33 @@ LoggingSubsystem::LoggingSubsystem(Services& services, DataLogger::MessageDialog
     connect(&loader_, &SavedDataLoader::filenameChosen, &logger_, &DataLogger::showFilename);
 }
 
-QWidget* LoggingSubsystem::createPage()
+QWidget* LoggingSubsystem::createPage(MainWindow& window)
+{
+    LoggingSubsystem& logging = window.logging();
+    QWidget* page = logging.page();
+    if (LiveDataTab* graph = LiveGraphPage::of(&window))
+        logging.connectToGraph(graph->controller());
+    return page;
+}
+
+void LoggingSubsystem::connectToGraph(LiveDataController& graph)
+{
+    graph.setPointLogger(&logger_);
+    LiveDataController* g = &graph;
+    logger_.setGraphQueries([g] { return g->controls().PauseGraph; }, [g] { return g->controls().lblErrorVisible; });
+    LiveDataHooks& hooks = graph.hooks();
+    hooks.loggingTimerEnabled = [this] { return logger_.tmrLogData().isActive(); };
+    hooks.setLoggingTimerEnabled = [this](bool on) {
+        if (on)
+            logger_.tmrLogData().start();
+        else
+            logger_.tmrLogData().stop();
+    };
+    connect(&loader_, &SavedDataLoader::dataLoaded, g,
+            [g](const LoadedDataLayout& layout) { g->showLoadedData(layout); });
+}
+
+QWidget* LoggingSubsystem::page()
 {
     if (!page_)
         page_ = new LoggingTab(logger_);

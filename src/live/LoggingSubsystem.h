@@ -5,6 +5,8 @@
 #include <QPointer>
 
 struct Services;
+class LiveDataController;
+class MainWindow;
 class LoggingTab;
 class QGroupBox;
 class QPushButton;
@@ -21,8 +23,15 @@ public:
     DataLogger& logger() { return logger_; }
     SavedDataLoader& loader() { return loader_; }
 
-    // The "Data Logging" page (main tab 2), created once.
-    QWidget* createPage();
+    // The "Data Logging" page (main tab 2) of `window`, tied to the window's
+    // graph page when it has one.
+    static QWidget* createPage(MainWindow& window);
+    // The page itself, created once.
+    QWidget* page();
+    // Per-point logging from the acquisition, the pause and error state for
+    // the logging timer, the timer for "Clear All Graphs", loaded files shown
+    // in the graph.
+    void connectToGraph(LiveDataController& graph);
     // The connection page's section holding the LoadSavedData button.
     QWidget* createLoadSection();
 

@@ -62,7 +62,4 @@ inline const QString HeaderTimeZero = QStringLiteral("Time = 0 occured at");
 // Loader
 inline const QString LoadErrorTitle = QStringLiteral("Load data error");
 inline const QString NotRecognised = QStringLiteral("Loaded .CSV file is not in a recognized format.");
-inline const QString LoadedFrom = QStringLiteral("Data has been loaded from ");
-inline const QString LoadedNotInContact = QStringLiteral(
-    ".  410-link is not in contact with the KXU and new data CANNOT be collected in this mode.");
 }

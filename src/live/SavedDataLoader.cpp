@@ -9,7 +9,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <algorithm>
 
 namespace {
 constexpr int LoadedBufferSize = 10000;
@@ -83,10 +82,8 @@ bool SavedDataLoader::loadFile(const QString& path)
             state_.PortIdent[static_cast<size_t>(p)] = {AppState::blankIdent(), QString()};
 
         layout_ = r.layout;
-        const QString native = QDir::toNativeSeparators(path);
-        const int cut = std::max(native.lastIndexOf(QLatin1Char('\\')), native.lastIndexOf(QLatin1Char('/')));
-        sncText_ = LoggingTexts::LoadedFrom + native.mid(cut + 1) + LoggingTexts::LoadedNotInContact;
-        emit dataLoaded(layout_, sncText_);
+        layout_.FileName = path;
+        emit dataLoaded(layout_);
         return true;
     } catch (const std::exception& e) {
         errors_.report(QStringLiteral("LoadSavedData_Click"), describeFailure(e), path);

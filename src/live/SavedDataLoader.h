@@ -30,16 +30,15 @@ public:
     void backToLive();
 
     const LoadedDataLayout& layout() const { return layout_; }
-    // The red identity text shown while a file is on show.
-    const QString& lblSNCText() const { return sncText_; }
     QString dialogFolder() const { return dialogFolder_; }
     void setDialogFolder(const QString& folder) { dialogFolder_ = folder; }
 
 signals:
     // txtFilename shows the chosen path.
     void filenameChosen(const QString& path);
-    // The buffers hold the file: the graph tab is to be set up for viewing.
-    void dataLoaded(const LoadedDataLayout& layout, const QString& sncText);
+    // The buffers hold the file: the graph tab is to be set up for viewing
+    // (its identity label names layout.FileName).
+    void dataLoaded(const LoadedDataLayout& layout);
 
 private:
     AppState& state_;
@@ -47,6 +46,5 @@ private:
     Dialogs& dialogs_;
     MessageDialogSource messageDialog_;
     LoadedDataLayout layout_;
-    QString sncText_;
     QString dialogFolder_;
 };

@@ -224,9 +224,7 @@ TEST_F(LoaderTest, LoadedFileIsShownInsteadOfLiveData)
     EXPECT_TRUE(st.Live.Data.Ports[1].ConcU.empty());
     EXPECT_EQ(st.PortIdent[1][0], QString(20, QLatin1Char(' ')));
     EXPECT_EQ(st.PortIdent[1][1], QString());
-    EXPECT_EQ(loader->lblSNCText(),
-              "Data has been loaded from shown.csv.  410-link is not in contact with the KXU and new data CANNOT be "
-              "collected in this mode.");
+    EXPECT_EQ(loader->layout().FileName, p);
     loader->backToLive();
     EXPECT_FALSE(st.Live.LoadedData);
 }

@@ -1,0 +1,144 @@
+#include "live/Acquisition.h"
+#include "core/AppState.h"
+#include "core/Clock.h"
+#include "core/ErrorReporter.h"
+#include "core/LocaleTexts.h"
+#include "core/RuntimeErrors.h"
+#include "link/Codecs.h"
+#include "link/Commands.h"
+#include "link/SerialTransport.h"
+#include "live/LiveControls.h"
+#include "live/LiveTimeStamp.h"
+
+namespace {
+// A concentration at or below these marks is no concentration: the port is
+// shown in IoR. Command 20 sends -123 exactly; command 4 rounds it.
+constexpr double NoConcExtended = -123.0;
+constexpr double NoConcShort = -123.4499;
+
+// Clears the busy flag on every way out.
+struct BusyGuard {
+    bool& flag;
+    ~BusyGuard() { flag = false; }
+};
+}
+
+Acquisition::Acquisition(AppState& state, LiveControls& controls, SerialTransport& transport,
+                         Clock& clock, ErrorReporter& errors)
+    : state_(state), controls_(controls), transport_(transport), clock_(clock), errors_(errors)
+{
+}
+
+LiveCommand Acquisition::command() const
+{
+    return selectLiveCommand(state_.FirmwareVersion, state_.HighPrecision);
+}
+
+bool Acquisition::GetDataPoint()
+{
+    if (state_.GetDataBusy)
+        return false;
+    state_.GetDataBusy = true;
+    BusyGuard guard{state_.GetDataBusy};
+    try {
+        return acquire();
+    } catch (const std::exception& e) {
+        errors_.report(QStringLiteral("GetDataPoint"), describeFailure(e));
+        return false;
+    }
+}
+
+bool Acquisition::acquire()
+{
+    LiveData& live = state_.Live;
+    live.GraphDue = false;
+
+    const LiveCommand cmd = command();
+    if (!transport_.GetSerialData(cmd.command, cmd.replyBytes, Cmd::LiveTimeout)) {
+        if (live.FailCount > 0) {
+            controls_.lblErrorVisible = true;
+            live.CommGap = true;
+        } else {
+            live.FailCount += 1;
+        }
+        return false;
+    }
+
+    advanceRings();
+    bool stored = false;
+    if (live.InitYet) {
+        storePorts(cmd);
+        LiveTimeStamp::stamp(live, live.Data.Head, clock_.ticks());
+        if (live.GraphDue)
+            live.Graph.Time.at(live.Graph.Head) = live.Data.Time.at(live.Data.Head);
+
+        // Points of the same second (and of the same day) share one text.
+        const QDateTime now = clock_.now();
+        const QString timeText = LocaleTexts::hhmmss(now.time());
+        if (timeText != lastTimeText_)
+            lastTimeText_ = timeText;
+        const QString dateText = LocaleTexts::shortDate(now.date());
+        if (dateText != lastDateText_)
+            lastDateText_ = dateText;
+        live.Data.TimeStr.at(live.Data.Head) = lastTimeText_;
+        live.Data.DateStr.at(live.Data.Head) = lastDateText_;
+        if (live.GraphDue) {
+            live.Graph.TimeStr.at(live.Graph.Head) = lastTimeText_;
+            live.Graph.DateStr.at(live.Graph.Head) = lastDateText_;
+        }
+        stored = true;
+        if (pointStored_)
+            pointStored_();
+    }
+
+    controls_.lblErrorVisible = false;
+    live.FailCount = 0;
+    return stored;
+}
+
+void Acquisition::advanceRings()
+{
+    LiveData& live = state_.Live;
+    const int n = state_.BufferSize;
+    const int head = live.Data.Head;
+    live.GraphDue = !live.InitYet || (head != 0 && head % live.GraphEvery == 0);
+    if (live.GraphDue)
+        live.Graph.advance(n);
+    if (live.Data.advance(n))
+        live.InitYet = true;
+}
+
+void Acquisition::storePorts(const LiveCommand& cmd)
+{
+    LiveData& live = state_.Live;
+    ReplyReader reply(state_.ReplyBuffer, errors_);
+    const int i = live.Data.Head;
+    const int g = live.Graph.Head;
+    for (int p = 0; p < 4; ++p) {
+        PortSeries& s = live.Data.Ports[p + 1];
+        decodeLivePort(cmd, reply, p, s, i);
+        double& conc = s.Conc.at(i);
+        if (cmd.command == Cmd::LiveExtended) {
+            if (conc <= NoConcExtended || conc == 0) {
+                conc = 0;
+                if (cmd.hasUnaveraged())
+                    s.ConcU.at(i) = 0;
+                state_.PortShowIoR[p + 1] = true;
+            } else {
+                state_.PortShowIoR[p + 1] = false;
+            }
+        } else if (conc <= NoConcShort || conc == 0) {
+            conc = 0;
+            state_.PortShowIoR[p + 1] = true;
+        }
+        if (live.GraphDue) {
+            PortSeries& gs = live.Graph.Ports[p + 1];
+            gs.PP.at(g) = s.PP.at(i);
+            gs.IoR.at(g) = s.IoR.at(i);
+            gs.FTemp.at(g) = s.FTemp.at(i);
+            gs.STemp.at(g) = s.STemp.at(i);
+            gs.IoR20C.at(g) = s.IoR20C.at(i);
+            gs.Conc.at(g) = s.Conc.at(i) <= NoConcShort ? 0.0 : s.Conc.at(i);
+        }
+    }
+}

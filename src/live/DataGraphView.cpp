@@ -1,0 +1,166 @@
+#include "live/DataGraphView.h"
+#include "live/DataGraph.h"
+#include "live/GraphPainter.h"
+#include "plot/PlotCanvas.h"
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+DataGraphView::DataGraphView(DataGraph& graph, QWidget* parent) : QWidget(parent), graph_(graph)
+{
+    canvas_ = new PlotCanvas(this);
+    canvas_->setObjectName(QStringLiteral("picDataGraph"));
+    canvas_->setAccessibleName(QStringLiteral("Data graph"));
+    canvas_->setMargins(QMargins(GraphPainter::LeftMargin, GraphPainter::TopMargin, GraphPainter::RightMargin,
+                                 GraphPainter::BottomMargin));
+    QFont small = canvas_->font();
+    small.setPointSizeF(8.5);
+    canvas_->setFont(small);
+
+    yMax_ = field("lblYmax", QStringLiteral("Y axis maximum"));
+    yMin_ = field("lblYmin", QStringLiteral("Y axis minimum"));
+    xMin_ = field("lblXmin", QStringLiteral("Time axis start"));
+    xMax_ = field("lblXmax", QStringLiteral("Time axis end"));
+    dateMin_ = field("lblDateMin", QStringLiteral("Date and time of the axis start"));
+    dateMax_ = field("lblDateMax", QStringLiteral("Date and time of the axis end"));
+    for (QLineEdit* d : {dateMin_, dateMax_})
+        d->setFixedWidth(d->fontMetrics().horizontalAdvance(QStringLiteral("00/00/0000 00:00:00")) + 14);
+    auto label = [this](const char* name) {
+        auto* l = new QLabel(this);
+        l->setObjectName(QLatin1String(name));
+        return l;
+    };
+    xSize_ = label("lblXsize");
+    ySize_ = label("lblYsize");
+    plotX_ = label("lblPlotX");
+    plotY_ = label("lblPlotY");
+    for (QLabel* l : {xSize_, ySize_, plotX_, plotY_})
+        l->setStyleSheet(QStringLiteral("color: #555;"));
+    plotX_->setMinimumWidth(90);
+    plotY_->setMinimumWidth(90);
+
+    auto settled = [this](QLineEdit* a, QLineEdit* b) {
+        a->setModified(false);
+        b->setModified(false);
+        showLabels();
+    };
+    auto yEntered = [this, settled] {
+        graph_.axisLimitsEntered(false, yMin_->text(), yMax_->text());
+        settled(yMin_, yMax_);
+    };
+    auto xEntered = [this, settled] {
+        graph_.axisLimitsEntered(true, xMin_->text(), xMax_->text());
+        settled(xMin_, xMax_);
+    };
+    auto dEntered = [this, settled] {
+        graph_.UpdateUserAxis(dateMin_->text(), dateMax_->text());
+        settled(dateMin_, dateMax_);
+    };
+    connect(yMin_, &QLineEdit::returnPressed, this, yEntered);
+    connect(yMax_, &QLineEdit::returnPressed, this, yEntered);
+    connect(xMin_, &QLineEdit::returnPressed, this, xEntered);
+    connect(xMax_, &QLineEdit::returnPressed, this, xEntered);
+    connect(dateMin_, &QLineEdit::returnPressed, this, dEntered);
+    connect(dateMax_, &QLineEdit::returnPressed, this, dEntered);
+
+    connect(canvas_, &PlotCanvas::mousePressed, this,
+            [this](Qt::MouseButton b, Qt::KeyboardModifiers m, double x, double y) {
+                graph_.picDataGraph_MouseDown(b, m, x, y);
+                showLabels();
+            });
+    connect(canvas_, &PlotCanvas::mouseMoved, this,
+            [this](Qt::MouseButtons b, Qt::KeyboardModifiers m, double x, double y) {
+                graph_.picDataGraph_MouseMove(b, m, x, y);
+                showLabels();
+            });
+    connect(canvas_, &PlotCanvas::mouseReleased, this,
+            [this](Qt::MouseButton b, Qt::KeyboardModifiers m, double x, double y) {
+                graph_.picDataGraph_MouseUp(b, m, x, y);
+                showLabels();
+            });
+    connect(canvas_, &PlotCanvas::resized, this, [this] {
+        graph_.setPlotSize(canvas_->plotRect().width(), canvas_->plotRect().height());
+        redraw();
+    });
+
+    auto* yColumn = new QVBoxLayout;
+    yColumn->setContentsMargins(0, GraphPainter::TopMargin - 10, 0, GraphPainter::BottomMargin - 10);
+    yColumn->addWidget(yMax_);
+    yColumn->addStretch(1);
+    yColumn->addWidget(ySize_, 0, Qt::AlignHCenter);
+    yColumn->addStretch(1);
+    yColumn->addWidget(yMin_);
+
+    auto* xRow = new QHBoxLayout;
+    xRow->setContentsMargins(GraphPainter::LeftMargin - 40, 0, 0, 0);
+    xRow->addWidget(xMin_);
+    xRow->addWidget(dateMin_);
+    xRow->addStretch(1);
+    xRow->addWidget(xSize_);
+    xRow->addStretch(1);
+    xRow->addWidget(dateMax_);
+    xRow->addWidget(xMax_);
+
+    auto* cursorRow = new QHBoxLayout;
+    cursorRow->addStretch(1);
+    cursorRow->addWidget(plotX_);
+    cursorRow->addWidget(plotY_);
+
+    auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setHorizontalSpacing(4);
+    grid->setVerticalSpacing(2);
+    grid->addLayout(cursorRow, 0, 1);
+    grid->addLayout(yColumn, 1, 0);
+    grid->addWidget(canvas_, 1, 1);
+    grid->addLayout(xRow, 2, 1);
+    grid->setColumnStretch(1, 1);
+    grid->setRowStretch(1, 1);
+}
+
+QLineEdit* DataGraphView::field(const char* name, const QString& accessible)
+{
+    auto* f = new QLineEdit(this);
+    f->setObjectName(QLatin1String(name));
+    f->setAccessibleName(accessible);
+    f->setFixedWidth(f->fontMetrics().horizontalAdvance(QStringLiteral("-000.000000")) + 14);
+    f->setToolTip(QStringLiteral("Type a limit and press Enter"));
+    return f;
+}
+
+void DataGraphView::setField(QLineEdit* f, const QString& text)
+{
+    // A field the user is typing in keeps the typed text.
+    if (f->hasFocus() && f->isModified())
+        return;
+    if (f->text() != text) {
+        f->setText(text);
+        f->setCursorPosition(0);
+    }
+}
+
+void DataGraphView::redraw()
+{
+    graph_.setPlotSize(canvas_->plotRect().width(), canvas_->plotRect().height());
+    GraphPainter::paint(*canvas_, graph_.view(), graph_.labels());
+    showLabels();
+}
+
+void DataGraphView::showLabels()
+{
+    const GraphLabels& l = graph_.labels();
+    setField(yMax_, l.lblYmax);
+    setField(yMin_, l.lblYmin);
+    setField(xMin_, l.lblXmin);
+    setField(xMax_, l.lblXmax);
+    setField(dateMin_, l.lblDateMin);
+    setField(dateMax_, l.lblDateMax);
+    xSize_->setText(l.lblXsize);
+    ySize_->setText(l.lblYsize);
+    plotX_->setText(l.lblPlotX);
+    plotY_->setText(l.lblPlotY);
+    canvas_->setCrosshair(l.crosshair, l.crossX, l.crossY);
+    canvas_->setZoomBox(l.zoomBox, l.boxX1, l.boxY1, l.boxX2, l.boxY2);
+}

@@ -1,0 +1,59 @@
+#pragma once
+#include <QString>
+
+struct AppState;
+struct LiveControls;
+class SerialTransport;
+class LinkControl;
+class ErrorReporter;
+class ShowIoRSeam;
+
+// The dEzo-like panel: one line per port with the end of the sensor's serial
+// number, its concentration (or IoR) and its fluid temperature; and the
+// identification table the box reports for the four ports.
+class LcdPanel {
+public:
+    struct Texts {
+        QString header;   // lblLCDData
+        QString sn;       // lblLCD_SN
+        QString value;    // lblLCD_Conc
+        QString temp;     // lblLCD_Temp
+    };
+
+    // Re-reads allowed while SNCRefreshCount is below this; a re-read moves the
+    // counter up by RefreshStep, or to BackOff once it has reached RefreshStep.
+    static constexpr int RefreshLimit = 3;
+    static constexpr int RefreshStep = 2;
+    static constexpr int BackOff = 100;
+    static constexpr double MinPlausibleTemp = 10.0;
+    static constexpr double MaxPlausibleTemp = 70.0;
+    static constexpr double InAirConc = -113.0;
+
+    LcdPanel(AppState& state, LiveControls& controls, SerialTransport& transport, LinkControl& link,
+             ErrorReporter& errors);
+
+    void LCD_Update2();
+    // Reads the identification table (command 5) and, once data flows, the
+    // port status bytes (command 10). linkHeld: the caller already holds the
+    // link (the acquisition cycle), so no hand-over is made here.
+    void GetSensorSNC(bool linkHeld);
+    void chkShowIoR_Click(bool checked);
+
+    void setShowIoRSeam(ShowIoRSeam* seam) { seam_ = seam; }
+    const Texts& texts() const { return texts_; }
+    int refreshCount() const;
+
+private:
+    void build();
+    void refreshIdentification();
+    bool readIdentification();
+    void readPortStatus();
+
+    AppState& state_;
+    LiveControls& controls_;
+    SerialTransport& transport_;
+    LinkControl& link_;
+    ErrorReporter& errors_;
+    ShowIoRSeam* seam_ = nullptr;
+    Texts texts_;
+};

@@ -1,0 +1,93 @@
+#include "live/LcdPanelView.h"
+#include "live/LiveTexts.h"
+#include <QCheckBox>
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace {
+// The header's words stand over the columns: column 2 starts at character
+// 14, column 3 at character 30.
+constexpr int SnChars = 14;
+constexpr int ValueChars = 16;
+constexpr int TempChars = 19;
+
+QLabel* column(const char* name, QWidget* parent, const QString& accessible, const QFont& font)
+{
+    auto* l = new QLabel(parent);
+    // Set on the label itself: a style sheet stops fonts passing down.
+    l->setFont(font);
+    l->setObjectName(QLatin1String(name));
+    l->setAccessibleName(accessible);
+    l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    l->setTextFormat(Qt::PlainText);
+    return l;
+}
+}
+
+LcdPanelView::LcdPanelView(QWidget* parent) : QFrame(parent)
+{
+    setObjectName(QStringLiteral("LCDPanel"));
+    setFrameShape(QFrame::Box);
+    setStyleSheet(QStringLiteral(
+        "#LCDPanel { background: #0c1a12; border: 2px solid #2c3b31; border-radius: 6px; }"
+        "#LCDPanel QLabel { color: #9cf5b4; background: transparent; }"
+        "#LCDPanel QLabel#lblLCDData { color: #62b97c; }"
+        "#LCDPanel QCheckBox { color: #9cf5b4; }"));
+    QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    mono.setPointSizeF(9);
+    mono.setBold(true);
+    mono.setStyleHint(QFont::Monospace);
+    mono.setFixedPitch(true);
+    setFont(mono);
+    const int cw = QFontMetrics(mono).horizontalAdvance(QLatin1Char('0'));
+
+    header_ = column("lblLCDData", this, QStringLiteral("LCD header"), mono);
+    header_->setText(LiveText::LcdHeaderConc);
+    sn_ = column("lblLCD_SN", this, QStringLiteral("Serial numbers"), mono);
+    value_ = column("lblLCD_Conc", this, QStringLiteral("Concentrations"), mono);
+    temp_ = column("lblLCD_Temp", this, QStringLiteral("Temperatures"), mono);
+    sn_->setFixedWidth(cw * SnChars);
+    value_->setFixedWidth(cw * ValueChars);
+    temp_->setMinimumWidth(cw * TempChars);
+    const int lines = QFontMetrics(mono).lineSpacing() * 4 + 4;
+    for (QLabel* l : {sn_, value_, temp_})
+        l->setMinimumHeight(lines);
+
+    pause_ = new QCheckBox(LiveText::LcdPause, this);
+    pause_->setObjectName(QStringLiteral("LCD_Pause"));
+    pause_->setAccessibleName(QStringLiteral("Pause LCD panel"));
+    QFont small = font();
+    small.setBold(false);
+    small.setPointSizeF(8.5);
+    pause_->setFont(small);
+    connect(pause_, &QCheckBox::clicked, this, &LcdPanelView::pauseClicked);
+
+    auto* cols = new QHBoxLayout;
+    cols->setSpacing(0);
+    cols->addWidget(sn_);
+    cols->addWidget(value_);
+    cols->addWidget(temp_, 1);
+    auto* v = new QVBoxLayout(this);
+    v->setContentsMargins(10, 8, 10, 6);
+    v->setSpacing(4);
+    v->addWidget(header_);
+    v->addLayout(cols);
+    v->addWidget(pause_, 0, Qt::AlignRight);
+}
+
+void LcdPanelView::show(const LcdPanel::Texts& t)
+{
+    header_->setText(t.header);
+    sn_->setText(t.sn);
+    value_->setText(t.value);
+    temp_->setText(t.temp);
+}
+
+void LcdPanelView::setPaused(bool paused)
+{
+    if (pause_->isChecked() != paused)
+        pause_->setChecked(paused);
+}

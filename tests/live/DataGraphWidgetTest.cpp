@@ -1,0 +1,170 @@
+#include "LiveTestSupport.h"
+#include "live/LiveDataController.h"
+#include "live/LiveDataTab.h"
+#include "live/LoadedDataLayout.h"
+#include "live/GraphTimeText.h"
+#include "live/LiveTexts.h"
+#include "plot/PlotCanvas.h"
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The graph page with 60 points on P1 rising 0.5 % per point.
+struct PageRig : LiveFixture {
+    LiveDataController ctl{services};
+    LiveDataTab page{ctl};
+
+    PageRig()
+    {
+        page.resize(1300, 760);
+        page.show();
+        ctl.InitGraphTab();
+        link.tmrGetMore().stop();
+        for (int k = 0; k < 60; ++k) {
+            ports[0].Conc = 10 + 0.5 * k;
+            clock.advance(1000);
+            ctl.GetMoreData();
+        }
+    }
+    PlotCanvas& canvas() { return *page.findChild<PlotCanvas*>(QStringLiteral("picDataGraph")); }
+    QLineEdit* field(const char* name) { return page.findChild<QLineEdit*>(QLatin1String(name)); }
+    QPoint at(double x, double y) { return canvas().toPixel(x, y).toPoint(); }
+    void enter(const char* minName, const QString& min, const char* maxName, const QString& max)
+    {
+        field(minName)->setText(min);
+        field(maxName)->setText(max);
+        QTest::keyClick(field(maxName), Qt::Key_Return);
+    }
+};
+
+TEST(DataGraphPage, RightButtonBoxZoomsTheGraph)
+{
+    PageRig rig;
+    const GraphView& v = rig.ctl.graph().view();
+    EXPECT_DOUBLE_EQ(v.Xmin, 0);
+    EXPECT_DOUBLE_EQ(v.Xmax, 59);
+    const QPoint from = rig.at(20, 25);
+    const QPoint to = rig.at(40, 15);
+    QTest::mousePress(&rig.canvas(), Qt::RightButton, {}, from);
+    QTest::mouseMove(&rig.canvas(), QPoint((from.x() + to.x()) / 2, from.y()));
+    EXPECT_TRUE(rig.canvas().zoomBoxVisible());
+    QTest::mouseMove(&rig.canvas(), to);
+    QTest::mouseRelease(&rig.canvas(), Qt::RightButton, {}, to);
+    EXPECT_FALSE(rig.canvas().zoomBoxVisible());
+    const double pxX = 59.0 / rig.canvas().plotRect().width();
+    EXPECT_NEAR(v.Xmin, 20, pxX);
+    EXPECT_NEAR(v.Xmax, 40, pxX);
+    EXPECT_NEAR(v.Ymin, 15, 0.1);
+    EXPECT_NEAR(v.Ymax, 25, 0.1);
+    EXPECT_EQ(rig.field("lblXmin")->text(), GraphTimeText::elapsed(v.Xmin));
+    // The statistics count the points inside the box: about 20 .. 30.
+    int inBox = 0;
+    for (int k = 0; k < 60; ++k)
+        inBox += k >= v.Xmin && k <= v.Xmax && 10 + 0.5 * k >= v.Ymin && 10 + 0.5 * k <= v.Ymax;
+    EXPECT_EQ(rig.ctl.graph().stats(1).n, inBox);
+    EXPECT_GE(inBox, 9);
+
+    // The statistics box copies its text.
+    auto* stat = rig.page.findChild<QLabel*>(QStringLiteral("statAverage"));
+    QTest::mouseClick(stat, Qt::LeftButton);
+    EXPECT_EQ(QApplication::clipboard()->text(), stat->text());
+    EXPECT_FALSE(stat->text().isEmpty());
+
+    rig.page.findChild<QWidget*>(QStringLiteral("AutoscaleShown"))->setFocus();
+    QTest::mouseClick(rig.page.findChild<QWidget*>(QStringLiteral("AutoscaleShown")), Qt::LeftButton);
+    EXPECT_DOUBLE_EQ(v.Xmax, 59);
+}
+
+TEST(DataGraphPage, TypedAxisLimitsAndTheirMessages)
+{
+    PageRig rig;
+    const GraphView& v = rig.ctl.graph().view();
+    rig.enter("lblYmin", QStringLiteral("12"), "lblYmax", QStringLiteral("30.5"));
+    EXPECT_DOUBLE_EQ(v.Ymin, 12);
+    EXPECT_DOUBLE_EQ(v.Ymax, 30.5);
+    EXPECT_EQ(rig.field("lblYmax")->text(), QStringLiteral("30.50"));
+    EXPECT_TRUE(rig.dialogs.asked.empty());
+
+    struct Row {
+        QString min, max, message;
+    };
+    for (const Row& r : {Row{QStringLiteral("20"), QStringLiteral("20"), LiveText::AxisOutOfBounds},
+                         Row{QStringLiteral("25"), QStringLiteral("5"), LiveText::AxisOutOfBounds},
+                         Row{QStringLiteral("abc"), QStringLiteral("5"), LiveText::AxisNotNumber},
+                         Row{QStringLiteral("1"), QString(), LiveText::AxisNotNumber}}) {
+        rig.enter("lblYmin", r.min, "lblYmax", r.max);
+        ASSERT_NE(rig.dialogs.last(), nullptr);
+        EXPECT_EQ(rig.dialogs.last()->text, r.message) << r.min.toStdString() << " " << r.max.toStdString();
+        EXPECT_EQ(rig.dialogs.last()->title, LiveText::AxisInputError);
+        EXPECT_DOUBLE_EQ(v.Ymin, 12);   // the previous range stays, and shows again
+        EXPECT_EQ(rig.field("lblYmin")->text(), QStringLiteral("12.00"));
+    }
+
+    rig.enter("lblXmin", QStringLiteral("0:00:10"), "lblXmax", QStringLiteral("0:00:30"));
+    EXPECT_DOUBLE_EQ(v.Xmin, 10);
+    EXPECT_DOUBLE_EQ(v.Xmax, 30);
+    EXPECT_DOUBLE_EQ(v.Ymin, 12);
+    rig.enter("lblXmin", QStringLiteral("0:00:40"), "lblXmax", QStringLiteral("0:00:30"));
+    EXPECT_EQ(rig.dialogs.last()->text, LiveText::AxisOutOfBounds);
+    EXPECT_DOUBLE_EQ(v.Xmin, 10);
+}
+
+TEST(DataGraphPage, LoadedLogFileIsShownAndTheNextOpenReturnsToLive)
+{
+    PageRig rig;
+    LoadedDataLayout layout;
+    layout.PortHasColumns = {false, false, true, true, false};
+    layout.AnySTemp = false;
+    layout.FirstPort = 2;
+    layout.FileName = QStringLiteral("/home/op/RX410Data/run_05Dec2026_1342.csv");
+    rig.ctl.showLoadedData(layout);
+    const LiveControls& c = rig.ctl.controls();
+    EXPECT_TRUE(rig.state.Live.LoadedData);
+    EXPECT_TRUE(c.PauseGraph);
+    EXPECT_FALSE(c.PauseGraphEnabled);
+    EXPECT_FALSE(c.ClearScreenEnabled);
+    EXPECT_FALSE(c.graphScaleEnabled);
+    EXPECT_FALSE(c.UpdateSensorInfoEnabled);
+    EXPECT_EQ(c.TabSensorNum, 1);
+    EXPECT_FALSE(c.portTabEnabled[0]);
+    EXPECT_TRUE(c.portTabEnabled[1]);
+    EXPECT_FALSE(c.quantityTabEnabled[3]);
+    EXPECT_TRUE(c.quantityTabEnabled[2]);
+    EXPECT_EQ(c.lblSNC, LiveText::LoadedFrom + QStringLiteral("run_05Dec2026_1342.csv") + LiveText::LoadedNoContact);
+    EXPECT_TRUE(c.lblSNCAlert);
+    EXPECT_EQ(rig.page.findChild<QLabel*>(QStringLiteral("lblCurrent"))->text(), LiveText::LoadedDataCurrent);
+    EXPECT_FALSE(rig.page.findChild<QWidget*>(QStringLiteral("PauseGraph"))->isEnabled());
+    EXPECT_FALSE(rig.page.findChild<QWidget*>(QStringLiteral("TrackTime"))->isEnabled());
+
+    rig.ctl.linkOpenedTalking();
+    rig.ctl.InitGraphTab();
+    rig.link.tmrGetMore().stop();
+    EXPECT_FALSE(rig.state.Live.LoadedData);
+    EXPECT_FALSE(c.PauseGraph);
+    EXPECT_TRUE(c.PauseGraphEnabled);
+    EXPECT_TRUE(c.portTabEnabled[0]);
+    EXPECT_TRUE(c.quantityTabEnabled[5]);
+    EXPECT_FALSE(c.lblSNCAlert);
+    EXPECT_TRUE(rig.page.findChild<QWidget*>(QStringLiteral("TrackTime"))->isEnabled());
+    EXPECT_EQ(rig.state.Live.Data.Head, 0);
+}
+
+TEST(DataGraphPage, EveryInputControlHasItsNameAndAnAccessibleName)
+{
+    PageRig rig;
+    for (const char* name : {"TabSensorNum", "TabWhichData", "PauseGraph", "cBoxGraphScale", "ClearScreen",
+                             "UpdateSensorInfo", "FindTempComp", "AutoscaleShown", "TrackTime", "LinearFit",
+                             "LCD_Pause", "lblXmin", "lblXmax", "lblYmin", "lblYmax", "lblDateMin", "lblDateMax",
+                             "picDataGraph", "statAverage"}) {
+        auto* w = rig.page.findChild<QWidget*>(QLatin1String(name));
+        ASSERT_NE(w, nullptr) << name;
+        EXPECT_FALSE(w->accessibleName().isEmpty()) << name;
+    }
+}
+
+}

@@ -1,0 +1,116 @@
+#include "KxuBox.h"
+#include "ScriptedDialogs.h"
+#include "ScriptedMessageDialog.h"
+#include "SettableClock.h"
+#include "SimSerialDevice.h"
+#include "core/AppTexts.h"
+#include "core/MainWindow.h"
+#include "live/LiveDataController.h"
+#include "live/LiveDataTab.h"
+#include "live/LiveGraphPage.h"
+#include "live/LiveTexts.h"
+#include <QLabel>
+#include <QPushButton>
+#include <QSettings>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The real main window with the simulated box on COM1.
+struct WindowRig {
+    QTemporaryDir dir;
+    SettableClock clock;
+    ScriptedDialogs dialogs;
+    ScriptedMessageDialog messages;
+    KxuBox box;
+    SimSerialDevice device{box, clock};
+    QSettings settings{dir.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat};
+    std::unique_ptr<MainWindow> window;
+
+    WindowRig()
+    {
+        device.attach(1);
+        MainWindowSeams seams;
+        seams.device = &device;
+        seams.dialogs = &dialogs;
+        seams.clock = &clock;
+        seams.settings = &settings;
+        seams.dataDir = dir.filePath(QStringLiteral("RX410Data"));
+        seams.makeDataDirCurrent = false;
+        window = std::make_unique<MainWindow>(seams);
+        window->setMessageDialog(&messages);
+        window->show();
+    }
+    ~WindowRig() { window->link().tmrGetMore().stop(); }
+    LiveDataTab* page() { return LiveGraphPage::of(window.get()); }
+    // Lets the polling timer run until `points` points are stored.
+    bool pollUntil(int points)
+    {
+        for (int k = 0; k < 400 && window->state().Live.Data.Head < points; ++k) {
+            clock.advance(300);
+            QTest::qWait(2);
+        }
+        return window->state().Live.Data.Head >= points;
+    }
+};
+
+TEST(GraphPageInWindow, OpeningTheLinkResetsTheGraphAndStartsPolling)
+{
+    WindowRig rig;
+    ASSERT_NE(rig.page(), nullptr);
+    EXPECT_EQ(rig.window->mainTabs()->widget(MainTab::Graph), rig.page());
+    rig.window->connection().cmdOpen_Click();
+    AppState& s = rig.window->state();
+    EXPECT_EQ(s.FirmwareVersion, 341);
+    EXPECT_TRUE(rig.window->link().tmrGetMore().isActive());
+    EXPECT_TRUE(rig.window->mainTabs()->isTabVisible(MainTab::Graph));
+    const auto* snc = rig.window->findChild<QLabel*>(QStringLiteral("lblSNC"));
+    ASSERT_NE(snc, nullptr);
+    EXPECT_TRUE(snc->text().startsWith(QStringLiteral("P1 is ")));
+    EXPECT_EQ(s.Live.Data.Ports[1].ConcU.size(), size_t(s.BufferSize) + 1);   // firmware 341 sizes them
+
+    ASSERT_TRUE(rig.pollUntil(5));
+    EXPECT_GT(s.Live.Data.Ports[1].Conc.at(3), 0);
+    EXPECT_FALSE(rig.page()->controller().lcd().texts().value.isEmpty());
+    EXPECT_EQ(rig.page()->controller().graph().view().x.size(), size_t(s.Live.Graph.count()));
+
+    // "Clear All Graphs" asks through the message dialog: No keeps the data.
+    rig.messages.answers = {false};
+    rig.page()->controller().ClearScreen_Click();
+    ASSERT_EQ(rig.messages.shown.size(), 1u);
+    EXPECT_EQ(rig.messages.shown[0].caption, LiveText::ClearTitle);
+    EXPECT_EQ(rig.messages.shown[0].message, LiveText::ClearQuestion);
+    EXPECT_EQ(rig.messages.shown[0].mode, 1);
+    EXPECT_GE(s.Live.Data.Head, 5);
+    rig.page()->controller().ClearScreen_Click();   // Yes
+    EXPECT_LE(s.Live.Data.Head, 1);
+    EXPECT_TRUE(rig.window->link().tmrGetMore().isActive());
+}
+
+TEST(GraphPageInWindow, ExpertLevelOffersTheExtraTabsAndTheWizardButton)
+{
+    WindowRig rig;
+    auto* tabs = rig.window->findChild<QTabBar*>(QStringLiteral("TabWhichData"));
+    auto* wizard = rig.window->findChild<QPushButton*>(QStringLiteral("FindTempComp"));
+    ASSERT_NE(tabs, nullptr);
+    ASSERT_NE(wizard, nullptr);
+    EXPECT_FALSE(tabs->isTabVisible(3));
+    EXPECT_TRUE(wizard->isHidden());
+    rig.window->state().ExpertLevel = 1;
+    rig.window->applyExpertLevel();
+    rig.page()->syncControls();
+    EXPECT_TRUE(tabs->isTabVisible(5));
+    EXPECT_FALSE(wizard->isHidden());
+    EXPECT_FALSE(wizard->isEnabled());   // offered, but no wizard to open yet
+    rig.window->state().ExpertLevel = 0;
+    rig.window->applyExpertLevel();
+    rig.page()->syncControls();
+    EXPECT_FALSE(tabs->isTabVisible(3));
+    EXPECT_TRUE(wizard->isHidden());
+}
+
+}
