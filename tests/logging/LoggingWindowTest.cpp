@@ -7,7 +7,11 @@
 #include "KxuBox.h"
 #include "SimSerialDevice.h"
 #include "core/MainWindow.h"
+#include "live/LiveDataController.h"
+#include "live/LiveDataTab.h"
+#include "live/LiveGraphPage.h"
 #include "live/LoggingSubsystem.h"
+#include <QFile>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -133,6 +137,48 @@ TEST_F(LoggingWindowTest, ShortFirmwareIdentityOffersNoUnaveragedData)
     open();
     EXPECT_FALSE(find<QRadioButton>("btnDataSelect2")->isEnabled());
     EXPECT_TRUE(find<QRadioButton>("btnDataSelect1")->isEnabled());
+}
+
+TEST_F(LoggingWindowTest, EveryAcquiredPointIsLoggedAndTheLogLoadsBackIntoTheGraph)
+{
+    open();
+    LiveDataTab* graph = LiveGraphPage::of(window.get());
+    ASSERT_NE(graph, nullptr);
+    find<QTabWidget>("TabMainWindow")->setCurrentIndex(2);
+    QTest::mouseClick(find<QPushButton>("Start"), Qt::LeftButton);
+    ASSERT_TRUE(window->state().LoggingActive);
+    const QString file = window->state().LogFilePath;
+    for (int k = 0; k < 3; ++k) {
+        clock.advance(1300);
+        graph->controller().GetMoreData();
+    }
+    const RingBuffer written = window->state().Live.Data;
+    ASSERT_EQ(written.Head, 3);
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = f.readAll().split('\n');
+    ASSERT_EQ(lines.size(), 8 + 3 + 1);   // header, legend, three lines, the end
+    QTest::mouseClick(find<QPushButton>("Start"), Qt::LeftButton);
+    close();
+
+    dialogs.files = {file};
+    QTest::mouseClick(find<QPushButton>("LoadSavedData"), Qt::LeftButton);
+    const AppState& st = window->state();
+    EXPECT_TRUE(st.Live.LoadedData);
+    ASSERT_EQ(st.Live.Data.Head, 3);
+    EXPECT_EQ(st.Live.Data.Time[3], written.Time[3]);
+    EXPECT_NEAR(st.Live.Data.Ports[1].Conc[3], written.Ports[1].Conc[3], 0.5e-7);
+    EXPECT_NEAR(st.Live.Data.Ports[2].IoR[2], written.Ports[2].IoR[2], 0.5e-10);
+    const LiveControls& c = graph->controller().controls();
+    EXPECT_TRUE(c.PauseGraph);
+    EXPECT_FALSE(c.PauseGraphEnabled);
+    EXPECT_TRUE(c.lblSNCAlert);
+    EXPECT_TRUE(c.lblSNC.startsWith("Data has been loaded from " + QFileInfo(file).fileName() + ".  410-link"));
+    EXPECT_EQ(find<QTabWidget>("TabMainWindow")->currentIndex(), 1);
+    EXPECT_EQ(find<QLineEdit>("txtFilename")->text(), file);
+
+    open();   // back to live
+    EXPECT_FALSE(window->state().Live.LoadedData);
 }
 
 }
