@@ -3,6 +3,7 @@
 #include "core/MainWindow.h"
 #include "live/LiveGraphPage.h"
 #include "live/LiveDataTab.h"
+#include "live/LoggingSubsystem.h"
 #include <QLabel>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -26,7 +27,7 @@ QWidget* MainPages::create(int index, MainWindow& window)
 {
     switch (index) {
     case MainTab::Graph: return LiveGraphPage::create(window);
-    case MainTab::Logging: return absentPage(QStringLiteral("Data logging"));
+    case MainTab::Logging: return LoggingSubsystem::createPage(window);
     case MainTab::Calibration: return absentPage(QStringLiteral("Sensor calibration"));
     case MainTab::TIR: return absentPage(QStringLiteral("TIR diagnostics"));
     default: return absentPage(QStringLiteral("This page"));

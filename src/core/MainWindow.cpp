@@ -14,6 +14,7 @@
 #include "core/Startup.h"
 #include "core/WindowConnectionHooks.h"
 #include "link/QtSerialDevice.h"
+#include "live/LoggingSubsystem.h"
 #include <QAction>
 #include <QCloseEvent>
 #include <QLabel>
@@ -65,6 +66,7 @@ MainWindow::MainWindow(const MainWindowSeams& seams, QWidget* parent)
       services_{state_, errors_, dialogs_, clock_, device_, transport_, link_},
       memoryStatus_(state_.CrLf),
       connection_(services_, memoryStatus_),
+      defaultShellHooks_(*this),
       shellHooks_(&defaultShellHooks_),
       tabSwitch_(services_, defaultShellHooks_),
       exit_(services_, connection_),
@@ -76,7 +78,8 @@ MainWindow::MainWindow(const MainWindowSeams& seams, QWidget* parent)
       codes_(settings_),
       expertHooks_(std::make_unique<WindowExpertHooks>(*this)),
       expert_(services_, codes_, *expertHooks_),
-      connectionHooks_(std::make_unique<WindowConnectionHooks>(*this))
+      connectionHooks_(std::make_unique<WindowConnectionHooks>(*this)),
+      logging_(std::make_unique<LoggingSubsystem>(services_, [this]() -> MessageDialog& { return customDialog(); }))
 {
     if (auto* qtDialogs = dynamic_cast<QtDialogs*>(&dialogs_))
         qtDialogs->setParent(this);
@@ -109,6 +112,7 @@ void MainWindow::FormLoad()
         for (int com = ConnectionManager::FirstCom; com <= ConnectionManager::LastCom; ++com)
             devicePaths[com] = device_.devicePath(com);
         connectionPage_ = new ConnectionPage(connection_, memoryStatus_, devicePaths, tabs_);
+        connectionPage_->addSection(logging_->createLoadSection());
         for (int i = 0; i < MainTab::Count; ++i) {
             QWidget* page = i == MainTab::Connection ? connectionPage_ : MainPages::create(i, *this);
             page->setObjectName(QString::fromLatin1(MainTab::Pages[i].objectName));

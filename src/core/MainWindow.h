@@ -7,6 +7,7 @@
 #include "core/ProgramExit.h"
 #include "core/Services.h"
 #include "core/ShellHooks.h"
+#include "core/WindowShellHooks.h"
 #include "link/ConnectionManager.h"
 #include "link/SerialTransport.h"
 #include "about/AccessCodes.h"
@@ -19,6 +20,7 @@ class CustomDialog;
 class ConnectionPage;
 class Dialogs;
 class ErrorPanel;
+class LoggingSubsystem;
 class MessageDialog;
 class QLabel;
 class QSettings;
@@ -59,6 +61,7 @@ public:
     QTabWidget* mainTabs() const { return tabs_; }
     ConnectionPage* connectionPage() const { return connectionPage_; }
     ErrorPanel* errorPanel() const { return errorPanel_; }
+    LoggingSubsystem& logging() { return *logging_; }
 
     // The one CustomDialog of the run, created on first use (or the one set
     // with setMessageDialog).
@@ -100,7 +103,7 @@ private:
     Services services_;
     MemoryStatusLog memoryStatus_;
     ConnectionManager connection_;
-    ShellHooks defaultShellHooks_;
+    WindowShellHooks defaultShellHooks_;
     ShellHooks* shellHooks_;
     MainTabSwitch tabSwitch_;
     ProgramExit exit_;
@@ -110,6 +113,7 @@ private:
     std::unique_ptr<WindowExpertHooks> expertHooks_;
     ExpertMode expert_;
     std::unique_ptr<WindowConnectionHooks> connectionHooks_;
+    std::unique_ptr<LoggingSubsystem> logging_;
 
     QTabWidget* tabs_ = nullptr;
     ConnectionPage* connectionPage_ = nullptr;

@@ -1,6 +1,7 @@
 #include "core/WindowConnectionHooks.h"
 #include "core/MainWindow.h"
 #include "live/LiveGraphPage.h"
+#include "live/LoggingSubsystem.h"
 
 void WindowConnectionHooks::linkOpenedTalking() { LiveGraphPage::linkOpenedTalking(&window_); }
 
@@ -10,13 +11,13 @@ void WindowConnectionHooks::afterOpenAttempt() { LiveGraphPage::afterOpenAttempt
 
 void WindowConnectionHooks::hideCommError() { LiveGraphPage::hideCommError(&window_); }
 
-void WindowConnectionHooks::disableDataSelect(int index) { ConnectionHooks::disableDataSelect(index); }
+void WindowConnectionHooks::disableDataSelect(int index) { window_.logging().disableDataSelect(index); }
 
-void WindowConnectionHooks::stopLogging() { ConnectionHooks::stopLogging(); }
+void WindowConnectionHooks::stopLogging() { window_.logging().stopLogging(); }
 
 void WindowConnectionHooks::setLoadSavedDataEnabled(bool enabled)
 {
-    ConnectionHooks::setLoadSavedDataEnabled(enabled);
+    window_.logging().setLoadSavedDataEnabled(enabled);
 }
 
 void WindowConnectionHooks::setLoadInfoEnabled(bool enabled) { ConnectionHooks::setLoadInfoEnabled(enabled); }

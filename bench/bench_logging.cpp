@@ -1,0 +1,163 @@
+// Speed of data logging and of loading a saved log.
+//
+//   AppendOneLogLine: LogDataNow for one point of four ports, all data, high
+//     precision: the line is built, the file opened, appended to and closed.
+//   LoadLog100k: SavedDataLoader::loadFile on a log of 100,000 lines, four
+//     ports, all data, written with the program's own line format.
+//
+// KXU_BENCH_LOG_FILE names where the 100,000-line log is written (and kept);
+// scripts/bench-load-vs-pandas uses it to time pandas.read_csv on the same file.
+#include "core/AppState.h"
+#include "core/Clock.h"
+#include "core/Dialogs.h"
+#include "core/ErrorReporter.h"
+#include "core/MessageDialog.h"
+#include "live/DataLogger.h"
+#include "live/LogFileWriter.h"
+#include "live/LogLineFormat.h"
+#include "live/SavedDataLoader.h"
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+class SilentDialogs : public Dialogs {
+public:
+    MsgAnswer message(const QString&, const QString&, MsgButtons, MsgIcon) override { return MsgAnswer::Ok; }
+    std::optional<QString> inputText(const QString&, const QString&, const QString&) override { return std::nullopt; }
+    QString openFileName(const QString&, const QString&, const QString&) override { return QString(); }
+    QString saveFileName(const QString&, const QString&, const QString&) override { return QString(); }
+};
+
+class SilentMessages : public MessageDialog {
+public:
+    void Display(const QString&, const QString&, int) override {}
+    bool DialogAnswer() const override { return false; }
+    void startTmr() override {}
+    void stopTmr() override {}
+    void incLoadBar() override {}
+    void hideDialog() override {}
+};
+
+SilentMessages silentMessages;
+MessageDialog& messages() { return silentMessages; }
+
+// Stores point k in the data ring with values that change from point to point.
+void storePoint(AppState& st, long long k)
+{
+    RingBuffer& d = st.Live.Data;
+    d.advance(d.size());
+    const size_t i = static_cast<size_t>(d.Head);
+    for (int p = 1; p <= 4; ++p) {
+        PortSeries& s = d.Ports[static_cast<size_t>(p)];
+        const double w = static_cast<double>(k % 1000) / 1000.0;
+        s.Conc[i] = 10.0 * p + w;
+        s.FTemp[i] = 21.0 + w;
+        s.STemp[i] = 22.5 + w;
+        s.IoR20C[i] = 1.33 + w * 1e-3;
+        s.IoR[i] = 1.331 + w * 1e-3;
+        s.PP[i] = 60.0 + w;
+    }
+    d.Time[i] = 1300 * k;
+    d.DateStr[i] = QStringLiteral("12/5/2026");
+    d.TimeStr[i] = QStringLiteral("03:27:54");
+    st.Live.InitYet = true;
+}
+
+void setUpState(AppState& st, const QString& logPath)
+{
+    st.HighPrecision = true;
+    st.DataMode = 1;
+    st.Live.Data.reset(st.BufferSize, true);
+    st.Live.Graph.reset(st.BufferSize, false);
+    st.Live.TimeZeroText = QStringLiteral("12/5/2026 3:27 AM");
+    st.LogFilePath = logPath;
+}
+
+void AppendOneLogLine(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    AppState st;
+    SystemClock clock;
+    SilentDialogs dialogs;
+    ErrorReporter errors(st.VersionText, clock);
+    setUpState(st, dir.filePath(QStringLiteral("bench.csv")));
+    DataLogger logger(st, errors, dialogs, messages, clock);
+    logger.txtLogRoll_Change(QStringLiteral("65000"));
+    logger.Start_Click();
+    long long k = 0;
+    storePoint(st, k);
+    for (auto _ : state) {
+        logger.LogDataNow();
+        state.PauseTiming();
+        storePoint(st, ++k);
+        state.ResumeTiming();
+    }
+    if (!errors.logText().isEmpty())
+        state.SkipWithError("a log line failed");
+    logger.Start_Click();
+}
+BENCHMARK(AppendOneLogLine)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
+
+constexpr int LoadLines = 100000;
+
+// Writes the 100,000-line log once per run; returns its path.
+QString bigLog()
+{
+    static QTemporaryDir dir;
+    static QString path;
+    if (!path.isEmpty())
+        return path;
+    const QByteArray wanted = qgetenv("KXU_BENCH_LOG_FILE");
+    path = wanted.isEmpty() ? dir.filePath(QStringLiteral("big.csv")) : QString::fromLocal8Bit(wanted);
+    QFile::remove(path);
+    AppState st;
+    setUpState(st, path);
+    const LogLineFormat::Layout layout = LogLineFormat::layoutOf(st, false);
+    QByteArray text = (LogLineFormat::headerBlock(st, false) + LogLineFormat::legendLine(layout) + st.CrLf).toUtf8();
+    for (long long k = 0; k < LoadLines; ++k) {
+        storePoint(st, k);
+        text += (LogLineFormat::dataLine(st.Live.Data, st.Live.Data.Head, layout) + st.CrLf).toUtf8();
+        if (text.size() > (4 << 20)) {
+            LogFileWriter::append(path, text);
+            text.clear();
+        }
+    }
+    LogFileWriter::append(path, text);
+    return path;
+}
+
+void LoadLog100k(benchmark::State& state)
+{
+    const QString path = bigLog();
+    AppState st;
+    SystemClock clock;
+    SilentDialogs dialogs;
+    ErrorReporter errors(st.VersionText, clock);
+    SavedDataLoader loader(st, errors, dialogs, messages);
+    for (auto _ : state) {
+        if (!loader.loadFile(path))
+            state.SkipWithError("the log did not load");
+        benchmark::DoNotOptimize(st.Live.Data.Head);
+    }
+    state.counters["bytes"] = static_cast<double>(QFile(path).size());
+    state.counters["GraphEvery"] = st.Live.GraphEvery;
+}
+BENCHMARK(LoadLog100k)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
+
+}
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

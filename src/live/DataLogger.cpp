@@ -1,0 +1,529 @@
+#include "live/DataLogger.h"
+#include "core/AppState.h"
+#include "core/Clock.h"
+#include "core/Dialogs.h"
+#include "core/ErrorReporter.h"
+#include "core/LocaleTexts.h"
+#include "core/MessageDialog.h"
+#include "core/RuntimeErrors.h"
+#include "live/LogFileNaming.h"
+#include "live/LogFileWriter.h"
+#include "live/LogLineFormat.h"
+#include "live/LoggingTexts.h"
+#include "plot/PrettyFormat.h"
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+// Timer interval after the first tick, by LogWhen (0 logs every point).
+constexpr int TimerInterval[6] = {0, 5000, 10000, 30000, 60000, 60004};
+constexpr int FiveMinuteCycleTop = 60004;
+constexpr int FiveMinuteLoggingTick = 60000;
+
+// A number typed by the user: the locale's form or the plain "1.5" form.
+bool readNumber(const QString& text, double& value)
+{
+    const QString t = text.trimmed();
+    bool ok = false;
+    value = QLocale().toDouble(t, &ok);
+    if (!ok)
+        value = QLocale::c().toDouble(t, &ok);
+    return ok && std::isfinite(value);
+}
+
+QString folderOf(const QString& path)
+{
+    return QFileInfo(QDir::fromNativeSeparators(path)).absolutePath();
+}
+
+}
+
+DataLogger::DataLogger(AppState& state, ErrorReporter& errors, Dialogs& dialogs,
+                       MessageDialogSource messageDialog, Clock& clock, QObject* parent)
+    : QObject(parent), state_(state), errors_(errors), dialogs_(dialogs), messageDialog_(std::move(messageDialog)),
+      clock_(clock),
+      tmrLogData_(this)
+{
+    controls_.txtFilename = state_.LogFilePath;
+    status_.StartCaption = LoggingTexts::StartLogging;
+    dialogFolder_ = QDir::currentPath();
+    connect(&tmrLogData_, &QTimer::timeout, this, &DataLogger::tmrLogData_Timer);
+}
+
+bool DataLogger::logsEveryPoint() const { return state_.LoggingActive && state_.LogWhen == 0; }
+
+void DataLogger::setGraphQueries(std::function<bool()> pauseGraphChecked,
+                                 std::function<bool()> commErrorShown)
+{
+    pauseGraphChecked_ = std::move(pauseGraphChecked);
+    commErrorShown_ = std::move(commErrorShown);
+}
+
+// ---- settings handlers -------------------------------------------------------
+
+void DataLogger::showFilename(const QString& path)
+{
+    state_.LogFilePath = path;
+    controls_.txtFilename = path;
+    emit controlsChanged();
+}
+
+void DataLogger::txtFilename_Change(const QString& text)
+{
+    controls_.txtFilename = text;
+    state_.LogFilePath = text;
+}
+
+void DataLogger::txtLogRoll_Change(const QString& text) { controls_.txtLogRoll = text; }
+void DataLogger::txtStopLogTmr_Change(const QString& text) { controls_.txtStopLogTmr = text; }
+
+void DataLogger::cboxWhen_Click(int index)
+{
+    if (index < 0 || index > 5)
+        return;
+    controls_.cboxWhen = index;
+    state_.LogWhen = index;
+}
+
+void DataLogger::btnDataSelect_Click(int index)
+{
+    if (index < 0 || index > 2)
+        return;
+    controls_.btnDataSelect = index;
+    state_.DataMode = index;
+}
+
+void DataLogger::AlsoSave_Click(bool checked) { controls_.AlsoSave = checked; }
+
+void DataLogger::Port_Click(int port, bool checked)
+{
+    if (port < 1 || port > 4)
+        return;
+    controls_.Port[static_cast<size_t>(port)] = checked;
+    state_.PortActive[static_cast<size_t>(port)] = checked ? 1 : 0;
+}
+
+void DataLogger::refreshControls()
+{
+    controls_.cboxWhen = (state_.LogWhen >= 0 && state_.LogWhen <= 5) ? state_.LogWhen : 0;
+    controls_.txtFilename = state_.LogFilePath;
+    for (int p = 1; p <= 4; ++p)
+        controls_.Port[static_cast<size_t>(p)] = state_.PortActive[static_cast<size_t>(p)] != 0;
+    // A run of unaveraged data stores DataMode 1; the page keeps showing its choice.
+    const bool unaveragedChoice = controls_.btnDataSelect == 2 && state_.DataMode == 1;
+    if (!unaveragedChoice)
+        controls_.btnDataSelect = (state_.DataMode >= 0 && state_.DataMode <= 2) ? state_.DataMode : 1;
+    emit controlsChanged();
+}
+
+// ---- Start / Stop ------------------------------------------------------------
+
+QString DataLogger::runningText() const
+{
+    return (logUnaveraged_ ? LoggingTexts::LoggingRawToFile : LoggingTexts::LoggingToFile)
+        + QString::number(numFiles_) + QStringLiteral("...") + state_.CrLf
+        + QString::number(pointsLogged_) + LoggingTexts::PointsSoFar;
+}
+
+QString DataLogger::finishedText() const
+{
+    const QDateTime now = clock_.now();
+    return QString::number(pointsLogged_) + LoggingTexts::PointsLoggedToFile + state_.CrLf
+        + LoggingTexts::LoggingFinishedAt + state_.CrLf + LocaleTexts::hhmmss(now.time()) + state_.CrLf
+        + QStringLiteral("on ") + QLocale().toString(now.date(), QStringLiteral("MMM dd yy"));
+}
+
+void DataLogger::finishLogging(bool hideStatus)
+{
+    tmrLogData_.stop();
+    // Lines still waiting for a writable file get a last chance.
+    if (!pending_.isEmpty() && !flushPending())
+        errors_.report(QStringLiteral("LogDataNow"),
+                       LoggingTexts::LinesDropped + QString::number(pending_.size()),
+                       state_.LogFilePath);
+    pending_.clear();
+    state_.LoggingActive = false;
+    status_.StartCaption = LoggingTexts::StartLogging;
+    if (hideStatus) {
+        status_.lblLoggingVisible = false;
+    } else {
+        status_.lblLoggingColour = LoggingTexts::ColourStopped;
+        status_.lblLoggingText = finishedText();
+    }
+    status_.lblFilesizeVisible = false;
+    status_.FileSizeVisible = false;
+    status_.settingsEnabled = true;
+    emit statusChanged();
+}
+
+void DataLogger::stopLogging()
+{
+    try {
+        tmrLogData_.stop();
+        if (state_.LoggingActive)
+            finishLogging(true);
+    } catch (const std::exception& e) {
+        errors_.report(QStringLiteral("stopLogging"), describeFailure(e));
+    }
+}
+
+void DataLogger::showLoggingError(const QString& message)
+{
+    messageDialog_().Display(LoggingTexts::LoggingErrorTitle, message, MessageDialogMode::ModalOk);
+}
+
+bool DataLogger::validateSettings()
+{
+    bool ok = true;
+    double value = 0;
+    if (!readNumber(controls_.txtLogRoll, value)) {
+        showLoggingError(LoggingTexts::RolloverNotInteger);
+        ok = false;
+    } else if (std::llround(value) < MinRollover || std::llround(value) > MaxRollover
+               || std::fabs(value) > 1e9) {
+        showLoggingError(LoggingTexts::RolloverRange);
+        rolloverPoint_ = DefaultRollover;
+        controls_.txtLogRoll = QString::number(DefaultRollover);
+        emit controlsChanged();
+        ok = false;
+    } else {
+        rolloverPoint_ = static_cast<int>(std::llround(value));
+    }
+
+    const double limitMax = static_cast<double>(std::numeric_limits<int32_t>::max());
+    if (!readNumber(controls_.txtStopLogTmr, value) || value * 3600.0 > limitMax) {
+        showLoggingError(LoggingTexts::TimeLimitNotNumber);
+        ok = false;
+    } else if (value * 3600.0 < 0) {
+        showLoggingError(LoggingTexts::TimeLimitNegative);
+        stopLogLimitSec_ = 0;
+        controls_.txtStopLogTmr = PrettyFormat(0, 1, 0);
+        emit controlsChanged();
+        ok = false;
+    } else {
+        stopLogLimitSec_ = std::llround(value * 3600.0);
+    }
+    return ok;
+}
+
+void DataLogger::Start_Click()
+{
+    try {
+        logStartDate_ = QDateTime();
+        logUnaveraged_ = false;
+        numFiles_ = 1;
+
+        if (state_.LoggingActive) {
+            finishLogging(false);
+            return;
+        }
+
+        if (!validateSettings()) {
+            tmrLogData_.stop();
+            state_.LoggingActive = false;
+            status_.StartCaption = LoggingTexts::StartLogging;
+            status_.lblLoggingVisible = false;
+            status_.lblFilesizeVisible = false;
+            status_.FileSizeVisible = false;
+            status_.settingsEnabled = true;
+            emit statusChanged();
+            return;
+        }
+
+        if (!QDir(folderOf(state_.LogFilePath)).exists()) {
+            dialogs_.message(state_.ProgramName,
+                             LoggingTexts::FolderMissing + state_.CrLf + LoggingTexts::FolderMissing2,
+                             MsgButtons::Ok, MsgIcon::None);
+            return;
+        }
+
+        for (int p = 1; p <= 4; ++p)
+            state_.PortActive[static_cast<size_t>(p)] = controls_.Port[static_cast<size_t>(p)] ? 1 : 0;
+        state_.LogFilePath = controls_.txtFilename;
+
+        state_.DataMode = controls_.btnDataSelect == 0 ? 0 : 1;
+        logUnaveraged_ = controls_.btnDataSelect == 2;
+        state_.LogWhen = controls_.cboxWhen;
+        state_.LoggingActive = true;
+        pending_.clear();
+        failureReported_ = false;
+        droppedLines_ = 0;
+        pointsLogged_ = 0;
+
+        status_.lblLoggingColour = LoggingTexts::ColourLogging;
+        status_.lblLoggingText = (logUnaveraged_ ? LoggingTexts::LoggingRawToFile : LoggingTexts::LoggingToFile)
+            + QString::number(numFiles_) + QStringLiteral("...") + state_.CrLf;
+
+        if (PrepDataFile())
+            SaveLegend(0);
+
+        int n = 0;
+        if (controls_.AlsoSave) {
+            saveExistingData();
+            n = pointsLogged_;
+        }
+
+        status_.FileSizeText = QStringLiteral("0");
+        status_.lblLoggingVisible = true;
+        status_.lblFilesizeVisible = true;
+        status_.FileSizeVisible = true;
+        pointsLogged_ = n;
+
+        if (state_.LogWhen != 0) {
+            tmrLogData_.setInterval(FirstTickMs);
+            tmrLogData_.start();
+        }
+        status_.StartCaption = LoggingTexts::StopLogging;
+        status_.settingsEnabled = false;
+        emit statusChanged();
+    } catch (const std::exception& e) {
+        errors_.report(QStringLiteral("Start_Click"), describeFailure(e));
+    }
+}
+
+void DataLogger::saveExistingData()
+{
+    const RingBuffer& data = state_.Live.Data;
+    const int when = (state_.LogWhen >= 0 && state_.LogWhen <= 5) ? state_.LogWhen : 0;
+    const long long stepMs = 1000LL * IntervalSeconds[when];
+    const std::vector<int> order = data.orderedIndexes();
+    QByteArray bytes;
+    int n = 0;
+    if (!order.empty() && state_.Live.InitYet) {
+        long long threshold = data.Wrapped ? data.Time.at(static_cast<size_t>(order.front())) : 0;
+        for (int i : order) {
+            const long long t = data.Time.at(static_cast<size_t>(i));
+            if (t < threshold)
+                continue;
+            const QString line = ConstructSaveLine(i, logUnaveraged_);
+            if (line.isEmpty())
+                break;
+            bytes += (line + state_.CrLf).toUtf8();
+            threshold = t + stepMs;
+            ++n;
+        }
+    }
+    if (n > 0) {
+        const LogFileWriter::Result r = LogFileWriter::append(state_.LogFilePath, bytes);
+        if (!r.ok) {
+            errors_.report(QStringLiteral("Start_Click"), r.description, state_.LogFilePath);
+            n = 0;
+        }
+    }
+    pointsLogged_ = n;
+    status_.lblLoggingText = LoggingTexts::SaveAcquired + QString::number(n) + QStringLiteral(" points");
+}
+
+// ---- files -------------------------------------------------------------------
+
+bool DataLogger::PrepDataFile()
+{
+    try {
+        const QByteArray header = LogLineFormat::headerBlock(state_, logUnaveraged_).toUtf8();
+        QString name = LogFileNaming::freeStampedName(state_.LogFilePath, clock_.now(),
+                                                      &LogFileWriter::nameTaken);
+        LogFileWriter::Result r;
+        // The name can be taken between the look and the creation; never replace it.
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            showFilename(name);
+            r = LogFileWriter::createNew(name, header);
+            if (r.ok || !r.exists)
+                break;
+            name = LogFileNaming::freeStampedName(name, clock_.now(), &LogFileWriter::nameTaken);
+        }
+        if (!r.ok) {
+            errors_.report(QStringLiteral("PrepDataFile"), r.description, name);
+            return false;
+        }
+        return true;
+    } catch (const std::exception& e) {
+        errors_.report(QStringLiteral("PrepDataFile"), describeFailure(e));
+        return false;
+    }
+}
+
+bool DataLogger::SaveLegend(int flag)
+{
+    try {
+        const QString line = flag != 0 ? QString()
+                                       : LogLineFormat::legendLine(LogLineFormat::layoutOf(state_, logUnaveraged_));
+        const LogFileWriter::Result r = LogFileWriter::append(state_.LogFilePath, (line + state_.CrLf).toUtf8());
+        if (!r.ok) {
+            errors_.report(QStringLiteral("SaveLegend"), r.description, state_.LogFilePath);
+            return false;
+        }
+        return true;
+    } catch (const std::exception& e) {
+        errors_.report(QStringLiteral("SaveLegend"), describeFailure(e));
+        return false;
+    }
+}
+
+QString DataLogger::ConstructSaveLine(int i, bool unaveraged)
+{
+    try {
+        return LogLineFormat::dataLine(state_.Live.Data, i, LogLineFormat::layoutOf(state_, unaveraged));
+    } catch (const std::exception& e) {
+        errors_.report(QStringLiteral("ConstructSaveLine"), describeFailure(e));
+        return QString();
+    }
+}
+
+bool DataLogger::rollOverFile()
+{
+    state_.LogFilePath = LogFileNaming::cutStamp(state_.LogFilePath);
+    return PrepDataFile() && SaveLegend(0);
+}
+
+// ---- writing lines -----------------------------------------------------------
+
+QString DataLogger::failureDetails(const QString& description) const
+{
+    return description + QStringLiteral(" DataLogLineCnt: ") + QString::number(dataLogLineCnt_)
+        + QStringLiteral(" NumFiles: ") + QString::number(numFiles_) + QStringLiteral(" stopLogLimitSec: ")
+        + QString::number(stopLogLimitSec_);
+}
+
+void DataLogger::keepPendingBounded()
+{
+    const int excess = pending_.size() - MaxPendingLines;
+    if (excess <= 0)
+        return;
+    pending_.erase(pending_.begin(), pending_.begin() + excess);
+    if (droppedLines_ == 0)
+        errors_.report(QStringLiteral("LogDataNow"),
+                       LoggingTexts::LinesDropped + QString::number(excess), state_.LogFilePath);
+    droppedLines_ += excess;
+}
+
+bool DataLogger::flushPending()
+{
+    if (pending_.isEmpty())
+        return true;
+    auto writePending = [this]() {
+        QByteArray bytes;
+        // A file that vanished (or was never written) gets its header and
+        // legend again, so every file stays readable on its own.
+        if (LogFileWriter::fileLength(state_.LogFilePath) == 0) {
+            const LogLineFormat::Layout layout = LogLineFormat::layoutOf(state_, logUnaveraged_);
+            bytes += (LogLineFormat::headerBlock(state_, logUnaveraged_) + LogLineFormat::legendLine(layout)
+                      + state_.CrLf)
+                         .toUtf8();
+        }
+        for (const QString& line : pending_)
+            bytes += (line + state_.CrLf).toUtf8();
+        return LogFileWriter::append(state_.LogFilePath, bytes);
+    };
+
+    LogFileWriter::Result r = writePending();
+    if (!r.ok && r.permissionDenied) {
+        // The file is held by another program: one new file, one more try.
+        if (rollOverFile()) {
+            r = writePending();
+            errors_.report(QStringLiteral("LogDataNow"), LoggingTexts::PermissionDeniedRollover,
+                           state_.LogFilePath);
+        } else {
+            r.ok = false;
+            r.description = RuntimeError::PermissionDenied;
+        }
+    }
+    if (r.ok) {
+        const int n = pending_.size();
+        dataLogLineCnt_ += n;
+        pointsLogged_ += n;
+        status_.FileSizeText = QString::number(r.size);
+        pending_.clear();
+        failureReported_ = false;
+        if (droppedLines_ > 0) {
+            errors_.report(QStringLiteral("LogDataNow"), LoggingTexts::LinesDropped + QString::number(droppedLines_),
+                           state_.LogFilePath);
+            droppedLines_ = 0;
+        }
+        return true;
+    }
+    if (!failureReported_) {
+        errors_.report(QStringLiteral("LogDataNow"), failureDetails(r.description), state_.LogFilePath);
+        failureReported_ = true;
+    }
+    keepPendingBounded();
+    return false;
+}
+
+void DataLogger::LogDataNow()
+{
+    try {
+        if (!logStartDate_.isValid()) {
+            logStartDate_ = clock_.now();
+            dataLogLineCnt_ = 0;
+        }
+        if (dataLogLineCnt_ >= rolloverPoint_) {
+            rollOverFile();
+            numFiles_ += 1;
+            dataLogLineCnt_ = 0;
+        }
+        const QString line = ConstructSaveLine(state_.Live.Data.Head, logUnaveraged_);
+        if (!line.isEmpty())
+            pending_.push_back(line);
+        flushPending();
+        status_.lblLoggingText = runningText();
+
+        if (stopLogLimitSec_ != 0 && logStartDate_.secsTo(clock_.now()) >= stopLogLimitSec_) {
+            finishLogging(false);
+            logUnaveraged_ = false;
+            return;
+        }
+        emit statusChanged();
+    } catch (const std::exception& e) {
+        errors_.report(QStringLiteral("LogDataNow"), failureDetails(describeFailure(e)));
+    }
+}
+
+void DataLogger::tmrLogData_Timer()
+{
+    try {
+        const bool paused = pauseGraphChecked_ && pauseGraphChecked_();
+        if (tmrLogData_.interval() <= FiveMinuteLoggingTick && !paused && state_.LoggingActive) {
+            const bool commError = commErrorShown_ && commErrorShown_();
+            if (state_.Live.InitYet && !commError)
+                LogDataNow();
+        }
+        const int when = state_.LogWhen;
+        if (tmrLogData_.interval() == FirstTickMs && when >= 1 && when <= 5)
+            tmrLogData_.setInterval(TimerInterval[when]);
+        if (when == 5) {
+            int next = tmrLogData_.interval() - 1;
+            if (next == FiveMinuteLoggingTick - 1)
+                next = FiveMinuteCycleTop;
+            tmrLogData_.setInterval(next);
+        }
+    } catch (const std::exception& e) {
+        errors_.report(QStringLiteral("tmrLogData_Timer"), describeFailure(e));
+    }
+}
+
+void DataLogger::Browse_Click()
+{
+    try {
+        const QString filter = state_.ModelName + QStringLiteral(" CSV Data File (*.csv);;All files (*.*)");
+        const QString path = dialogs_.saveFileName(QStringLiteral("Save As"), dialogFolder_, filter);
+        if (path.isEmpty())
+            return;
+        if (QFileInfo::exists(path)) {
+            const MsgAnswer a = dialogs_.message(LoggingTexts::SaveAsWarning,
+                                                 LoggingTexts::FileExists + state_.CrLf + LoggingTexts::OverwriteFile,
+                                                 MsgButtons::OkCancel, MsgIcon::Warning);
+            if (a != MsgAnswer::Ok)
+                return;
+            QFile::remove(path);
+        }
+        showFilename(path);
+        dialogFolder_ = folderOf(path);
+    } catch (const std::exception& e) {
+        errors_.report(QStringLiteral("Browse_Click"), describeFailure(e));
+    }
+}

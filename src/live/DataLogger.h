@@ -1,0 +1,155 @@
+#pragma once
+#include "live/PointLogger.h"
+#include <QDateTime>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+#include <array>
+#include <functional>
+
+struct AppState;
+class ErrorReporter;
+class Dialogs;
+class Clock;
+class MessageDialog;
+
+// What the input controls of the logging page hold. The page shows these
+// values and forwards every edit to the logger's handlers.
+struct LoggingControls {
+    QString txtFilename;
+    QString txtLogRoll = QStringLiteral("10000");
+    QString txtStopLogTmr = QStringLiteral("0");
+    int cboxWhen = 0;                              // index into the six intervals
+    int btnDataSelect = 1;                         // 0 basic, 1 all, 2 unaveraged
+    bool AlsoSave = false;
+    std::array<bool, 5> Port{false, true, true, true, true};   // Port1..Port4
+};
+
+// What the status part of the logging page shows.
+struct LoggingStatus {
+    QString StartCaption;
+    QString lblLoggingText;            // lines separated by CR LF
+    QString lblLoggingColour;          // "#00FF00" logging, "#FF0000" stopped
+    bool lblLoggingVisible = false;
+    bool lblFilesizeVisible = false;
+    QString FileSizeText;
+    bool FileSizeVisible = false;
+    bool settingsEnabled = true;       // the LoggingWhere, LoggingWhat and LoggingWhen frames
+};
+
+// Data logging: validates the settings, writes stamped CSV files with a
+// header and legend, appends one line per logged point (every point or on
+// tmrLogData), rolls over to a new file after RolloverPoint lines and stops
+// after the time limit. Lines that cannot be written are kept and written
+// with the next line, so none is lost.
+class DataLogger : public QObject, public PointLogger {
+    Q_OBJECT
+public:
+    static constexpr int MinRollover = 100;
+    static constexpr int MaxRollover = 65000;
+    static constexpr int DefaultRollover = 10000;
+    static constexpr int FirstTickMs = 1500;
+    static constexpr int MaxPendingLines = 10000;
+    static constexpr int IntervalSeconds[6] = {0, 5, 10, 30, 60, 300};
+
+    // The program's message dialog (validation messages) comes from
+    // `messageDialog` when it is needed; plain boxes and file dialogs from `dialogs`.
+    using MessageDialogSource = std::function<MessageDialog&()>;
+
+    DataLogger(AppState& state, ErrorReporter& errors, Dialogs& dialogs, MessageDialogSource messageDialog,
+               Clock& clock, QObject* parent = nullptr);
+
+    // PointLogger: the acquisition writes a line for each point while this holds.
+    bool logsEveryPoint() const override;
+    void LogDataNow() override;
+
+    // Handlers of the logging page
+    void Start_Click();
+    void Browse_Click();
+    void tmrLogData_Timer();
+    void txtFilename_Change(const QString& text);
+    void txtLogRoll_Change(const QString& text);
+    void txtStopLogTmr_Change(const QString& text);
+    void cboxWhen_Click(int index);
+    void btnDataSelect_Click(int index);
+    void AlsoSave_Click(bool checked);
+    void Port_Click(int port, bool checked);
+
+    // Names a new stamped file and writes its header block; false when the
+    // file could not be written (reported).
+    bool PrepDataFile();
+    // Appends the legend line (an empty line when flag is non-zero).
+    bool SaveLegend(int flag);
+    // One data line for data-buffer index i; empty text on failure (reported).
+    QString ConstructSaveLine(int i, bool unaveraged);
+
+    // txtFilename shows a path chosen elsewhere (the saved-data loader).
+    void showFilename(const QString& path);
+
+    // The link was closed: logging stops and its controls come back.
+    void stopLogging();
+    // The logging page is being shown: its controls from the stored state.
+    void refreshControls();
+
+    // What the graph side tells the logging timer (defaults: not paused, no error).
+    void setGraphQueries(std::function<bool()> pauseGraphChecked, std::function<bool()> commErrorShown);
+
+    const LoggingControls& controls() const { return controls_; }
+    const LoggingStatus& status() const { return status_; }
+    QTimer& tmrLogData() { return tmrLogData_; }
+
+    // Run state (read by the page and the tests)
+    int RolloverPoint() const { return rolloverPoint_; }
+    qint64 stopLogLimitSec() const { return stopLogLimitSec_; }
+    int DataLogLineCnt() const { return dataLogLineCnt_; }
+    int NumFiles() const { return numFiles_; }
+    int PointsLogged() const { return pointsLogged_; }
+    bool LogUnaveraged() const { return logUnaveraged_; }
+    int pendingLines() const { return pending_.size(); }
+    // The folder the file dialogs start in.
+    QString dialogFolder() const { return dialogFolder_; }
+    void setDialogFolder(const QString& folder) { dialogFolder_ = folder; }
+
+signals:
+    void controlsChanged();
+    void statusChanged();
+
+private:
+    bool validateSettings();
+    void showLoggingError(const QString& message);
+    void finishLogging(bool hideStatus);
+    void saveExistingData();
+    QString runningText() const;
+    QString finishedText() const;
+    // Writes the pending lines to the current file; on "Permission denied"
+    // rolls over once. Returns true when nothing is left pending.
+    bool flushPending();
+    bool rollOverFile();
+    void keepPendingBounded();
+    QString failureDetails(const QString& description) const;
+
+    AppState& state_;
+    ErrorReporter& errors_;
+    Dialogs& dialogs_;
+    MessageDialogSource messageDialog_;
+    Clock& clock_;
+    QTimer tmrLogData_;
+    std::function<bool()> pauseGraphChecked_;
+    std::function<bool()> commErrorShown_;
+
+    LoggingControls controls_;
+    LoggingStatus status_;
+    QString dialogFolder_;
+
+    int rolloverPoint_ = DefaultRollover;
+    qint64 stopLogLimitSec_ = 0;
+    QDateTime logStartDate_;
+    int dataLogLineCnt_ = 0;
+    int numFiles_ = 1;
+    int pointsLogged_ = 0;
+    bool logUnaveraged_ = false;
+    QStringList pending_;          // lines not yet in the file, oldest first
+    bool failureReported_ = false; // the current run of write failures was reported
+    int droppedLines_ = 0;
+};

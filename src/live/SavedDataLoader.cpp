@@ -1,0 +1,94 @@
+#include "live/SavedDataLoader.h"
+#include "core/AppState.h"
+#include "core/Dialogs.h"
+#include "core/ErrorReporter.h"
+#include "core/MessageDialog.h"
+#include "core/RuntimeErrors.h"
+#include "live/LoggingTexts.h"
+#include "live/SavedLogReader.h"
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+constexpr int LoadedBufferSize = 10000;
+}
+
+SavedDataLoader::SavedDataLoader(AppState& state, ErrorReporter& errors, Dialogs& dialogs,
+                                 MessageDialogSource messageDialog, QObject* parent)
+    : QObject(parent), state_(state), errors_(errors), dialogs_(dialogs), messageDialog_(std::move(messageDialog)),
+      dialogFolder_(QDir::currentPath())
+{
+}
+
+bool SavedDataLoader::LoadSavedData_Click()
+{
+    try {
+        const QString filter = state_.ModelName + QStringLiteral(" CSV Data File (*.csv);;All files (*.*)");
+        const QString path = dialogs_.openFileName(QStringLiteral("Open"), dialogFolder_, filter);
+        if (path.isEmpty())
+            return false;
+        emit filenameChosen(path);
+        dialogFolder_ = QFileInfo(QDir::fromNativeSeparators(path)).absolutePath();
+        return loadFile(path);
+    } catch (const std::exception& e) {
+        errors_.report(QStringLiteral("LoadSavedData_Click"), describeFailure(e));
+        return false;
+    }
+}
+
+bool SavedDataLoader::loadFile(const QString& path)
+{
+    try {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            errors_.report(QStringLiteral("LoadSavedData_Click"), file.errorString(), path);
+            return false;
+        }
+        const QByteArray text = file.readAll();
+        if (file.error() != QFileDevice::NoError) {
+            errors_.report(QStringLiteral("LoadSavedData_Click"), file.errorString(), path);
+            return false;
+        }
+        file.close();
+
+        SavedLogReader::Result r = SavedLogReader::read(text, state_.ModelName, state_.FieldSeparator, LoadedBufferSize);
+        switch (r.outcome) {
+        case SavedLogReader::Outcome::NotALog:
+        case SavedLogReader::Outcome::NoLegend:
+            messageDialog_().Display(LoggingTexts::LoadErrorTitle,
+                                     LoggingTexts::NotRecognised + state_.CrLf + QStringLiteral("Please load a ")
+                                         + state_.ModelName + QStringLiteral(" .CSV file."),
+                                     MessageDialogMode::ModalOk);
+            return false;
+        case SavedLogReader::Outcome::BadRow:
+            errors_.report(QStringLiteral("LoadSavedData_Click"), r.description, path);
+            return false;
+        case SavedLogReader::Outcome::Loaded:
+            break;
+        }
+
+        // The file is a readable log: only now does it replace the live data.
+        LiveData& live = state_.Live;
+        state_.BufferSize = LoadedBufferSize;
+        live.Data = std::move(r.data);
+        live.Graph = std::move(r.graph);
+        live.GraphEvery = r.graphEvery;
+        live.InitYet = true;
+        live.LoadedData = true;
+        for (AxisRecord& a : state_.Axes)
+            a = AxisRecord{};
+        for (int p = 1; p <= 4; ++p)
+            state_.PortIdent[static_cast<size_t>(p)] = {AppState::blankIdent(), QString()};
+
+        layout_ = r.layout;
+        layout_.FileName = path;
+        emit dataLoaded(layout_);
+        return true;
+    } catch (const std::exception& e) {
+        errors_.report(QStringLiteral("LoadSavedData_Click"), describeFailure(e), path);
+        return false;
+    }
+}
+
+void SavedDataLoader::backToLive() { state_.Live.LoadedData = false; }

@@ -1,0 +1,50 @@
+#pragma once
+#include "live/LoadedDataLayout.h"
+#include <QObject>
+#include <QString>
+#include <functional>
+
+struct AppState;
+class ErrorReporter;
+class Dialogs;
+class MessageDialog;
+
+// Loads a CSV log written by data logging back into the live-data buffers
+// for offline viewing. The file is read and checked completely before the
+// live buffers are touched: a file that is not a log of this program, or
+// that cannot be read, leaves the data on screen as it was.
+class SavedDataLoader : public QObject {
+    Q_OBJECT
+public:
+    using MessageDialogSource = std::function<MessageDialog&()>;
+
+    SavedDataLoader(AppState& state, ErrorReporter& errors, Dialogs& dialogs, MessageDialogSource messageDialog,
+                    QObject* parent = nullptr);
+
+    // The LoadSavedData button: asks for a file and loads it. True when loaded.
+    bool LoadSavedData_Click();
+    // The work after the dialog: check, read, fill the buffers.
+    bool loadFile(const QString& path);
+
+    // The link was opened again: live data from now on.
+    void backToLive();
+
+    const LoadedDataLayout& layout() const { return layout_; }
+    QString dialogFolder() const { return dialogFolder_; }
+    void setDialogFolder(const QString& folder) { dialogFolder_ = folder; }
+
+signals:
+    // txtFilename shows the chosen path.
+    void filenameChosen(const QString& path);
+    // The buffers hold the file: the graph tab is to be set up for viewing
+    // (its identity label names layout.FileName).
+    void dataLoaded(const LoadedDataLayout& layout);
+
+private:
+    AppState& state_;
+    ErrorReporter& errors_;
+    Dialogs& dialogs_;
+    MessageDialogSource messageDialog_;
+    LoadedDataLayout layout_;
+    QString dialogFolder_;
+};

@@ -1,0 +1,184 @@
+// Logging in the main window: the Data Logging page on tab 2, the
+// LoadSavedData button on the connection page, and what opening, closing and
+// switching tabs do to them. The box is the in-process simulator.
+#include "ScriptedDialogs.h"
+#include "ScriptedMessageDialog.h"
+#include "SettableClock.h"
+#include "KxuBox.h"
+#include "SimSerialDevice.h"
+#include "core/MainWindow.h"
+#include "live/LiveDataController.h"
+#include "live/LiveDataTab.h"
+#include "live/LiveGraphPage.h"
+#include "live/LoggingSubsystem.h"
+#include <QFile>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSettings>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+class LoggingWindowTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    SettableClock clock;
+    ScriptedDialogs dialogs;
+    ScriptedMessageDialog messages;
+    KxuBox box;
+    SimSerialDevice device{box, clock};
+    std::unique_ptr<QSettings> settings;
+    std::unique_ptr<MainWindow> window;
+
+    void SetUp() override
+    {
+        device.attach(1);
+        settings = std::make_unique<QSettings>(dir.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
+        MainWindowSeams seams;
+        seams.device = &device;
+        seams.dialogs = &dialogs;
+        seams.clock = &clock;
+        seams.settings = settings.get();
+        seams.dataDir = dir.filePath(QStringLiteral("RX410Data"));
+        seams.makeDataDirCurrent = false;
+        window = std::make_unique<MainWindow>(seams);
+        window->setMessageDialog(&messages);
+        window->show();
+    }
+    void TearDown() override
+    {
+        window->link().tmrGetMore().stop();
+        window.reset();
+    }
+
+    template <class T>
+    T* find(const char* name) const
+    {
+        T* w = window->findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+    void open()
+    {
+        find<QComboBox>("cboPortNumber")->setCurrentIndex(0);
+        QTest::mouseClick(find<QPushButton>("cmdOpen"), Qt::LeftButton);
+        window->link().tmrGetMore().stop();
+    }
+    void close()
+    {
+        dialogs.answers.push_back(MsgAnswer::Ok);
+        QTest::mouseClick(find<QPushButton>("cmdClose"), Qt::LeftButton);
+    }
+};
+
+TEST_F(LoggingWindowTest, LoggingPageIsTab2AndLoadSavedDataWorksOnlyWhileClosed)
+{
+    QTabWidget* tabs = find<QTabWidget>("TabMainWindow");
+    EXPECT_NE(tabs->widget(2)->findChild<QPushButton*>(QStringLiteral("Start")), nullptr);
+    QPushButton* load = find<QPushButton>("LoadSavedData");
+    ASSERT_NE(load, nullptr);
+    EXPECT_TRUE(tabs->widget(0)->isAncestorOf(load));
+    EXPECT_TRUE(load->isEnabled());
+    open();
+    ASSERT_TRUE(tabs->isTabVisible(2));
+    EXPECT_FALSE(load->isEnabled());
+    close();
+    EXPECT_TRUE(load->isEnabled());
+}
+
+TEST_F(LoggingWindowTest, EnteringTheLoggingTabShowsTheStoredSettings)
+{
+    open();
+    AppState& st = window->state();
+    st.LogWhen = 3;
+    st.LogFilePath = dir.filePath(QStringLiteral("stored.csv"));
+    st.PortActive = {0, 1, 0, 1, 0};
+    st.DataMode = 0;
+    find<QTabWidget>("TabMainWindow")->setCurrentIndex(2);
+    EXPECT_EQ(find<QComboBox>("cboxWhen")->currentText(), "30 seconds");
+    EXPECT_EQ(find<QLineEdit>("txtFilename")->text(), st.LogFilePath);
+    EXPECT_TRUE(find<QRadioButton>("btnDataSelect0")->isChecked());
+    EXPECT_FALSE(find<QCheckBox>("Port2")->isChecked());
+    EXPECT_TRUE(find<QCheckBox>("Port3")->isChecked());
+    EXPECT_FALSE(find<QCheckBox>("Port4")->isChecked());
+}
+
+TEST_F(LoggingWindowTest, ClosingTheLinkStopsLoggingAndGivesTheControlsBack)
+{
+    open();
+    find<QTabWidget>("TabMainWindow")->setCurrentIndex(2);
+    QComboBox* when = find<QComboBox>("cboxWhen");
+    when->setCurrentIndex(1);
+    emit when->activated(1);
+    QTest::mouseClick(find<QPushButton>("Start"), Qt::LeftButton);
+    ASSERT_TRUE(window->state().LoggingActive);
+    EXPECT_TRUE(window->logging().logger().tmrLogData().isActive());
+    EXPECT_FALSE(find<QGroupBox>("LoggingWhen")->isEnabled());
+    close();
+    EXPECT_FALSE(window->state().LoggingActive);
+    EXPECT_FALSE(window->logging().logger().tmrLogData().isActive());
+    EXPECT_EQ(find<QPushButton>("Start")->text(), "Start Logging");
+    EXPECT_TRUE(find<QGroupBox>("LoggingWhen")->isEnabled());
+}
+
+TEST_F(LoggingWindowTest, ShortFirmwareIdentityOffersNoUnaveragedData)
+{
+    FirmwareIdentity shortForm;
+    shortForm.shortForm = true;
+    shortForm.version = FirmwareIdentity::ShortVersion;
+    box.setFirmware(shortForm);
+    open();
+    EXPECT_FALSE(find<QRadioButton>("btnDataSelect2")->isEnabled());
+    EXPECT_TRUE(find<QRadioButton>("btnDataSelect1")->isEnabled());
+}
+
+TEST_F(LoggingWindowTest, EveryAcquiredPointIsLoggedAndTheLogLoadsBackIntoTheGraph)
+{
+    open();
+    LiveDataTab* graph = LiveGraphPage::of(window.get());
+    ASSERT_NE(graph, nullptr);
+    find<QTabWidget>("TabMainWindow")->setCurrentIndex(2);
+    QTest::mouseClick(find<QPushButton>("Start"), Qt::LeftButton);
+    ASSERT_TRUE(window->state().LoggingActive);
+    const QString file = window->state().LogFilePath;
+    for (int k = 0; k < 3; ++k) {
+        clock.advance(1300);
+        graph->controller().GetMoreData();
+    }
+    const RingBuffer written = window->state().Live.Data;
+    ASSERT_EQ(written.Head, 3);
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = f.readAll().split('\n');
+    ASSERT_EQ(lines.size(), 8 + 3 + 1);   // header, legend, three lines, the end
+    QTest::mouseClick(find<QPushButton>("Start"), Qt::LeftButton);
+    close();
+
+    dialogs.files = {file};
+    QTest::mouseClick(find<QPushButton>("LoadSavedData"), Qt::LeftButton);
+    const AppState& st = window->state();
+    EXPECT_TRUE(st.Live.LoadedData);
+    ASSERT_EQ(st.Live.Data.Head, 3);
+    EXPECT_EQ(st.Live.Data.Time[3], written.Time[3]);
+    EXPECT_NEAR(st.Live.Data.Ports[1].Conc[3], written.Ports[1].Conc[3], 0.5e-7);
+    EXPECT_NEAR(st.Live.Data.Ports[2].IoR[2], written.Ports[2].IoR[2], 0.5e-10);
+    const LiveControls& c = graph->controller().controls();
+    EXPECT_TRUE(c.PauseGraph);
+    EXPECT_FALSE(c.PauseGraphEnabled);
+    EXPECT_TRUE(c.lblSNCAlert);
+    EXPECT_TRUE(c.lblSNC.startsWith("Data has been loaded from " + QFileInfo(file).fileName() + ".  410-link"));
+    EXPECT_EQ(find<QTabWidget>("TabMainWindow")->currentIndex(), 1);
+    EXPECT_EQ(find<QLineEdit>("txtFilename")->text(), file);
+
+    open();   // back to live
+    EXPECT_FALSE(window->state().Live.LoadedData);
+}
+
+}

@@ -1,0 +1,309 @@
+// Loading a saved log back into the live buffers.
+#include "LoggingFixture.h"
+#include "live/LoggingTexts.h"
+#include "live/SavedDataLoader.h"
+#include <QProcess>
+#include <QSignalSpy>
+#include <cmath>
+
+namespace {
+
+class LoaderTest : public LoggingFixture {
+protected:
+    std::unique_ptr<SavedDataLoader> loader;
+
+    void SetUp() override
+    {
+        LoggingFixture::SetUp();
+        loader = std::make_unique<SavedDataLoader>(st, errors, dialogs, messageSource());
+    }
+
+    QString writeFile(const QString& name, const QString& text)
+    {
+        const QString p = path(name);
+        QFile f(p);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text.toUtf8());
+        return p;
+    }
+
+    static QString header(const QString& sep)
+    {
+        return QStringLiteral("RX410 Version 4.5.1 Data File\r\nTime = 0 occured at") + sep
+            + QStringLiteral("12/5/2026 3:27 AM\r\n"
+                             "TimeStamp is in Seconds; Concentration is in %; Temperature is in Degrees Celsius\r\n"
+                             "P1 is 3 #1; SN1; \r\n");
+    }
+
+    // A basic-data log of port 1 with `rows` rows, row r at r seconds with
+    // concentration r.
+    QString basicLog(const QString& sep, int rows)
+    {
+        QString t = header(sep) + QStringLiteral("TimeStamp") + sep + QStringLiteral("Date") + sep
+            + QStringLiteral("Time") + sep + QStringLiteral("P1_Conc") + sep + QStringLiteral("P1_Temp") + sep
+            + QStringLiteral("P1_IoR@20C\r\n");
+        t.reserve(t.size() + rows * 48);
+        for (int r = 1; r <= rows; ++r)
+            t += QString::number(r) + QStringLiteral(".000") + sep + QStringLiteral("12/5/2026") + sep
+                + QStringLiteral("03:27:54") + sep + QString::number(r) + QStringLiteral(".0000") + sep
+                + QStringLiteral("21.5000") + sep + QStringLiteral("1.3330000\r\n");
+        return t;
+    }
+
+    // Live data on screen before a load: five points.
+    void fillLive()
+    {
+        for (int k = 0; k < 5; ++k)
+            addPoint(st, k, 1000LL * k);
+        st.Live.Graph.Head = 3;
+        st.Live.GraphEvery = 5;
+        st.PortIdent[1] = {QStringLiteral("SN1                 "), QStringLiteral("x")};
+    }
+    void expectLiveUntouched()
+    {
+        EXPECT_EQ(st.Live.Data.Head, 5);
+        EXPECT_EQ(st.Live.Graph.Head, 3);
+        EXPECT_EQ(st.Live.GraphEvery, 5);
+        EXPECT_FALSE(st.Live.LoadedData);
+        EXPECT_EQ(st.Live.Data.Ports[1].Conc[5], PointValues::conc(1, 4));
+        EXPECT_EQ(st.Live.Data.Ports[1].ConcU.size(), static_cast<size_t>(st.BufferSize + 1));
+        EXPECT_EQ(st.PortIdent[1][1], "x");
+    }
+};
+
+TEST_F(LoaderTest, SeparatorDecidesWhichLegendIsFound)
+{
+    fillLive();
+    const struct {
+        const char* fileSep;
+        const char* currentSep;
+        bool loads;
+    } cases[] = {{"\t", ", ", false}, {", ", "\t", false}, {", ", ", ", true}, {"\t", "\t", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fileSep);
+        st.FieldSeparator = QString::fromLatin1(c.currentSep);
+        messages.shown.clear();
+        const QString p = writeFile(QStringLiteral("sep.csv"), basicLog(QString::fromLatin1(c.fileSep), 3));
+        EXPECT_EQ(loader->loadFile(p), c.loads);
+        if (c.loads) {
+            EXPECT_EQ(st.Live.Data.Head, 3);
+            EXPECT_EQ(st.Live.Data.Ports[1].Conc[3], 3.0);
+            EXPECT_TRUE(messages.shown.empty());
+        } else {
+            expectLiveUntouched();
+            ASSERT_EQ(messages.shown.size(), 1u);
+            EXPECT_EQ(messages.shown[0].caption, "Load data error");
+            EXPECT_EQ(messages.shown[0].mode, 3);
+            EXPECT_EQ(messages.shown[0].message,
+                      "Loaded .CSV file is not in a recognized format.\r\nPlease load a RX410 .CSV file.");
+        }
+    }
+}
+
+TEST_F(LoaderTest, NotALogLeavesTheLiveDataUntouched)
+{
+    fillLive();
+    const QString p = writeFile(QStringLiteral("notes.csv"), QStringLiteral("a, b, c\r\n1, 2, 3\r\n"));
+    dialogs.files = {p};
+    EXPECT_FALSE(loader->LoadSavedData_Click());
+    expectLiveUntouched();
+    EXPECT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(dialogs.asked[0].text, "RX410 CSV Data File (*.csv);;All files (*.*)");
+}
+
+TEST_F(LoaderTest, UnreadableRowIsReportedAndLeavesTheLiveDataUntouched)
+{
+    fillLive();
+    QString text = basicLog(QStringLiteral(", "), 4);
+    text.replace(QStringLiteral("3.0000"), QStringLiteral("3.O000"));
+    EXPECT_FALSE(loader->loadFile(writeFile(QStringLiteral("bad.csv"), text)));
+    expectLiveUntouched();
+    EXPECT_EQ(reportsContaining(QStringLiteral("Function: LoadSavedData_Click()")), 1);
+    EXPECT_EQ(reportsContaining(QStringLiteral("(Type mismatch in line 8)")), 1);
+}
+
+TEST_F(LoaderTest, CancelledDialogChangesNothing)
+{
+    fillLive();
+    QSignalSpy chosen(loader.get(), &SavedDataLoader::filenameChosen);
+    EXPECT_FALSE(loader->LoadSavedData_Click());
+    expectLiveUntouched();
+    EXPECT_EQ(chosen.count(), 0);
+}
+
+TEST_F(LoaderTest, GraphEveryFollowsTheLineCountAndTheLastRowsAreKept)
+{
+    const struct {
+        int rows;
+        int graphEvery;
+        int graphRows;
+    } cases[] = {{10000, 1, 10000}, {10001, 2, 5001}, {20001, 3, 6667}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rows);
+        ASSERT_TRUE(loader->loadFile(writeFile(QStringLiteral("long.csv"), basicLog(QStringLiteral(", "), c.rows))));
+        const LiveData& live = st.Live;
+        EXPECT_EQ(live.GraphEvery, c.graphEvery);
+        EXPECT_EQ(live.Data.Head, 10000);
+        EXPECT_EQ(live.Data.Tail, 1);
+        EXPECT_FALSE(live.Data.Wrapped);
+        // The data buffer holds the last 10000 rows, oldest at index 1.
+        EXPECT_EQ(live.Data.Ports[1].Conc[1], c.rows - 9999);
+        EXPECT_EQ(live.Data.Ports[1].Conc[10000], c.rows);
+        EXPECT_EQ(live.Data.Time[10000], 1000LL * c.rows);
+        // The graph buffer holds every GraphEvery-th row of the whole file.
+        EXPECT_EQ(live.Graph.Head, c.graphRows);
+        EXPECT_EQ(live.Graph.Ports[1].Conc[1], 1.0);
+        EXPECT_EQ(live.Graph.Ports[1].Conc[2], 1.0 + c.graphEvery);
+        EXPECT_EQ(live.Graph.Time[2], 1000LL * (1 + c.graphEvery));
+        EXPECT_EQ(live.Graph.DateStr[2], "12/5/2026");
+        EXPECT_EQ(live.Graph.TimeStr[2], "03:27:54");
+    }
+}
+
+TEST_F(LoaderTest, EachLegendSwitchesTheColumnLayout)
+{
+    const QString text = header(QStringLiteral(", "))
+        + "TimeStamp, Date, Time, P1_Conc, P1_Temp, P1_IoR@20C, , P2_Conc, P2_Temp, P2_IoR@20C\r\n"
+          "1.000, d, t, 11.0000, 21.0000, 1.3300000, , 12.0000, 22.0000, 1.3400000\r\n"
+          "TimeStamp, Date, Time, P3_Conc, P3_FTemp, P3_STemp, P3_IoR@20C, P3_IoR, P3_PP\r\n"
+          "2.000, d, t, 13.0000, 23.0000, 24.0000, 1.3500000, 1.3600000, 64.00000\r\n"
+          "TimeStamp, Date, Time, P4_IoR@20C, P4_IoR, P4_FTemp\r\n"
+          "3.000, d, t, 1.3700000, 1.3800000, 25.0000\r\n";
+    QSignalSpy loaded(loader.get(), &SavedDataLoader::dataLoaded);
+    ASSERT_TRUE(loader->loadFile(writeFile(QStringLiteral("joined.csv"), text)));
+    const RingBuffer& d = st.Live.Data;
+    ASSERT_EQ(d.Head, 3);
+    EXPECT_EQ(d.Ports[1].Conc[1], 11.0);
+    EXPECT_EQ(d.Ports[1].FTemp[1], 21.0);
+    EXPECT_EQ(d.Ports[1].IoR20C[1], 1.33);
+    EXPECT_EQ(d.Ports[2].IoR20C[1], 1.34);
+    EXPECT_EQ(d.Ports[3].Conc[2], 13.0);
+    EXPECT_EQ(d.Ports[3].FTemp[2], 23.0);
+    EXPECT_EQ(d.Ports[3].STemp[2], 24.0);
+    EXPECT_EQ(d.Ports[3].IoR20C[2], 1.35);
+    EXPECT_EQ(d.Ports[3].IoR[2], 1.36);
+    EXPECT_EQ(d.Ports[3].PP[2], 64.0);
+    EXPECT_EQ(d.Ports[4].IoR20C[3], 1.37);
+    EXPECT_EQ(d.Ports[4].IoR[3], 1.38);
+    EXPECT_EQ(d.Ports[4].FTemp[3], 25.0);
+    EXPECT_EQ(d.Ports[1].Conc[2], 0.0);   // rows of the second legend leave port 1 alone
+    const LoadedDataLayout& l = loader->layout();
+    EXPECT_EQ(l.PortHasColumns, (std::array<bool, 5>{false, true, true, true, false}));
+    EXPECT_TRUE(l.AnySTemp);
+    EXPECT_EQ(l.FirstPort, 1);
+    ASSERT_EQ(loaded.count(), 1);
+}
+
+TEST_F(LoaderTest, StampsThatGoBackwardsAreShiftedSoTimeKeepsIncreasing)
+{
+    QString text = basicLog(QStringLiteral(", "), 3);   // 1, 2, 3 s
+    text += header(QStringLiteral(", "));                 // a second log joined on
+    text += basicLog(QStringLiteral(", "), 2).section(QStringLiteral("\r\n"), 4);   // its legend and 1, 2 s
+    ASSERT_TRUE(loader->loadFile(writeFile(QStringLiteral("joined.csv"), text)));
+    const RingBuffer& d = st.Live.Data;
+    ASSERT_EQ(d.Head, 5);
+    const long long expected[] = {1000, 2000, 3000, 4000, 5000};
+    for (int i = 1; i <= 5; ++i)
+        EXPECT_EQ(d.Time[static_cast<size_t>(i)], expected[i - 1]) << i;
+    EXPECT_EQ(d.Ports[1].Conc[4], 1.0);
+}
+
+TEST_F(LoaderTest, LoadedFileIsShownInsteadOfLiveData)
+{
+    fillLive();
+    QSignalSpy chosen(loader.get(), &SavedDataLoader::filenameChosen);
+    const QString p = writeFile(QStringLiteral("shown.csv"), basicLog(QStringLiteral(", "), 2));
+    dialogs.files = {p};
+    ASSERT_TRUE(loader->LoadSavedData_Click());
+    ASSERT_EQ(chosen.count(), 1);
+    EXPECT_EQ(chosen[0][0].toString(), p);
+    EXPECT_EQ(loader->dialogFolder(), dir.path());
+    EXPECT_TRUE(st.Live.LoadedData);
+    EXPECT_TRUE(st.Live.InitYet);
+    EXPECT_EQ(st.BufferSize, 10000);
+    EXPECT_TRUE(st.Live.Data.Ports[1].ConcU.empty());
+    EXPECT_EQ(st.PortIdent[1][0], QString(20, QLatin1Char(' ')));
+    EXPECT_EQ(st.PortIdent[1][1], QString());
+    EXPECT_EQ(loader->layout().FileName, p);
+    loader->backToLive();
+    EXPECT_FALSE(st.Live.LoadedData);
+}
+
+// A log written by the program comes back with the values it wrote, for both
+// separators (the tab one under a comma-decimal locale), and Python's csv
+// module reads it cleanly.
+class RoundTrip : public LoaderTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(RoundTrip, LogWrittenByTheProgramLoadsBackWithTheSameValues)
+{
+    const bool comma = GetParam();
+    if (comma)
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    st.FieldSeparator = comma ? QStringLiteral("\t") : QStringLiteral(", ");
+    st.HighPrecision = true;
+    const int n = 50;
+    for (int k = 0; k < n; ++k)
+        addPoint(st, k, 1000LL * k + 250);
+    logger->AlsoSave_Click(true);
+    ASSERT_TRUE(start());
+    logger->Start_Click();
+    const QString file = st.LogFilePath;
+
+    AppState before;
+    before.Live.Data = st.Live.Data;
+    const bool loaded = loader->loadFile(file);
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    ASSERT_TRUE(loaded);
+    const RingBuffer& d = st.Live.Data;
+    ASSERT_EQ(d.Head, n);
+    for (int i = 1; i <= n; ++i) {
+        const size_t k = static_cast<size_t>(i);
+        EXPECT_EQ(d.Time[k], before.Live.Data.Time[k]);
+        EXPECT_EQ(d.DateStr[k], before.Live.Data.DateStr[k]);
+        for (int p = 1; p <= 4; ++p) {
+            const PortSeries& a = d.Ports[static_cast<size_t>(p)];
+            const PortSeries& b = before.Live.Data.Ports[static_cast<size_t>(p)];
+            EXPECT_NEAR(a.Conc[k], b.Conc[k], 0.5e-7);
+            EXPECT_NEAR(a.FTemp[k], b.FTemp[k], 0.5e-4);
+            EXPECT_NEAR(a.STemp[k], b.STemp[k], 0.5e-4);
+            EXPECT_NEAR(a.IoR20C[k], b.IoR20C[k], 0.5e-10);
+            EXPECT_NEAR(a.IoR[k], b.IoR[k], 0.5e-10);
+            EXPECT_NEAR(a.PP[k], b.PP[k], 0.5e-8);
+        }
+    }
+    EXPECT_EQ(loader->layout().PortHasColumns, (std::array<bool, 5>{false, true, true, true, true}));
+
+    const QString python = QStringLiteral("/usr/bin/python3");
+    if (!QFileInfo::exists(python))
+        GTEST_SKIP() << "no /usr/bin/python3";
+    // Every row after the legend has the legend's fields; every value field is
+    // a number (with "." after the decimal comma is swapped), the port gaps empty.
+    const char* script = R"PY(
+import csv, sys
+path, sep = sys.argv[1], sys.argv[2]
+with open(path, newline='', encoding='utf-8') as f:
+    rows = list(csv.reader(f, delimiter=sep, skipinitialspace=True))
+start = next(i for i, r in enumerate(rows) if r and r[0] == 'TimeStamp')
+legend = rows[start]
+data = rows[start + 1:]
+for r in data:
+    assert len(r) == len(legend), (r, legend)
+    for name, v in zip(legend, r):
+        if name.startswith('P') or name == 'TimeStamp':
+            float(v.replace(',', '.'))
+        elif name == '':
+            assert v == '', v
+print(len(data), len(legend))
+)PY";
+    QProcess py;
+    py.start(python, {QStringLiteral("-c"), QString::fromUtf8(script), file, comma ? QStringLiteral("\t") : QStringLiteral(",")});
+    ASSERT_TRUE(py.waitForFinished(20000));
+    EXPECT_EQ(py.exitCode(), 0) << py.readAllStandardError().toStdString();
+    EXPECT_EQ(QString::fromUtf8(py.readAllStandardOutput()).trimmed(), "50 30");
+}
+
+INSTANTIATE_TEST_SUITE_P(Separators, RoundTrip, ::testing::Bool(), [](const ::testing::TestParamInfo<bool>& info) {
+    return std::string(info.param ? "TabCommaDecimal" : "CommaSpace");
+});
+
+}
