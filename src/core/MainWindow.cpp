@@ -156,11 +156,12 @@ void MainWindow::FormLoad()
         });
 
         applyExpertLevel();
-        // A comfortable first size that still fits the screen at any scaling.
-        QSize size = sizeHint().expandedTo(
-            QSize(fontMetrics().averageCharWidth() * 140, fontMetrics().lineSpacing() * 36));
+        // A comfortable first size: most of the screen, up to what the
+        // graph page uses well, never below what the pages need.
+        QSize size(1500, 960);
         if (const QScreen* s = screen())
             size = size.boundedTo(s->availableGeometry().size() * 9 / 10);
+        size = size.expandedTo(minimumSizeHint());
         resize(size);
     } catch (const std::exception& e) {
         errors_.report(QStringLiteral("FormLoad"), describeFailure(e));
