@@ -2,6 +2,7 @@
 #include "link/ConnectionHooks.h"
 #include <QSignalSpy>
 #include <gtest/gtest.h>
+#include <ostream>
 
 namespace {
 
@@ -41,6 +42,9 @@ struct FirmwareCase {
     bool highPrecision;
     QString name;
 };
+
+// Names the case in test listings (the default prints raw bytes).
+void PrintTo(const FirmwareCase& c, std::ostream* os) { *os << c.name.toStdString(); }
 
 class FirmwareIdentity : public ConnectionManagerTest,
                          public ::testing::WithParamInterface<FirmwareCase> {};

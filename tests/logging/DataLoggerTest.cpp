@@ -15,6 +15,9 @@ struct ValidationCase {
     const char* hoursAfter;
 };
 
+// Names the case in test listings (the default prints raw bytes).
+void PrintTo(const ValidationCase& c, std::ostream* os) { *os << "rollover " << c.roll << ", hours " << c.hours; }
+
 class StartValidation : public LoggingFixture, public ::testing::WithParamInterface<ValidationCase> {};
 
 TEST_P(StartValidation, RefusesBadSettingsWithTheirMessages)
@@ -277,6 +280,9 @@ struct ExistingCase {
     int when;          // cboxWhen
     std::vector<double> expectedSeconds;
 };
+
+// Names the case in test listings (the default prints raw bytes).
+void PrintTo(const ExistingCase& c, std::ostream* os) { *os << c.points << " points in " << c.bufferSize << ", interval " << c.when; }
 
 class AlsoSaveExisting : public LoggingFixture, public ::testing::WithParamInterface<ExistingCase> {};
 

@@ -14,6 +14,9 @@ struct LineCase {
     const char* line;     // point k = 0 at 5.25 s, ports 1 and 3
 };
 
+// Names the case in test listings (the default prints raw bytes).
+void PrintTo(const LineCase& c, std::ostream* os) { *os << "mode " << c.dataMode << (c.unaveraged ? " unaveraged" : "") << (c.highPrecision ? " high precision" : ""); }
+
 const LineCase lineCases[] = {
     {1, false, false,
      "TimeStamp, Date, Time, P1_Conc, P1_FTemp, P1_STemp, P1_IoR@20C, P1_IoR, P1_PP, , "

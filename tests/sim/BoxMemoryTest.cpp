@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
+#include <ostream>
 
 using namespace simtest;
 
@@ -165,6 +166,9 @@ struct CalibrationChange {
     std::function<void(IDChip&)> change;
     std::function<void(const SensorReading& before, const SensorReading& after)> check;
 };
+
+// Names the case in test listings (the default prints raw bytes).
+void PrintTo(const CalibrationChange& c, std::ostream* os) { *os << c.what; }
 
 class NewCalibration : public ::testing::TestWithParam<CalibrationChange> {};
 

@@ -1,6 +1,7 @@
 // The box's answer to every command: lengths, fixed texts and layouts.
 #include "SimTestSupport.h"
 #include <gtest/gtest.h>
+#include <ostream>
 #include <cmath>
 
 using namespace simtest;
@@ -73,6 +74,9 @@ struct FirmwareCase {
     QByteArray firmwareReply;
     int extendedBytes;   // command 20; 0: not answered
 };
+
+// Names the case in test listings (the default prints raw bytes).
+void PrintTo(const FirmwareCase& c, std::ostream* os) { *os << c.firmware; }
 
 class FirmwareVariants : public ::testing::TestWithParam<FirmwareCase> {};
 

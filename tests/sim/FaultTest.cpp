@@ -4,6 +4,7 @@
 #include "SimTestSupport.h"
 #include <functional>
 #include <gtest/gtest.h>
+#include <ostream>
 
 using namespace simtest;
 
@@ -14,6 +15,9 @@ struct FaultCase {
     const char* line;
     std::function<void(const QByteArray& normal, const BoxReply& got)> check;
 };
+
+// Names the case in test listings (the default prints raw bytes).
+void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.line; }
 
 class FaultKinds : public ::testing::TestWithParam<FaultCase> {};
 
