@@ -1,8 +1,8 @@
 // Live data: the redraw of a full all-ports graph, the acquisition cycle's
 // own work, memory over a long run, and how fast a click is handled while
 // the box is polled.
-#include "core/AppState.h"
-#include "core/LinkControl.h"
+#include "app/AppState.h"
+#include "link/LinkControl.h"
 #include "core/Services.h"
 #include "link/Commands.h"
 #include "link/SerialDevice.h"

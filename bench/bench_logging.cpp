@@ -7,15 +7,15 @@
 //
 // KXU_BENCH_LOG_FILE names where the 100,000-line log is written (and kept);
 // scripts/bench-load-vs-pandas uses it to time pandas.read_csv on the same file.
-#include "core/AppState.h"
+#include "app/AppState.h"
 #include "core/Clock.h"
 #include "core/Dialogs.h"
 #include "core/ErrorReporter.h"
 #include "core/MessageDialog.h"
-#include "live/DataLogger.h"
-#include "live/LogFileWriter.h"
-#include "live/LogLineFormat.h"
-#include "live/SavedDataLoader.h"
+#include "logging/DataLogger.h"
+#include "logging/LogFileWriter.h"
+#include "logging/LogLineFormat.h"
+#include "logging/SavedDataLoader.h"
 #include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>

@@ -7,7 +7,7 @@
 //
 // Without --sim the simulator is taken from $KXU_SIM, else from the build
 // tree next to this program (../sim/kxu-sim).
-#include "core/AppState.h"
+#include "app/AppState.h"
 #include "core/Clock.h"
 #include "core/ErrorReporter.h"
 #include "link/Commands.h"

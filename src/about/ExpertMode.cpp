@@ -2,7 +2,7 @@
 #include "about/AccessCodes.h"
 #include "about/ExpertHooks.h"
 #include "about/ExpertLevels.h"
-#include "core/AppState.h"
+#include "app/AppState.h"
 #include "core/ErrorReporter.h"
 #include "core/RuntimeErrors.h"
 #include "core/Services.h"

@@ -1,7 +1,7 @@
 #include "about/AccessCodes.h"
 #include "app/AccessCodeCommand.h"
 #include "app/AppOptions.h"
-#include "core/MainWindow.h"
+#include "app/MainWindow.h"
 #include "link/PortMap.h"
 #include "link/QtSerialDevice.h"
 #include <QApplication>

@@ -1,5 +1,5 @@
 #include "link/SerialTransport.h"
-#include "core/AppState.h"
+#include "app/AppState.h"
 #include "core/ByteBuffer.h"
 #include "core/Clock.h"
 #include "core/ErrorReporter.h"

@@ -1,5 +1,5 @@
 #include "live/Acquisition.h"
-#include "core/AppState.h"
+#include "app/AppState.h"
 #include "core/Clock.h"
 #include "core/ErrorReporter.h"
 #include "core/LocaleTexts.h"

@@ -1,5 +1,5 @@
 #include "live/DataGraph.h"
-#include "core/AppState.h"
+#include "app/AppState.h"
 #include "core/Dialogs.h"
 #include "core/ErrorReporter.h"
 #include "core/RuntimeErrors.h"

@@ -1,5 +1,5 @@
 #include "live/LiveDataTab.h"
-#include "core/AppState.h"
+#include "app/AppState.h"
 #include "core/ErrorReporter.h"
 #include "core/RuntimeErrors.h"
 #include "live/DataGraphView.h"

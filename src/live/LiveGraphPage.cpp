@@ -1,7 +1,7 @@
 #include "live/LiveGraphPage.h"
 #include "core/AppTexts.h"
 #include "core/CustomDialogModes.h"
-#include "core/MainWindow.h"
+#include "app/MainWindow.h"
 #include "core/MessageDialog.h"
 #include "link/ConnectionManager.h"
 #include "live/LiveDataController.h"

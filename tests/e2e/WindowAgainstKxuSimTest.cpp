@@ -3,7 +3,7 @@
 // line as scripts/run does.
 #include "ScriptedDialogs.h"
 #include "app/AppOptions.h"
-#include "core/MainWindow.h"
+#include "app/MainWindow.h"
 #include "link/PortMap.h"
 #include "link/QtSerialDevice.h"
 #include <QComboBox>

@@ -1,7 +1,7 @@
 #pragma once
-#include "core/AppState.h"
+#include "app/AppState.h"
 #include "core/ErrorReporter.h"
-#include "core/LinkControl.h"
+#include "link/LinkControl.h"
 #include "link/SerialTransport.h"
 #include <QByteArray>
 #include <QString>

@@ -4,7 +4,7 @@
 #include "SettableClock.h"
 #include "SimSerialDevice.h"
 #include "core/AppTexts.h"
-#include "core/MainWindow.h"
+#include "app/MainWindow.h"
 #include "live/LiveDataController.h"
 #include "live/LiveDataTab.h"
 #include "live/LiveGraphPage.h"

@@ -1,6 +1,6 @@
 // Starting, stopping, rolling over, timing and limiting a logging run.
 #include "LoggingFixture.h"
-#include "live/LoggingTexts.h"
+#include "logging/LoggingTexts.h"
 
 namespace {
 

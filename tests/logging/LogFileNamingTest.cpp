@@ -1,5 +1,5 @@
 // Stamped names of log files.
-#include "live/LogFileNaming.h"
+#include "logging/LogFileNaming.h"
 #include <QSet>
 #include <gtest/gtest.h>
 

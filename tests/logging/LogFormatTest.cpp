@@ -2,7 +2,7 @@
 // lines for both data modes, averaged and unaveraged values, normal and high
 // precision, with ", " and with a tab.
 #include "LoggingFixture.h"
-#include "live/LogLineFormat.h"
+#include "logging/LogLineFormat.h"
 
 namespace {
 

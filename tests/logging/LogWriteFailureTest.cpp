@@ -4,8 +4,8 @@
 // hold for root too: a log file replaced by a link to a read-only kernel file,
 // a file-size limit on the test process, a removed folder.
 #include "LoggingFixture.h"
-#include "live/LogFileWriter.h"
-#include "live/LoggingTexts.h"
+#include "logging/LogFileWriter.h"
+#include "logging/LoggingTexts.h"
 #include <csignal>
 #include <sys/resource.h>
 

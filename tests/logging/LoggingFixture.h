@@ -2,9 +2,9 @@
 #include "ScriptedDialogs.h"
 #include "ScriptedMessageDialog.h"
 #include "SettableClock.h"
-#include "core/AppState.h"
+#include "app/AppState.h"
 #include "core/ErrorReporter.h"
-#include "live/DataLogger.h"
+#include "logging/DataLogger.h"
 #include "plot/PrettyFormat.h"
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 // The Data Logging page: named controls, edits forwarded to the logger, and
 // the status shown while logging.
 #include "LoggingFixture.h"
-#include "live/LoggingTab.h"
+#include "logging/LoggingTab.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>

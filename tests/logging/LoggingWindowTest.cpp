@@ -6,11 +6,11 @@
 #include "SettableClock.h"
 #include "KxuBox.h"
 #include "SimSerialDevice.h"
-#include "core/MainWindow.h"
+#include "app/MainWindow.h"
 #include "live/LiveDataController.h"
 #include "live/LiveDataTab.h"
 #include "live/LiveGraphPage.h"
-#include "live/LoggingSubsystem.h"
+#include "logging/LoggingSubsystem.h"
 #include <QFile>
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,7 +1,7 @@
 // Loading a saved log back into the live buffers.
 #include "LoggingFixture.h"
-#include "live/LoggingTexts.h"
-#include "live/SavedDataLoader.h"
+#include "logging/LoggingTexts.h"
+#include "logging/SavedDataLoader.h"
 #include <QProcess>
 #include <QSignalSpy>
 #include <cmath>

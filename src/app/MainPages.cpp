@@ -1,9 +1,9 @@
-#include "core/MainPages.h"
+#include "app/MainPages.h"
 #include "core/AppTexts.h"
-#include "core/MainWindow.h"
+#include "app/MainWindow.h"
 #include "live/LiveGraphPage.h"
 #include "live/LiveDataTab.h"
-#include "live/LoggingSubsystem.h"
+#include "logging/LoggingSubsystem.h"
 #include <QLabel>
 #include <QVBoxLayout>
 #include <QWidget>

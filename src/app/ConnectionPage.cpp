@@ -1,6 +1,6 @@
-#include "core/ConnectionPage.h"
+#include "app/ConnectionPage.h"
 #include "core/MemoryStatusLog.h"
-#include "core/Startup.h"
+#include "app/Startup.h"
 #include "link/ConnectionManager.h"
 #include <QComboBox>
 #include <QFormLayout>

@@ -1,4 +1,4 @@
-#include "live/LogFileWriter.h"
+#include "logging/LogFileWriter.h"
 #include "core/RuntimeErrors.h"
 #include <QFile>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "core/ErrorPanel.h"
+#include "app/ErrorPanel.h"
 #include "core/ErrorReporter.h"
 #include <QClipboard>
 #include <QGuiApplication>

@@ -1,11 +1,11 @@
-#include "live/LoggingSubsystem.h"
-#include "core/MainWindow.h"
+#include "logging/LoggingSubsystem.h"
+#include "app/MainWindow.h"
 #include "core/Services.h"
 #include "live/LiveDataController.h"
 #include "live/LiveDataTab.h"
 #include "live/LiveGraphPage.h"
-#include "live/LoggingTab.h"
-#include "live/LoggingTexts.h"
+#include "logging/LoggingTab.h"
+#include "logging/LoggingTexts.h"
 #include <QGroupBox>
 #include <QPushButton>
 #include <QHBoxLayout>

@@ -1,5 +1,5 @@
-#include "core/LinkControl.h"
-#include "core/AppState.h"
+#include "link/LinkControl.h"
+#include "app/AppState.h"
 
 LinkControl::LinkControl(AppState& state, QObject* parent) : QObject(parent), state_(state)
 {

@@ -1,7 +1,7 @@
-#include "live/LogLineFormat.h"
-#include "core/AppState.h"
+#include "logging/LogLineFormat.h"
+#include "app/AppState.h"
 #include "link/Codecs.h"
-#include "live/LoggingTexts.h"
+#include "logging/LoggingTexts.h"
 #include "plot/PrettyFormat.h"
 #include <stdexcept>
 #include <vector>

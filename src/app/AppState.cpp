@@ -1,4 +1,4 @@
-#include "core/AppState.h"
+#include "app/AppState.h"
 
 AppState::AppState() { resetPortIdent(); }
 

@@ -1,5 +1,5 @@
 #include "LinkFixture.h"
-#include "core/MainTabSwitch.h"
+#include "app/MainTabSwitch.h"
 #include "core/ShellHooks.h"
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "core/ProgramExit.h"
-#include "core/AppState.h"
+#include "app/ProgramExit.h"
+#include "app/AppState.h"
 #include "core/AppTexts.h"
 #include "core/Dialogs.h"
 #include "core/ErrorReporter.h"

@@ -1,7 +1,7 @@
-#include "live/LoggingTab.h"
+#include "logging/LoggingTab.h"
 #include "link/Codecs.h"
-#include "live/DataLogger.h"
-#include "live/LoggingTexts.h"
+#include "logging/DataLogger.h"
+#include "logging/LoggingTexts.h"
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,5 +1,5 @@
-#include "live/LogFileNaming.h"
-#include "live/LoggingTexts.h"
+#include "logging/LogFileNaming.h"
+#include "logging/LoggingTexts.h"
 #include <QLocale>
 
 namespace LogFileNaming {

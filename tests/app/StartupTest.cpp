@@ -1,8 +1,8 @@
 #include "SettableClock.h"
 #include "app/AppOptions.h"
-#include "core/AppState.h"
+#include "app/AppState.h"
 #include "core/ErrorReporter.h"
-#include "core/Startup.h"
+#include "app/Startup.h"
 #include <QDir>
 #include <QFile>
 #include <QLocale>

@@ -1,7 +1,6 @@
-#include "core/Startup.h"
-#include "core/AppState.h"
+#include "app/Startup.h"
+#include "app/AppState.h"
 #include "core/ErrorReporter.h"
-#include "core/GraphDefaults.h"
 #include "core/RuntimeErrors.h"
 #include "link/SerialDevice.h"
 #include "plot/PrettyFormat.h"
@@ -96,4 +95,3 @@ QStringList sensorListEntries()
 }
 }
 
-QString GraphDefaults::graphLimitText(double value) { return PrettyFormat(value, 1, 0); }

@@ -3,7 +3,7 @@
 #include "SimSerialDevice.h"
 #include "ScriptedDialogs.h"
 #include "SettableClock.h"
-#include "core/MainWindow.h"
+#include "app/MainWindow.h"
 #include <QSettings>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

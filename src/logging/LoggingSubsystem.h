@@ -1,6 +1,6 @@
 #pragma once
-#include "live/DataLogger.h"
-#include "live/SavedDataLoader.h"
+#include "logging/DataLogger.h"
+#include "logging/SavedDataLoader.h"
 #include <QObject>
 #include <QPointer>
 

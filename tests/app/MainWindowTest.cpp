@@ -1,7 +1,7 @@
 #include "ModalDriver.h"
 #include "ScriptedMessageDialog.h"
 #include "WindowFixture.h"
-#include "core/ErrorPanel.h"
+#include "app/ErrorPanel.h"
 #include "core/ShellHooks.h"
 #include <QAction>
 #include <QClipboard>

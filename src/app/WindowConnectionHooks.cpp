@@ -1,7 +1,7 @@
-#include "core/WindowConnectionHooks.h"
-#include "core/MainWindow.h"
+#include "app/WindowConnectionHooks.h"
+#include "app/MainWindow.h"
 #include "live/LiveGraphPage.h"
-#include "live/LoggingSubsystem.h"
+#include "logging/LoggingSubsystem.h"
 
 void WindowConnectionHooks::linkOpenedTalking() { LiveGraphPage::linkOpenedTalking(&window_); }
 

@@ -1,11 +1,11 @@
-#include "live/SavedDataLoader.h"
-#include "core/AppState.h"
+#include "logging/SavedDataLoader.h"
+#include "app/AppState.h"
 #include "core/Dialogs.h"
 #include "core/ErrorReporter.h"
 #include "core/MessageDialog.h"
 #include "core/RuntimeErrors.h"
-#include "live/LoggingTexts.h"
-#include "live/SavedLogReader.h"
+#include "logging/LoggingTexts.h"
+#include "logging/SavedLogReader.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
-#include "live/SavedLogReader.h"
+#include "logging/SavedLogReader.h"
 #include "core/RuntimeErrors.h"
-#include "live/LoggingTexts.h"
+#include "logging/LoggingTexts.h"
 #include <charconv>
 #include <cmath>
 #include <cstring>
