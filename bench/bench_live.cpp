@@ -1,10 +1,13 @@
 // Live data: the redraw of a full all-ports graph, the acquisition cycle's
 // own work, memory over a long run, and how fast a click is handled while
 // the box is polled.
+#include "PageFixture.h"
+#include "SettableClock.h"
 #include "app/AppState.h"
 #include "link/LinkControl.h"
-#include "core/Services.h"
+#include "link/Services.h"
 #include "link/Commands.h"
+#include "link/Exchanges.h"
 #include "link/SerialDevice.h"
 #include "link/SerialTransport.h"
 #include "live/LiveDataController.h"
@@ -41,21 +44,6 @@
 
 namespace {
 
-// A clock that never moves (nothing here waits).
-struct StillClock : Clock {
-    qint64 ticks() const override { return 1000; }
-    void sleepMs(int) override {}
-    QDateTime now() const override { return QDateTime(QDate(2026, 12, 5), QTime(9, 0, 0)); }
-};
-
-// Questions are never asked by a redraw.
-struct NoDialogs : Dialogs {
-    MsgAnswer message(const QString&, const QString&, MsgButtons, MsgIcon) override { return MsgAnswer::Ok; }
-    std::optional<QString> inputText(const QString&, const QString&, const QString&) override { return {}; }
-    QString openFileName(const QString&, const QString&, const QString&) override { return {}; }
-    QString saveFileName(const QString&, const QString&, const QString&) override { return {}; }
-};
-
 // A full graph buffer: four fitted ports, 10,000 points each, 1.3 s apart,
 // slowly drifting readings with noise.
 void fillGraphBuffer(AppState& state)
@@ -89,12 +77,12 @@ void fillGraphBuffer(AppState& state)
 
 // The all-ports graph of a full buffer on a 1000 x 500 canvas.
 struct GraphBench {
-    StillClock clock;
-    NoDialogs dialogs;
+    SettableClock clock;
+    ScriptedDialogs dialogs;
     AppState state;
     ErrorReporter errors{state.VersionText, clock};
     LiveControls controls;
-    DataGraph graph{state, controls, dialogs, errors};
+    DataGraph graph{state, state, controls, dialogs, errors};
     PlotCanvas canvas;
 
     GraphBench()
@@ -163,20 +151,6 @@ void BM_PlainPolylines(benchmark::State& st)
 }
 BENCHMARK(BM_PlainPolylines)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-// A clock moved by hand (the cycle benches step it 1.3 s a point).
-struct StepClock : Clock {
-    qint64 tick = 1000;
-    QDateTime wall{QDate(2026, 12, 5), QTime(9, 0, 0)};
-    qint64 ticks() const override { return tick; }
-    void sleepMs(int ms) override { advance(ms); }
-    QDateTime now() const override { return wall; }
-    void advance(qint64 ms)
-    {
-        tick += ms;
-        wall = wall.addMSecs(ms);
-    }
-};
-
 // The box without the wire: each command gets its reply at once, made
 // ahead of time (command 20 of firmware 341, the identification table and
 // the port status), so that only the program's own work is measured.
@@ -186,9 +160,9 @@ struct CannedDevice : SerialDevice {
     int turn = 0;
     CannedDevice()
     {
-        live = QByteArray(Cmd::LiveLongBytes, '\0');
+        live = QByteArray(Exchanges::LiveLong.replyBytes, '\0');
         for (int p = 0; p < 4; ++p) {
-            const int base = p * Cmd::LiveLongBytes / 4;
+            const int base = p * Exchanges::LiveLong.replyBytes / 4;
             const double v[] = {61.5, 1.3412, 25.3, 26.1, 1.3405, 61.4, 1.3411, 25.2, 1.3404, 12.5 + 3 * p, 12.4 + 3 * p};
             const int at[] = {1, 9, 17, 21, 25, 33, 41, 49, 53, 61, 69};
             const bool four[] = {false, false, true, true, false, false, false, true, false, false, false};
@@ -223,7 +197,7 @@ struct CannedDevice : SerialDevice {
     {
         if (value == Cmd::LiveExtended) {
             input = live;
-            input[Cmd::LiveLongBytes - 8] = char(1 + (++turn % 97));   // P4's reading moves
+            input[Exchanges::LiveLong.replyBytes - 8] = char(1 + (++turn % 97));   // P4's reading moves
         } else if (value == Cmd::SerialNumbers) {
             input = ident;
         } else if (value == Cmd::PortStatus) {
@@ -237,19 +211,16 @@ struct CannedDevice : SerialDevice {
 
 // The graph page with its logic over a given device.
 struct PageBench {
-    StepClock clock;
-    NoDialogs dialogs;
-    AppState state;
-    ErrorReporter errors{state.VersionText, clock};
-    SerialDevice& device;
-    SerialTransport transport{state, device, clock, errors};
-    LinkControl link{state};
-    Services services{state, errors, dialogs, clock, device, transport, link};
-    LiveDataController ctl{services};
+    SettableClock clock;
+    PageParts parts;
+    AppState& state = parts.state;
+    LinkControl& link = parts.link;
+    LiveDataController ctl{parts.context, parts.state};
     LiveDataTab page{ctl};
 
-    explicit PageBench(SerialDevice& d) : device(d)
+    explicit PageBench(SerialDevice& d) : parts(d, clock)
     {
+        link.setTalking(true);
         state.FirmwareVersion = 341;
         state.HighPrecision = true;
         page.resize(1640, 720);   // a plot area of about 1000 x 500
@@ -318,15 +289,12 @@ void BM_ClickWhilePolling(benchmark::State& st)
         const QString path = QString::fromLatin1(box.readLine()).trimmed();
         QtSerialDevice dev(PortMap::build({}, {{1, path}}));
         SystemClock clock;
-        NoDialogs dialogs;
-        AppState state;
+        PageParts parts(dev, clock);
+        AppState& state = parts.state;
+        LinkControl& link = parts.link;
         state.FirmwareVersion = 341;
         state.HighPrecision = true;
-        ErrorReporter errors(state.VersionText, clock);
-        SerialTransport transport(state, dev, clock, errors);
-        LinkControl link(state);
-        Services services{state, errors, dialogs, clock, dev, transport, link};
-        LiveDataController ctl(services);
+        LiveDataController ctl(parts.context, state);
         LiveDataTab page(ctl);
         page.resize(1640, 720);
         page.show();
@@ -334,6 +302,7 @@ void BM_ClickWhilePolling(benchmark::State& st)
             st.SkipWithError("could not open the pseudo-terminal");
             return;
         }
+        link.setTalking(true);
         ctl.InitGraphTab();
         fillGraphBuffer(state);   // a full graph from the start
         state.Live.Data.Head = state.BufferSize;
@@ -400,7 +369,7 @@ void BM_MemoryOverLongRun(benchmark::State& st)
 {
     for (auto _ : st) {
         KxuBox box;
-        StepClock simClock;
+        SettableClock simClock;
         SimSerialDevice dev(box, simClock);
         dev.attach(1);
         dev.open(1);

@@ -7,6 +7,8 @@
 //
 // KXU_BENCH_LOG_FILE names where the 100,000-line log is written (and kept);
 // scripts/bench-load-vs-pandas uses it to time pandas.read_csv on the same file.
+#include "ScriptedDialogs.h"
+#include "ScriptedMessageDialog.h"
 #include "app/AppState.h"
 #include "core/Clock.h"
 #include "core/Dialogs.h"
@@ -25,25 +27,7 @@
 
 namespace {
 
-class SilentDialogs : public Dialogs {
-public:
-    MsgAnswer message(const QString&, const QString&, MsgButtons, MsgIcon) override { return MsgAnswer::Ok; }
-    std::optional<QString> inputText(const QString&, const QString&, const QString&) override { return std::nullopt; }
-    QString openFileName(const QString&, const QString&, const QString&) override { return QString(); }
-    QString saveFileName(const QString&, const QString&, const QString&) override { return QString(); }
-};
-
-class SilentMessages : public MessageDialog {
-public:
-    void Display(const QString&, const QString&, int) override {}
-    bool DialogAnswer() const override { return false; }
-    void startTmr() override {}
-    void stopTmr() override {}
-    void incLoadBar() override {}
-    void hideDialog() override {}
-};
-
-SilentMessages silentMessages;
+ScriptedMessageDialog silentMessages;
 MessageDialog& messages() { return silentMessages; }
 
 // Stores point k in the data ring with values that change from point to point.
@@ -83,10 +67,10 @@ void AppendOneLogLine(benchmark::State& state)
     QTemporaryDir dir;
     AppState st;
     SystemClock clock;
-    SilentDialogs dialogs;
+    ScriptedDialogs dialogs;
     ErrorReporter errors(st.VersionText, clock);
     setUpState(st, dir.filePath(QStringLiteral("bench.csv")));
-    DataLogger logger(st, errors, dialogs, messages, clock);
+    DataLogger logger(st.loggingParts(), errors, dialogs, messages, clock);
     logger.txtLogRoll_Change(QStringLiteral("65000"));
     logger.Start_Click();
     long long k = 0;
@@ -117,8 +101,8 @@ QString bigLog()
     QFile::remove(path);
     AppState st;
     setUpState(st, path);
-    const LogLineFormat::Layout layout = LogLineFormat::layoutOf(st, false);
-    QByteArray text = (LogLineFormat::headerBlock(st, false) + LogLineFormat::legendLine(layout) + st.CrLf).toUtf8();
+    const LogLineFormat::Layout layout = LogLineFormat::layoutOf(st.loggingParts(), false);
+    QByteArray text = (LogLineFormat::headerBlock(st.loggingParts(), false) + LogLineFormat::legendLine(layout) + st.CrLf).toUtf8();
     for (long long k = 0; k < LoadLines; ++k) {
         storePoint(st, k);
         text += (LogLineFormat::dataLine(st.Live.Data, st.Live.Data.Head, layout) + st.CrLf).toUtf8();
@@ -136,9 +120,9 @@ void LoadLog100k(benchmark::State& state)
     const QString path = bigLog();
     AppState st;
     SystemClock clock;
-    SilentDialogs dialogs;
+    ScriptedDialogs dialogs;
     ErrorReporter errors(st.VersionText, clock);
-    SavedDataLoader loader(st, errors, dialogs, messages);
+    SavedDataLoader loader(st.loggingParts(), errors, dialogs, messages);
     for (auto _ : state) {
         if (!loader.loadFile(path))
             state.SkipWithError("the log did not load");

@@ -11,6 +11,7 @@
 #include "core/Clock.h"
 #include "core/ErrorReporter.h"
 #include "link/Commands.h"
+#include "link/Exchanges.h"
 #include "link/LinkOptions.h"
 #include "link/QtSerialDevice.h"
 #include "link/SerialTransport.h"
@@ -66,7 +67,7 @@ public:
     }
 
     const std::string& problem() const { return problem_; }
-    bool exchange() { return transport_->GetSerialData(Cmd::LiveExtended, Cmd::LiveLongBytes, Cmd::LiveTimeout); }
+    bool exchange() { return transport_->GetSerialData(Cmd::LiveExtended, Exchanges::LiveLong.replyBytes, Exchanges::LiveLong.timeout); }
     QString errorLog() const { return errors_.logText(); }
 
 private:
@@ -117,8 +118,8 @@ void exchanges(benchmark::State& st, QStringList simArgs, bool paced)
     st.counters["median_cycle_ms"] = median;
     st.counters["exchanges_per_s"] = 1000.0 / median;
     if (paced) {
-        st.counters["wire_ms"] = wireMs(Cmd::LiveLongBytes, LineSettings::DefaultBaud);
-        st.counters["over_wire_ms"] = median - wireMs(Cmd::LiveLongBytes, LineSettings::DefaultBaud);
+        st.counters["wire_ms"] = wireMs(Exchanges::LiveLong.replyBytes, LineSettings::DefaultBaud);
+        st.counters["over_wire_ms"] = median - wireMs(Exchanges::LiveLong.replyBytes, LineSettings::DefaultBaud);
     }
 }
 }

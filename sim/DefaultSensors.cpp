@@ -3,7 +3,6 @@
 #include "calibration/CalibrationMath.h"
 #include "calibration/RegressionObject.h"
 #include "core/Clock.h"
-#include "core/Dialogs.h"
 #include "core/ErrorReporter.h"
 #include "link/Codecs.h"
 #include "sensor/IDChip.h"
@@ -11,15 +10,6 @@
 #include <cmath>
 
 namespace {
-// Nobody to ask: the default records always have enough calibration points.
-class NoDialogs : public Dialogs {
-public:
-    MsgAnswer message(const QString&, const QString&, MsgButtons, MsgIcon) override { return MsgAnswer::Ok; }
-    std::optional<QString> inputText(const QString&, const QString&, const QString&) override { return std::nullopt; }
-    QString openFileName(const QString&, const QString&, const QString&) override { return QString(); }
-    QString saveFileName(const QString&, const QString&, const QString&) override { return QString(); }
-};
-
 struct Head {
     const char* serial;
     const char* comment;
@@ -151,9 +141,8 @@ IDChip record(int n)
 
     SystemClock clock;
     ErrorReporter errors(QStringLiteral("kxu-sim"), clock);
-    NoDialogs dialogs;
     RegressionObject reg;
-    GetConcCalCoeff(r, reg, errors, dialogs, QStringLiteral("kxu-sim"));
+    GetConcCalCoeff(r, reg, errors);
     GetCalCoeff(r, reg, errors);
     return r;
 }

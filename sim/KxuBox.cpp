@@ -2,6 +2,7 @@
 #include "DefaultSensors.h"
 #include "ReplyLayouts.h"
 #include "link/Commands.h"
+#include "link/Exchanges.h"
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
@@ -134,7 +135,7 @@ std::vector<BoxReply> KxuBox::receive(const QByteArray& bytes, qint64 nowMs)
         case Mode::Block:
             block_.append(c);
             lastBlockByteMs_ = nowMs;
-            if (block_.size() == Cmd::MemoryBytes)
+            if (block_.size() == Exchanges::ReadMemory.replyBytes)
                 mode_ = Mode::Confirm;
             break;
         case Mode::Confirm:
@@ -187,7 +188,7 @@ void KxuBox::runCommand(uint8_t value, qint64 nowMs, std::vector<BoxReply>& out)
             break;
         case Cmd::LiveExtended:
             if (firmware_.answersExtendedLive())
-                reply = ReplyLayout::liveExtended(live, firmware_.extendedLiveBytes() == Cmd::LiveLongBytes);
+                reply = ReplyLayout::liveExtended(live, firmware_.extendedLiveBytes() == Exchanges::LiveLong.replyBytes);
             break;
         case Cmd::SerialNumbers: {
             std::array<QByteArray, 5> serial, second;

@@ -3,13 +3,13 @@
 
 struct Services;
 class AccessCodes;
-class ExpertHooks;
+class ShellEvents;
 
 // The expert switch of the About box.
 class ExpertMode {
 public:
-    ExpertMode(Services& services, const AccessCodes& codes, ExpertHooks& hooks)
-        : s_(services), codes_(codes), hooks_(hooks) {}
+    ExpertMode(Services& services, const AccessCodes& codes, ShellEvents& events)
+        : s_(services), codes_(codes), events_(events) {}
 
     // Every press starts from level 0: a wrong or empty code turns expert
     // mode off. `typed` becomes its lower-case form. Returns true when a code
@@ -21,5 +21,5 @@ public:
 private:
     Services& s_;
     const AccessCodes& codes_;
-    ExpertHooks& hooks_;
+    ShellEvents& events_;
 };

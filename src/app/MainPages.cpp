@@ -1,8 +1,9 @@
 #include "app/MainPages.h"
-#include "core/AppTexts.h"
-#include "app/MainWindow.h"
-#include "live/LiveGraphPage.h"
+#include "app/AppState.h"
+#include "app/ConnectionPage.h"
+#include "core/MainTabs.h"
 #include "live/LiveDataTab.h"
+#include "live/LiveGraphPage.h"
 #include "logging/LoggingSubsystem.h"
 #include <QLabel>
 #include <QVBoxLayout>
@@ -21,15 +22,46 @@ QWidget* absentPage(const QString& what)
     layout->addWidget(note);
     return page;
 }
+
+QWidget* graphPage(const PageContext& context, AppState& state, PageLinks& links)
+{
+    LiveDataTab* page = LiveGraphPage::create(context, state);
+    links.live = &page->controller();
+    return page;
 }
 
-QWidget* MainPages::create(int index, MainWindow& window)
+QWidget* loggingPage(const PageContext& context, AppState& state, PageLinks& links)
 {
-    switch (index) {
-    case MainTab::Graph: return LiveGraphPage::create(window);
-    case MainTab::Logging: return LoggingSubsystem::createPage(window);
-    case MainTab::Calibration: return absentPage(QStringLiteral("Sensor calibration"));
-    case MainTab::TIR: return absentPage(QStringLiteral("TIR diagnostics"));
-    default: return absentPage(QStringLiteral("This page"));
-    }
+    auto* logging = new LoggingSubsystem(context, state.loggingParts());
+    if (links.connectionPage)
+        links.connectionPage->addSection(logging->createLoadSection());
+    if (links.live)
+        logging->connectToGraph(*links.live);
+    links.logging = logging;
+    QWidget* page = logging->page();
+    logging->setParent(page);
+    return page;
+}
+
+QWidget* calibrationPage(const PageContext&, AppState&, PageLinks&)
+{
+    return absentPage(QStringLiteral("Sensor calibration"));
+}
+
+QWidget* tirPage(const PageContext&, AppState&, PageLinks&) { return absentPage(QStringLiteral("TIR diagnostics")); }
+
+const MainPages::Row Rows[] = {
+    {MainTab::Graph, graphPage},
+    {MainTab::Logging, loggingPage},
+    {MainTab::Calibration, calibrationPage},
+    {MainTab::TIR, tirPage},
+};
+}
+
+QWidget* MainPages::create(int index, const PageContext& context, AppState& state, PageLinks& links)
+{
+    for (const Row& row : Rows)
+        if (row.tab == index)
+            return row.create(context, state, links);
+    return absentPage(QStringLiteral("This page"));
 }

@@ -1,11 +1,32 @@
 #pragma once
 
-class MainWindow;
+struct AppState;
+struct PageContext;
+class ConnectionPage;
+class LiveDataController;
+class LoggingSubsystem;
+class RecordKeeper;
 class QWidget;
 
+// What the pages hand each other as they are built, row by row (nullptr
+// where a page is absent). The shell reads it too (the record keeper for the
+// tab switch).
+struct PageLinks {
+    ConnectionPage* connectionPage = nullptr;
+    LiveDataController* live = nullptr;
+    LoggingSubsystem* logging = nullptr;
+    RecordKeeper* recordKeeper = nullptr;
+};
+
+// The page table of the main tab strip: one row per page, in tab order. A row
+// builds its page from the context and the parts of the state it uses, and
+// may leave its logic in PageLinks for the rows after it.
 namespace MainPages {
-// The page of main tab `index` (1..4). The graph, logging, calibration and
-// TIR pages are built by their own subsystems; each is created here, in one
-// line per page.
-QWidget* create(int index, MainWindow& window);
+struct Row {
+    int tab;
+    QWidget* (*create)(const PageContext& context, AppState& state, PageLinks& links);
+};
+
+// The page of main tab `index` (1..4); a page not part of this build says so.
+QWidget* create(int index, const PageContext& context, AppState& state, PageLinks& links);
 }

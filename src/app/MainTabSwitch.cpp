@@ -1,32 +1,30 @@
 #include "app/MainTabSwitch.h"
 #include "app/AppState.h"
-#include "core/AppTexts.h"
+#include "app/AppTexts.h"
 #include "core/Dialogs.h"
 #include "core/ErrorReporter.h"
-#include "link/LinkControl.h"
+#include "core/RecordKeeper.h"
 #include "core/RuntimeErrors.h"
-#include "core/Services.h"
-#include "core/ShellHooks.h"
-#include "link/Commands.h"
-#include "link/SerialTransport.h"
+#include "core/ShellEvents.h"
+#include "link/BoxProtocol.h"
+#include "link/LinkControl.h"
+#include "link/Services.h"
 
 int MainTabSwitch::TabMainWindow_Click(int leftTab, int newTab)
 {
     try {
-        if (leftTab == MainTab::Calibration && s_.state.DataChanged) {
-            switch (s_.dialogs.message(AppText::UnsavedTitle, AppText::unsavedText(s_.state.CrLf),
+        if (leftTab == MainTab::Calibration && state_.DataChanged) {
+            switch (s_.dialogs.message(AppText::UnsavedTitle, AppText::unsavedText(state_.CrLf),
                                        MsgButtons::YesNoCancel, MsgIcon::Warning)) {
-            case MsgAnswer::Yes: hooks_->SaveInfoSub(); break;
+            case MsgAnswer::Yes:
+                if (keeper_)
+                    keeper_->SaveInfoSub();
+                break;
             case MsgAnswer::No: break;
             default: return MainTab::Calibration;
             }
         }
-        if (newTab == MainTab::Calibration)
-            hooks_->enteringCalibrationTab();
-        else if (newTab == MainTab::Logging)
-            hooks_->enteringLoggingTab();
-        else if (newTab == MainTab::TIR)
-            hooks_->enteringTIRTab(leftTab);
+        emit events_.tabEntered(newTab, leftTab);
     } catch (const std::exception& e) {
         s_.errors.report(QStringLiteral("TabMainWindow_Click"), describeFailure(e));
     }
@@ -36,17 +34,11 @@ int MainTabSwitch::TabMainWindow_Click(int leftTab, int newTab)
 void MainTabSwitch::TabCalWindow_Click(int newTab)
 {
     try {
-        if (newTab != 3 || !s_.state.Live.InitYet || hooks_->calibrationLoadPending())
+        if (newTab != 3 || !state_.Live.InitYet || (keeper_ && keeper_->loadPending()))
             return;
-        if (s_.link.OverrideGetData())
-            return;   // another action holds the link and gives it back itself
-        if (s_.transport.GetSerialData(Cmd::PortStatus, Cmd::PortStatusBytes, Cmd::PortStatusTimeout)) {
-            for (int p = 1; p <= 4; ++p) {
-                s_.state.PortStatusA[p] = s_.state.ReplyBuffer(2 * p - 1);
-                s_.state.PortStatusB[p] = s_.state.ReplyBuffer(2 * p);
-            }
-        }
-        s_.link.KillOldGetData();
+        LinkLease lease = s_.linkControl.take();
+        if (lease.held())
+            s_.protocol.readPortStatus();
     } catch (const std::exception& e) {
         s_.errors.report(QStringLiteral("TabMainWindow_Click"), describeFailure(e));
     }

@@ -1,14 +1,18 @@
 #pragma once
 
+struct AppState;
 struct Services;
-class ShellHooks;
+class RecordKeeper;
+class ShellEvents;
 
 // The handlers of the main tab strip TabMainWindow and of the calibration
 // tab strip TabCalWindow.
 class MainTabSwitch {
 public:
-    MainTabSwitch(Services& services, ShellHooks& hooks) : s_(services), hooks_(&hooks) {}
-    void setHooks(ShellHooks& hooks) { hooks_ = &hooks; }
+    MainTabSwitch(AppState& state, Services& services, ShellEvents& events)
+        : state_(state), s_(services), events_(events) {}
+    // The sensor-memory page, once it is there (nullptr: none).
+    void setRecordKeeper(RecordKeeper* keeper) { keeper_ = keeper; }
 
     // `leftTab` was left for `newTab`. Returns the tab that must be selected
     // afterwards: newTab, or the calibration tab when the user cancelled
@@ -19,6 +23,8 @@ public:
     void TabCalWindow_Click(int newTab);
 
 private:
+    AppState& state_;
     Services& s_;
-    ShellHooks* hooks_;
+    ShellEvents& events_;
+    RecordKeeper* keeper_ = nullptr;
 };

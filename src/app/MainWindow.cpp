@@ -1,20 +1,17 @@
 #include "app/MainWindow.h"
 #include "about/AboutBox.h"
 #include "about/ExpertControlsView.h"
-#include "about/ExpertHooks.h"
-#include "core/AppTexts.h"
-#include "link/ClosedSerialDevice.h"
-#include "core/Clock.h"
+#include "app/AppTexts.h"
 #include "app/ConnectionPage.h"
-#include "core/CustomDialog.h"
 #include "app/ErrorPanel.h"
-#include "app/MainPages.h"
+#include "app/Startup.h"
+#include "core/Clock.h"
+#include "core/CustomDialog.h"
 #include "core/QtDialogs.h"
 #include "core/RuntimeErrors.h"
-#include "app/Startup.h"
-#include "app/WindowConnectionHooks.h"
+#include "link/ClosedSerialDevice.h"
 #include "link/QtSerialDevice.h"
-#include "logging/LoggingSubsystem.h"
+#include "sensor/IDChip.h"
 #include <QAction>
 #include <QCloseEvent>
 #include <QLabel>
@@ -24,25 +21,6 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
-
-// What a change of expert level does to this window.
-class WindowExpertHooks : public ExpertHooks {
-public:
-    explicit WindowExpertHooks(MainWindow& w) : w_(w) {}
-    void applyExpertControls(int level, int firmware) override
-    {
-        ExpertControlsView::apply(&w_, level, firmware);
-    }
-    void setCalibrationTabVisible(bool visible) override
-    {
-        w_.setMainTabVisible(MainTab::Calibration, visible);
-    }
-    void setExtraDataTabs(bool shown) override { ExpertControlsView::setExtraDataTabs(&w_, shown); }
-    void SetUpGrid() override { w_.shellHooks().SetUpGrid(); }
-
-private:
-    MainWindow& w_;
-};
 
 namespace {
 template <class T, class Base>
@@ -63,39 +41,36 @@ MainWindow::MainWindow(const MainWindowSeams& seams, QWidget* parent)
       device_(seams.device ? *seams.device : *ownDevice_),
       transport_(state_, device_, clock_, errors_),
       link_(state_),
-      services_{state_, errors_, dialogs_, clock_, device_, transport_, link_},
+      protocol_(transport_, state_, errors_),
+      services_{state_, state_, errors_, dialogs_, clock_, device_, transport_, link_, protocol_},
       memoryStatus_(state_.CrLf),
-      connection_(services_, memoryStatus_),
-      defaultShellHooks_(*this),
-      shellHooks_(&defaultShellHooks_),
-      tabSwitch_(services_, defaultShellHooks_),
-      exit_(services_, connection_),
+      connection_(services_, memoryStatus_, events_),
+      context_{services_, connection_, [this]() -> MessageDialog& { return customDialog(); }, memoryStatus_,
+               *this, events_},
+      tabSwitch_(state_, services_, events_),
+      exit_(state_, services_, connection_),
       ownSettings_(seams.settings ? nullptr
                                   : std::make_unique<QSettings>(
                                         QString::fromLatin1(AccessCodes::SettingsOrganisation),
                                         QString::fromLatin1(AccessCodes::SettingsApplication))),
       settings_(seams.settings ? *seams.settings : *ownSettings_),
       codes_(settings_),
-      expertHooks_(std::make_unique<WindowExpertHooks>(*this)),
-      expert_(services_, codes_, *expertHooks_),
-      connectionHooks_(std::make_unique<WindowConnectionHooks>(*this)),
-      logging_(std::make_unique<LoggingSubsystem>(services_, [this]() -> MessageDialog& { return customDialog(); }))
+      expert_(services_, codes_, events_)
 {
     if (auto* qtDialogs = dynamic_cast<QtDialogs*>(&dialogs_))
         qtDialogs->setParent(this);
     Startup::Main(state_, errors_, seams.dataDir.isEmpty() ? Startup::defaultDataDir() : seams.dataDir,
                   seams.makeDataDirCurrent);
-    connection_.setHooks(connectionHooks_.get());
     if (auto* lineDevice = dynamic_cast<QtSerialDevice*>(&device_))
         connect(lineDevice, &QtSerialDevice::lineLost, &connection_, &ConnectionManager::LineLost);
+    // Until the sensor-memory page keeps the record, choosing another port
+    // resets it here.
+    connect(&events_, &ShellEvents::sensorPortChanged, this, [this] { IDChipInit(state_.Sensor); });
+    connect(&events_, &ShellEvents::expertLevelChanged, this, &MainWindow::expertLevelChanged);
     FormLoad();
 }
 
-MainWindow::~MainWindow()
-{
-    connection_.setHooks(nullptr);
-    link_.tmrGetMore().stop();
-}
+MainWindow::~MainWindow() { link_.tmrGetMore().stop(); }
 
 void MainWindow::FormLoad()
 {
@@ -112,12 +87,13 @@ void MainWindow::FormLoad()
         for (int com = ConnectionManager::FirstCom; com <= ConnectionManager::LastCom; ++com)
             devicePaths[com] = device_.devicePath(com);
         connectionPage_ = new ConnectionPage(connection_, memoryStatus_, devicePaths, tabs_);
-        connectionPage_->addSection(logging_->createLoadSection());
+        pages_.connectionPage = connectionPage_;
         for (int i = 0; i < MainTab::Count; ++i) {
-            QWidget* page = i == MainTab::Connection ? connectionPage_ : MainPages::create(i, *this);
+            QWidget* page = i == MainTab::Connection ? connectionPage_ : MainPages::create(i, context_, state_, pages_);
             page->setObjectName(QString::fromLatin1(MainTab::Pages[i].objectName));
             tabs_->addTab(page, QString::fromLatin1(MainTab::Pages[i].title));
         }
+        tabSwitch_.setRecordKeeper(pages_.recordKeeper);
 
         errorPanel_ = new ErrorPanel(errors_, central);
         auto* layout = new QVBoxLayout(central);
@@ -186,12 +162,6 @@ void MainWindow::buildMenus()
     connect(aboutAction, &QAction::triggered, this, &MainWindow::About_Click);
 }
 
-void MainWindow::setShellHooks(ShellHooks* hooks)
-{
-    shellHooks_ = hooks ? hooks : &defaultShellHooks_;
-    tabSwitch_.setHooks(*shellHooks_);
-}
-
 MessageDialog& MainWindow::customDialog()
 {
     if (messageDialog_)
@@ -211,6 +181,29 @@ void MainWindow::setMainTabVisible(int index, bool visible)
 {
     if (tabs_ && index > MainTab::Connection && index < MainTab::Count)
         tabs_->setTabVisible(index, visible);
+}
+
+void MainWindow::setTabEnabled(int tab, bool enabled)
+{
+    if (tabs_ && tab >= 0 && tab < MainTab::Count)
+        tabs_->setTabEnabled(tab, enabled);
+}
+
+void MainWindow::selectTab(int tab)
+{
+    if (tabs_ && tab >= 0 && tab < MainTab::Count)
+        tabs_->setCurrentIndex(tab);
+}
+
+void MainWindow::expertLevelChanged(int level)
+{
+    applyExpertLevel();
+    if (level >= 1) {
+        if (device_.isOpen() && !state_.Live.LoadedData)
+            setMainTabVisible(MainTab::Calibration, true);
+    } else {
+        setMainTabVisible(MainTab::Calibration, false);
+    }
 }
 
 void MainWindow::TabMainWindow_Click(int newTab)
@@ -262,7 +255,7 @@ void MainWindow::About_Click()
         AboutBox about(expert_, state_.ProgramName, state_.VersionText, this);
         about.exec();
         if (connection_.controls().saveInfoEnabled)
-            shellHooks_->SetUpSensorInfo();
+            emit events_.recordShown();
     } catch (const std::exception& e) {
         errors_.report(QStringLiteral("About_Click"), describeFailure(e));
     }

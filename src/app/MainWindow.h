@@ -1,17 +1,20 @@
 #pragma once
-#include "app/AppState.h"
-#include "core/ErrorReporter.h"
-#include "link/LinkControl.h"
-#include "app/MainTabSwitch.h"
-#include "core/MemoryStatusLog.h"
-#include "app/ProgramExit.h"
-#include "core/Services.h"
-#include "core/ShellHooks.h"
-#include "app/WindowShellHooks.h"
-#include "link/ConnectionManager.h"
-#include "link/SerialTransport.h"
 #include "about/AccessCodes.h"
 #include "about/ExpertMode.h"
+#include "app/AppState.h"
+#include "app/MainPages.h"
+#include "app/MainTabSwitch.h"
+#include "app/ProgramExit.h"
+#include "core/ErrorReporter.h"
+#include "core/MainTabs.h"
+#include "core/MemoryStatusLog.h"
+#include "core/PageContext.h"
+#include "core/ShellEvents.h"
+#include "link/BoxProtocol.h"
+#include "link/ConnectionManager.h"
+#include "link/LinkControl.h"
+#include "link/SerialTransport.h"
+#include "link/Services.h"
 #include <QMainWindow>
 #include <memory>
 
@@ -20,14 +23,11 @@ class CustomDialog;
 class ConnectionPage;
 class Dialogs;
 class ErrorPanel;
-class LoggingSubsystem;
 class MessageDialog;
 class QLabel;
 class QSettings;
 class QTabWidget;
 class SerialDevice;
-class WindowConnectionHooks;
-class WindowExpertHooks;
 
 // What the main window is built with. Anything left empty is the real thing:
 // the system clock, Qt dialogs, the program's settings and ~/RX410Data
@@ -41,9 +41,10 @@ struct MainWindowSeams {
     bool makeDataDirCurrent = true;
 };
 
-// The main window: owns the state of the run, the seams and the link, builds
-// the main tab strip TabMainWindow and wires the subsystems together.
-class MainWindow : public QMainWindow {
+// The main window is the shell: it owns the state of the run, the seams and
+// the link, builds the main tab strip TabMainWindow from the page table, and
+// holds the window-level handlers (tab switch, exit, help, about).
+class MainWindow : public QMainWindow, private TabControl {
     Q_OBJECT
 public:
     explicit MainWindow(const MainWindowSeams& seams = {}, QWidget* parent = nullptr);
@@ -55,25 +56,21 @@ public:
     LinkControl& link() { return link_; }
     ConnectionManager& connection() { return connection_; }
     MemoryStatusLog& memoryStatus() { return memoryStatus_; }
+    ShellEvents& events() { return events_; }
     MainTabSwitch& tabSwitch() { return tabSwitch_; }
     ExpertMode& expertMode() { return expert_; }
     AccessCodes& accessCodes() { return codes_; }
+    const PageLinks& pages() const { return pages_; }
     QTabWidget* mainTabs() const { return tabs_; }
     ConnectionPage* connectionPage() const { return connectionPage_; }
     ErrorPanel* errorPanel() const { return errorPanel_; }
-    LoggingSubsystem& logging() { return *logging_; }
 
     // The one CustomDialog of the run, created on first use (or the one set
     // with setMessageDialog).
     MessageDialog& customDialog();
     void setMessageDialog(MessageDialog* dialog) { messageDialog_ = dialog; }
 
-    // Capabilities plugging into the shell; nullptr restores the defaults.
-    void setShellHooks(ShellHooks* hooks);
-    ShellHooks& shellHooks() { return *shellHooks_; }
-
-    // Applies the present expert level to the controls of its table (a page
-    // added after start-up calls this once it is in the window).
+    // Applies the present expert level to the controls of its table.
     void applyExpertLevel();
     // Main tab `index` shown or hidden.
     void setMainTabVisible(int index, bool visible);
@@ -86,9 +83,16 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // TabControl, as the pages see the main tab strip.
+    void setTabVisible(int tab, bool visible) override { setMainTabVisible(tab, visible); }
+    void setTabEnabled(int tab, bool enabled) override;
+    void selectTab(int tab) override;
+    int currentTab() const override { return currentTab_; }
+
     void FormLoad();
     void buildMenus();
     void TabMainWindow_Click(int newTab);
+    void expertLevelChanged(int level);
 
     std::unique_ptr<Clock> ownClock_;
     Clock& clock_;
@@ -100,20 +104,19 @@ private:
     SerialDevice& device_;
     SerialTransport transport_;
     LinkControl link_;
+    BoxProtocol protocol_;
     Services services_;
+    ShellEvents events_;
     MemoryStatusLog memoryStatus_;
     ConnectionManager connection_;
-    WindowShellHooks defaultShellHooks_;
-    ShellHooks* shellHooks_;
+    PageContext context_;
     MainTabSwitch tabSwitch_;
     ProgramExit exit_;
     std::unique_ptr<QSettings> ownSettings_;
     QSettings& settings_;
     AccessCodes codes_;
-    std::unique_ptr<WindowExpertHooks> expertHooks_;
     ExpertMode expert_;
-    std::unique_ptr<WindowConnectionHooks> connectionHooks_;
-    std::unique_ptr<LoggingSubsystem> logging_;
+    PageLinks pages_;
 
     QTabWidget* tabs_ = nullptr;
     ConnectionPage* connectionPage_ = nullptr;

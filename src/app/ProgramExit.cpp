@@ -1,17 +1,17 @@
 #include "app/ProgramExit.h"
 #include "app/AppState.h"
-#include "core/AppTexts.h"
+#include "app/AppTexts.h"
 #include "core/Dialogs.h"
 #include "core/ErrorReporter.h"
 #include "core/RuntimeErrors.h"
-#include "core/Services.h"
+#include "link/Services.h"
 #include "link/ConnectionManager.h"
 
 bool ProgramExit::Exit_Click()
 {
     try {
-        if (s_.state.DataChanged
-            && s_.dialogs.message(s_.state.ProgramName, AppText::ExitUnsavedText, MsgButtons::OkCancel,
+        if (state_.DataChanged
+            && s_.dialogs.message(state_.ProgramName, AppText::ExitUnsavedText, MsgButtons::OkCancel,
                                   MsgIcon::Warning)
                 == MsgAnswer::Cancel)
             return false;

@@ -1,5 +1,6 @@
 #pragma once
 
+struct AppState;
 struct Services;
 class ConnectionManager;
 
@@ -7,8 +8,8 @@ class ConnectionManager;
 // unsaved changes) and Form_QueryUnload (the window is being closed).
 class ProgramExit {
 public:
-    ProgramExit(Services& services, ConnectionManager& connection)
-        : s_(services), connection_(connection) {}
+    ProgramExit(AppState& state, Services& services, ConnectionManager& connection)
+        : state_(state), s_(services), connection_(connection) {}
 
     // Returns true when the program is to end (the farewell has been sent and
     // the port closed); false when the user kept it running.
@@ -16,6 +17,7 @@ public:
     void Form_QueryUnload();
 
 private:
+    AppState& state_;
     Services& s_;
     ConnectionManager& connection_;
 };

@@ -86,7 +86,7 @@ void LinLSF2(const double* x, const double* y, int first, int last, double& slop
     deviation = sse < 0 ? 0 : std::sqrt(sse / (n - 1));
 }
 
-void GetCalCoeff(IDChip& c, RegressionObject& reg, ErrorReporter& errors)
+CurveFit GetCalCoeff(IDChip& c, RegressionObject& reg, ErrorReporter& errors)
 {
     try {
         int n = 0;
@@ -96,7 +96,7 @@ void GetCalCoeff(IDChip& c, RegressionObject& reg, ErrorReporter& errors)
 
         c.FactoryCoeff = CalConst::DefaultFactoryCurve;
         if (n == 0)
-            return;
+            return CurveFit::DefaultCurve;
 
         const auto& ref = CalConst::ReferenceQuadratic;
         if (n == 1) {
@@ -105,7 +105,7 @@ void GetCalCoeff(IDChip& c, RegressionObject& reg, ErrorReporter& errors)
             const double y = iorAtTemperature(c, 1, CalConst::SinglePointTempCoeff);
             const double d = c.FactoryPP[1] - IoRToPixel(ref, y);
             c.FactoryCoeff = {ref[0] - ref[1] * d + ref[2] * d * d, ref[1] - 2 * ref[2] * d, ref[2], 0};
-            return;
+            return CurveFit::Fitted;
         }
         if (n == 2) {
             // Offset and slope from the points, curvature from the reference.
@@ -117,7 +117,7 @@ void GetCalCoeff(IDChip& c, RegressionObject& reg, ErrorReporter& errors)
             double a = 0, b = 0, mean = 0, dev = 0;
             LinLSF2(x, y, 1, 2, b, a, mean, dev, &errors);
             c.FactoryCoeff = {a, b, ref[2], 0};
-            return;
+            return CurveFit::Fitted;
         }
         reg.Init();
         const int degree = n < QuadraticBelowPoints ? 2 : 3;
@@ -125,13 +125,14 @@ void GetCalCoeff(IDChip& c, RegressionObject& reg, ErrorReporter& errors)
         for (int i = 1; i <= n; ++i)
             reg.XYAdd(c.FactoryPP[i], iorAtTemperature(c, i, c.FTCC1));
         c.FactoryCoeff = {reg.Coeff(0), reg.Coeff(1), reg.Coeff(2), degree == 3 ? reg.Coeff(3) : 0.0};
+        return CurveFit::Fitted;
     } catch (const std::exception& e) {
         errors.report(QStringLiteral("GetCalCoeff"), describeFailure(e));
     }
+    return CurveFit::Failed;
 }
 
-void GetConcCalCoeff(IDChip& c, RegressionObject& reg, ErrorReporter& errors, Dialogs& dialogs,
-                     const QString& programName)
+CurveFit GetConcCalCoeff(IDChip& c, RegressionObject& reg, ErrorReporter& errors)
 {
     try {
         int n = 0;
@@ -140,12 +141,8 @@ void GetConcCalCoeff(IDChip& c, RegressionObject& reg, ErrorReporter& errors, Di
                 ++n;
 
         c.ChemCoeff = CalConst::DefaultChemCurve;
-        if (n <= 1) {
-            if (c.ShowIoR == 0)
-                dialogs.message(programName + ChemWarningTitle, ChemWarningText, MsgButtons::Ok,
-                                MsgIcon::Information);
-            return;
-        }
+        if (n <= 1)
+            return CurveFit::DefaultCurve;
         if (n == 2) {
             if (c.ChemConc[1] > c.ChemConc[2]) {
                 std::swap(c.ChemConc[1], c.ChemConc[2]);
@@ -154,7 +151,7 @@ void GetConcCalCoeff(IDChip& c, RegressionObject& reg, ErrorReporter& errors, Di
             double a = 0, b = 0, mean = 0, dev = 0;
             LinLSF2(c.ChemIoR20.data(), c.ChemConc.data(), 1, 2, b, a, mean, dev, &errors);
             c.ChemCoeff = {a, b, 0, 0};
-            return;
+            return CurveFit::Fitted;
         }
         const bool quadratic = c.FormatCode == ChemQuadraticFormat;
         reg.Init();
@@ -162,7 +159,16 @@ void GetConcCalCoeff(IDChip& c, RegressionObject& reg, ErrorReporter& errors, Di
         for (int i = 1; i <= n; ++i)
             reg.XYAdd(c.ChemIoR20[i], c.ChemConc[i]);
         c.ChemCoeff = {reg.Coeff(0), reg.Coeff(1), reg.Coeff(2), quadratic ? 0.0 : reg.Coeff(3)};
+        return CurveFit::Fitted;
     } catch (const std::exception& e) {
         errors.report(QStringLiteral("GetConcCalCoeff"), describeFailure(e));
     }
+    return CurveFit::Failed;
+}
+
+bool chemWarningDue(const IDChip& chip, CurveFit fit) { return fit == CurveFit::DefaultCurve && chip.ShowIoR == 0; }
+
+void showChemWarning(Dialogs& dialogs, const QString& programName)
+{
+    dialogs.message(programName + ChemWarningTitle, ChemWarningText, MsgButtons::Ok, MsgIcon::Information);
 }

@@ -16,13 +16,21 @@ inline constexpr std::array<double, 4> DefaultChemCurve{-2010.18537, 1508.016032
 inline constexpr double ReferenceTemp = 20.0;
 }
 
+// How a curve was set: fitted to the record's points, the default curve
+// (too few points), or the fit failed (reported; the record must not be
+// written with it).
+enum class CurveFit { Fitted, DefaultCurve, Failed };
+
 // Factory curve (pixel position -> IoR at the measured temperature) from the
 // record's factory points.
-void GetCalCoeff(IDChip& chip, RegressionObject& reg, ErrorReporter& errors);
-// Chemical curve (IoR@20 -> concentration) from the record's chemical points;
-// warns through `dialogs` when the default curve has to be used.
-void GetConcCalCoeff(IDChip& chip, RegressionObject& reg, ErrorReporter& errors, Dialogs& dialogs,
-                     const QString& programName);
+CurveFit GetCalCoeff(IDChip& chip, RegressionObject& reg, ErrorReporter& errors);
+// Chemical curve (IoR@20 -> concentration) from the record's chemical points.
+CurveFit GetConcCalCoeff(IDChip& chip, RegressionObject& reg, ErrorReporter& errors);
+
+// The default chemical curve is worth a warning when the sensor shows
+// concentration; the warning box "<program> Chemical Calibration Warning".
+bool chemWarningDue(const IDChip& chip, CurveFit fit);
+void showChemWarning(Dialogs& dialogs, const QString& programName);
 
 double PixelToIoR(const std::array<double, 4>& coeff, double pp);
 double IoRToPixel(const std::array<double, 4>& coeff, double ior);

@@ -36,24 +36,7 @@ constexpr bool isPortCommand(int value) { return value >= PortBase; }
 constexpr int portOf(int value) { return ((value - PortBase) / PortStride) + 1; }
 constexpr int subOf(int value) { return (value - PortBase) % PortStride; }
 
-// Reply lengths and time-outs (units of 10 ms) used with the commands.
-constexpr int IdentifyBytes = 10, IdentifyTimeout = 200;
-constexpr int FirmwareBytes = 10, FirmwareShortBytes = 4, FirmwareTimeout = 300;
-constexpr int LiveTimeout = 300;
-constexpr int LiveShortBytes = 96, LiveMidBytes = 160, LiveLongBytes = 304;
-constexpr int SerialNumbersBytes = 160, SerialNumbersTimeout = 400;
-constexpr int FarewellBytes = 1, FarewellTimeout = 10;
-constexpr int AOBytes = 2, AOTimeout = 200;
-constexpr int PortStatusBytes = 8, PortStatusTimeout = 200;
-constexpr int IntensityBytes = 160, IntensityTimeout = 400;
-constexpr int ConfirmBytes = 2, ConfirmTimeout = 1000;
-constexpr int ReadingBytes = 4, ReadingTimeout = 200;
-constexpr int MemoryBytes = 2048, MemoryTimeout = 1000;
-constexpr int BeginWriteBytes = 8, BeginWriteTimeout = 400;
-constexpr int InitReadingsBytes = 512, InitReadingsTimeout = 1500;
-constexpr int FactoryReadingBytes = 8, FactoryReadingTimeout = 200;
-constexpr int TIRBytes = 834, TIRTimeout = 500;
-constexpr int SlopeBytes = 4, SlopeTimeout = 200;
+// First reply byte of a memory read from a port without a sensor.
 constexpr int NoSensorMarker = 254;
 }
 

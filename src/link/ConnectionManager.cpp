@@ -1,34 +1,22 @@
 #include "link/ConnectionManager.h"
-#include "app/AppState.h"
 #include "core/Dialogs.h"
 #include "core/ErrorReporter.h"
-#include "link/LinkControl.h"
 #include "core/MemoryStatusLog.h"
+#include "core/ProgramState.h"
 #include "core/RuntimeErrors.h"
-#include "core/Services.h"
-#include "link/Codecs.h"
+#include "core/ShellEvents.h"
+#include "link/BoxProtocol.h"
 #include "link/Commands.h"
-#include "link/ConnectionHooks.h"
+#include "link/LinkControl.h"
+#include "link/LinkState.h"
 #include "link/SerialDevice.h"
-#include "link/SerialTransport.h"
+#include "link/Services.h"
 
-void ConnectionHooks::InitGraphTab(ConnectionManager& link) { link.GetFirmwareVersion(); }
-
-namespace {
-ConnectionHooks& defaultHooks()
-{
-    static ConnectionHooks hooks;
-    return hooks;
-}
-}
-
-ConnectionManager::ConnectionManager(Services& services, MemoryStatusLog& memoryStatus, QObject* parent)
-    : QObject(parent), s_(services), memoryStatus_(memoryStatus), hooks_(&defaultHooks()),
-      status_(ConnText::Closed)
+ConnectionManager::ConnectionManager(Services& services, MemoryStatusLog& memoryStatus, ShellEvents& events,
+                                     QObject* parent)
+    : QObject(parent), s_(services), memoryStatus_(memoryStatus), events_(events), status_(ConnText::Closed)
 {
 }
-
-void ConnectionManager::setHooks(ConnectionHooks* hooks) { hooks_ = hooks ? hooks : &defaultHooks(); }
 
 void ConnectionManager::setStatus(const QString& text)
 {
@@ -48,14 +36,12 @@ void ConnectionManager::setOpenButtons(bool enabled)
 void ConnectionManager::setLoadInfo(bool enabled)
 {
     controls_.loadInfoEnabled = enabled;
-    hooks_->setLoadInfoEnabled(enabled);
     publish();
 }
 
 void ConnectionManager::setSaveInfo(bool enabled)
 {
     controls_.saveInfoEnabled = enabled;
-    hooks_->setSaveInfoEnabled(enabled);
     publish();
 }
 
@@ -66,7 +52,6 @@ void ConnectionManager::closePort()
     if (s_.device.isOpen())
         s_.device.close();
     setStatus(ConnText::Closed);
-    hooks_->hideCommError();
 }
 
 void ConnectionManager::cmdOpen_Click()
@@ -85,32 +70,29 @@ void ConnectionManager::cmdOpen_Click()
                 s_.device.takeError();   // a port that cannot be opened shows as "Not Valid" only
         }
 
-        s_.link.OverrideGetData();
+        // Held through the graph reset; polling starts when it ends and a
+        // box is talking.
+        LinkLease lease = s_.linkControl.take();
 
         if (s_.device.isOpen()) {
-            const bool replied =
-                s_.transport.GetSerialData(Cmd::Identify, Cmd::IdentifyBytes, Cmd::IdentifyTimeout);
-            const QString ident = replied
-                ? ReplyReader(s_.state.ReplyBuffer, s_.errors).ParseString(1, Cmd::IdentifyBytes)
-                : QString();
-            if (!replied) {
+            const std::optional<QString> ident = s_.protocol.identify();
+            if (!ident) {
                 setStatus(ConnText::notKxu(com));
                 setLoadInfo(false);
                 setSaveInfo(false);
                 s_.device.close();
                 setOpenButtons(true);
-            } else if (ident == QLatin1String(BoxText::Identification)) {
+            } else if (*ident == QLatin1String(BoxText::Identification)) {
                 setStatus(ConnText::Talking);
                 setLoadInfo(true);
                 setSaveInfo(false);
                 memoryStatus_.appendLine(QStringLiteral("Opened ") + openPortName()
                                          + QStringLiteral(", Talking"));
-                emit dataTabsShown(s_.state.ExpertLevel != 0);
-                hooks_->setLoadSavedDataEnabled(false);
+                emit dataTabsShown(s_.program.ExpertLevel != 0);
                 controls_.cmdCloseEnabled = true;
                 publish();
-                hooks_->linkOpenedTalking();
-                hooks_->InitGraphTab(*this);
+                s_.linkControl.setTalking(true);
+                emit events_.linkOpened();
             } else {
                 setStatus(ConnText::NoAck);
                 setOpenButtons(true);
@@ -121,9 +103,7 @@ void ConnectionManager::cmdOpen_Click()
             setOpenButtons(true);
         }
 
-        hooks_->afterOpenAttempt();
-        hooks_->hideCommError();
-        s_.state.Live.GraphEvery = 1;
+        emit events_.openAttemptEnded();
     } catch (const std::exception& e) {
         s_.errors.report(QStringLiteral("cmdOpen_Click"), describeFailure(e));
     }
@@ -162,30 +142,20 @@ void ConnectionManager::FindElectronicsBox()
 void ConnectionManager::GetFirmwareVersion()
 {
     try {
-        s_.link.OverrideGetData();
-        ReplyReader reply(s_.state.ReplyBuffer, s_.errors);
-        const auto versionFromReply = [&reply] {
-            bool ok = false;
-            const int version = reply.ParseString(2, 3).trimmed().toInt(&ok);
-            if (!ok)
-                throw RuntimeFailure(RuntimeError::TypeMismatch);
-            return version;
-        };
-        if (s_.transport.GetSerialData(Cmd::Firmware, Cmd::FirmwareBytes, Cmd::FirmwareTimeout)) {
-            setStatus(ConnText::talkingTo(openPortName(), reply.ParseString(1, 6)));
-            s_.state.FirmwareVersion = versionFromReply();
-            s_.state.HighPrecision = s_.state.FirmwareVersion >= HighPrecisionFrom;
-            for (int k = 0; k < 4; ++k)
-                s_.state.BoxParams[static_cast<size_t>(k)] = s_.state.ReplyBuffer(7 + k);
-        } else if (s_.transport.GetSerialData(Cmd::Firmware, Cmd::FirmwareShortBytes,
-                                              Cmd::FirmwareTimeout)) {
-            setStatus(ConnText::talkingTo(openPortName(), reply.ParseString(1, 4)));
-            s_.state.FirmwareVersion = versionFromReply();
-            s_.state.HighPrecision = s_.state.FirmwareVersion >= HighPrecisionFrom;
-            hooks_->disableDataSelect(2);
-            s_.state.BoxParams = {35, 44, 45, 125};
-        }
-        s_.link.KillOldGetData();
+        LinkLease lease = s_.linkControl.take();
+        const std::optional<FirmwareReply> reply = s_.protocol.firmware();
+        if (!reply)
+            return;
+        setStatus(ConnText::talkingTo(openPortName(), reply->name));
+        bool ok = false;
+        const int version = reply->versionText.trimmed().toInt(&ok);
+        if (!ok)
+            throw RuntimeFailure(RuntimeError::TypeMismatch);
+        s_.link.FirmwareVersion = version;
+        s_.link.HighPrecision = version >= HighPrecisionFrom;
+        s_.link.FirmwareShortForm = reply->shortForm;
+        s_.link.BoxParams = reply->params;
+        emit events_.boxIdentified();
     } catch (const std::exception& e) {
         s_.errors.report(QStringLiteral("GetFirmwareVersion"), describeFailure(e));
     }
@@ -194,16 +164,13 @@ void ConnectionManager::GetFirmwareVersion()
 void ConnectionManager::cmdClose_Click()
 {
     try {
-        if (s_.dialogs.message(ConnText::CloseTitle, ConnText::closeQuestion(s_.state.CrLf),
+        if (s_.dialogs.message(ConnText::CloseTitle, ConnText::closeQuestion(s_.program.CrLf),
                                MsgButtons::OkCancel, MsgIcon::Warning)
             == MsgAnswer::Cancel)
             return;
 
-        s_.link.tmrGetMore().stop();
+        s_.linkControl.setTalking(false);
         closePort();
-        hooks_->stopLogging();
-
-        s_.link.OverrideGetData();
         setLoadInfo(false);
         setSaveInfo(false);
         emit dataTabsHidden();
@@ -214,8 +181,7 @@ void ConnectionManager::cmdClose_Click()
         controls_.autoOpenEnabled = true;
         controls_.cmdCloseEnabled = false;
         publish();
-        hooks_->setLoadSavedDataEnabled(true);
-        s_.state.Live.GraphEvery = 1;
+        emit events_.linkClosed();
     } catch (const std::exception& e) {
         s_.errors.report(QStringLiteral("cmdClose_Click"), describeFailure(e));
     }
@@ -226,34 +192,20 @@ void ConnectionManager::SensorSelect_Click(int index)
     try {
         sensor_ = index + 1;
         setLoadInfo(s_.device.isOpen());
-        IDChipInit(s_.state.Sensor);
         setSaveInfo(false);
         controls_.loadInfoCaption = ConnText::LoadMemory;
-        hooks_->setLoadInfoCaption(controls_.loadInfoCaption);
         publish();
         memoryStatus_.appendLine(QStringLiteral("Selected Sensor #") + QString::number(sensor_));
-        hooks_->sensorPortChanged(sensor_);
+        emit events_.sensorPortChanged(sensor_);
     } catch (const std::exception& e) {
         s_.errors.report(QStringLiteral("SensorSelect_Click"), describeFailure(e));
     }
 }
 
-void ConnectionManager::Port_Click(int port, bool checked)
-{
-    const QString name = QStringLiteral("Port%1_Click").arg(port);
-    try {
-        if (port < 1 || port > 4)
-            throw RuntimeFailure(RuntimeError::SubscriptOutOfRange);
-        s_.state.PortActive[static_cast<size_t>(port)] = checked ? 1 : 0;
-    } catch (const std::exception& e) {
-        s_.errors.report(name, describeFailure(e));
-    }
-}
-
 void ConnectionManager::EndLink()
 {
-    s_.link.tmrGetMore().stop();
-    s_.transport.GetSerialData(Cmd::Farewell, Cmd::FarewellBytes, Cmd::FarewellTimeout);
+    s_.linkControl.setTalking(false);
+    s_.protocol.farewell();
     closePort();
 }
 
@@ -261,8 +213,8 @@ void ConnectionManager::LineLost()
 {
     try {
         setStatus(ConnText::Closed);
-        hooks_->hideCommError();
         setOpenButtons(true);
+        emit events_.lineLost();
     } catch (const std::exception& e) {
         s_.errors.report(QStringLiteral("LineLost"), describeFailure(e));
     }

@@ -3,8 +3,8 @@
 #include <QString>
 
 struct Services;
-class ConnectionHooks;
 class MemoryStatusLog;
+class ShellEvents;
 
 // What the connection page shows of the link besides the status text.
 struct ConnectionControls {
@@ -48,10 +48,8 @@ public:
     static constexpr int LastCom = 12;
     static constexpr int HighPrecisionFrom = 331;
 
-    ConnectionManager(Services& services, MemoryStatusLog& memoryStatus, QObject* parent = nullptr);
-
-    // nullptr: the defaults.
-    void setHooks(ConnectionHooks* hooks);
+    ConnectionManager(Services& services, MemoryStatusLog& memoryStatus, ShellEvents& events,
+                      QObject* parent = nullptr);
 
     // The selection of cboPortNumber: list index i is COM(i + 1).
     void setPortIndex(int index) { portIndex_ = index; }
@@ -64,11 +62,11 @@ public:
     void AutoOpen_Click();
     void FindElectronicsBox();
     void cmdClose_Click();
+    // Reads the firmware identity (command 2) into the link state; called by
+    // the graph reset.
     void GetFirmwareVersion();
     // index: the list index of SensorSelect (0 = sensor port 1).
     void SensorSelect_Click(int index);
-    // Check box Port1..Port4 (port 1..4).
-    void Port_Click(int port, bool checked);
 
     // End of the program: farewell command, port closed, status closed.
     void EndLink();
@@ -100,7 +98,7 @@ private:
 
     Services& s_;
     MemoryStatusLog& memoryStatus_;
-    ConnectionHooks* hooks_;
+    ShellEvents& events_;
     int portIndex_ = 0;
     int sensor_ = 1;
     QString status_;

@@ -1,25 +1,41 @@
 #include "link/LinkControl.h"
-#include "app/AppState.h"
+#include "link/LinkState.h"
 
-LinkControl::LinkControl(AppState& state, QObject* parent) : QObject(parent), state_(state)
+LinkControl::LinkControl(LinkState& link, QObject* parent) : QObject(parent), link_(link)
 {
     tmrGetMore_.setObjectName(QStringLiteral("tmrGetMore"));
     tmrGetMore_.setInterval(1);
 }
 
+LinkLease LinkControl::take()
+{
+    const bool wasActive = OverrideGetData();
+    return LinkLease(wasActive ? nullptr : this);
+}
+
 bool LinkControl::OverrideGetData()
 {
     tmrGetMore_.stop();
-    state_.AbortWait = false;
-    const bool wasActive = state_.OverrideActive;
-    state_.OverrideActive = true;
+    link_.AbortWait = false;
+    const bool wasActive = link_.OverrideActive;
+    link_.OverrideActive = true;
     return wasActive;
 }
 
 void LinkControl::KillOldGetData()
 {
     tmrGetMore_.setInterval(1);
-    tmrGetMore_.start();
-    state_.AbortWait = true;
-    state_.OverrideActive = false;
+    if (talking_)
+        tmrGetMore_.start();
+    link_.AbortWait = true;
+    link_.OverrideActive = false;
+}
+
+void LinkControl::setTalking(bool talking)
+{
+    talking_ = talking;
+    if (!talking) {
+        tmrGetMore_.stop();
+        link_.OverrideActive = false;
+    }
 }

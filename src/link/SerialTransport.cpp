@@ -1,5 +1,5 @@
 #include "link/SerialTransport.h"
-#include "app/AppState.h"
+#include "link/LinkState.h"
 #include "core/ByteBuffer.h"
 #include "core/Clock.h"
 #include "core/ErrorReporter.h"
@@ -21,9 +21,9 @@ struct AbortWaitReset {
 };
 }
 
-SerialTransport::SerialTransport(AppState& state, SerialDevice& device, Clock& clock,
+SerialTransport::SerialTransport(LinkState& link, SerialDevice& device, Clock& clock,
                                  ErrorReporter& errors)
-    : state_(state), device_(device), clock_(clock), errors_(errors)
+        : link_(link), device_(device), clock_(clock), errors_(errors)
 {
 }
 
@@ -47,7 +47,7 @@ int SerialTransport::waiting()
 
 bool SerialTransport::GetSerialData(int command, int replyBytes, int timeout)
 {
-    AbortWaitReset reset{state_.AbortWait};
+    AbortWaitReset reset{link_.AbortWait};
     lastPasses_ = 0;
     try {
         if (!device_.isOpen())
@@ -55,7 +55,7 @@ bool SerialTransport::GetSerialData(int command, int replyBytes, int timeout)
 
         // An interrupted polling exchange may still be arriving: let it
         // finish so that it is flushed whole.
-        if (waiting() > 0 && state_.OverrideActive) {
+        if (waiting() > 0 && link_.OverrideActive) {
             for (int i = 0; i < LateReplyPasses; ++i) {
                 clock_.sleepMs(PassSleepMs);
                 MyDoEvents();
@@ -72,7 +72,7 @@ bool SerialTransport::GetSerialData(int command, int replyBytes, int timeout)
         MilliTimer2(true);
         long elapsed = 0;
         int passes = 0;
-        while (waiting() < replyBytes && elapsed < timeout && !state_.AbortWait) {
+        while (waiting() < replyBytes && elapsed < timeout && !link_.AbortWait) {
             clock_.sleepMs(PassSleepMs);
             MyDoEvents();
             elapsed = std::lround(MilliTimer2(false) / 10.0f);
@@ -87,7 +87,7 @@ bool SerialTransport::GetSerialData(int command, int replyBytes, int timeout)
             check(true);
             const int n = std::min<int>(reply.size(), ByteBuffer::Size);
             if (n > 0)
-                std::memcpy(state_.ReplyBuffer.data(), reply.constData(), static_cast<size_t>(n));
+                std::memcpy(link_.ReplyBuffer.data(), reply.constData(), static_cast<size_t>(n));
             device_.clearInput();
             check(true);
         }
@@ -98,6 +98,21 @@ bool SerialTransport::GetSerialData(int command, int replyBytes, int timeout)
             errors_.report(ProcedureName, description, exchangeText(command, replyBytes));
     } catch (...) {
         errors_.report(ProcedureName, UnknownFailure, exchangeText(command, replyBytes));
+    }
+    return false;
+}
+
+bool SerialTransport::writeBlock(const uint8_t* data, int length)
+{
+    try {
+        if (!device_.isOpen())
+            return false;
+        check(device_.writeBlock(data, length));
+        return true;
+    } catch (const std::exception& e) {
+        const QString description = describeFailure(e);
+        if (description != RuntimeError::PortNotOpen)
+            errors_.report(ProcedureName, description, QStringLiteral("block bytes:%1").arg(length));
     }
     return false;
 }

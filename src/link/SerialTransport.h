@@ -1,8 +1,9 @@
 #pragma once
 #include <QString>
 #include <QtGlobal>
+#include <cstdint>
 
-struct AppState;
+struct LinkState;
 class SerialDevice;
 class Clock;
 class ErrorReporter;
@@ -11,11 +12,15 @@ class ErrorReporter;
 // lets the event loop run, so the window stays live while a reply arrives.
 class SerialTransport {
 public:
-    SerialTransport(AppState& state, SerialDevice& device, Clock& clock, ErrorReporter& errors);
+    SerialTransport(LinkState& link, SerialDevice& device, Clock& clock, ErrorReporter& errors);
 
     // Writes `command` and waits up to `timeout` x 10 ms for exactly
     // `replyBytes` bytes, which land in ReplyBuffer from position 1.
     bool GetSerialData(int command, int replyBytes, int timeout);
+
+    // Writes a block of bytes (a sensor memory image) in one go; false when
+    // the port is closed or the write was refused (reported).
+    bool writeBlock(const uint8_t* data, int length);
 
     // Lets pending events run, then sleeps 1 ms.
     void MyDoEvents();
@@ -38,7 +43,7 @@ private:
     void check(bool ok);
     int waiting();
 
-    AppState& state_;
+    LinkState& link_;
     SerialDevice& device_;
     Clock& clock_;
     ErrorReporter& errors_;

@@ -1,12 +1,13 @@
 #include "live/Acquisition.h"
-#include "app/AppState.h"
 #include "core/Clock.h"
 #include "core/ErrorReporter.h"
 #include "core/LocaleTexts.h"
 #include "core/RuntimeErrors.h"
 #include "link/Codecs.h"
 #include "link/Commands.h"
-#include "link/SerialTransport.h"
+#include "link/BoxProtocol.h"
+#include "link/LinkState.h"
+#include "live/LiveState.h"
 #include "live/LiveControls.h"
 #include "live/LiveTimeStamp.h"
 
@@ -23,15 +24,15 @@ struct BusyGuard {
 };
 }
 
-Acquisition::Acquisition(AppState& state, LiveControls& controls, SerialTransport& transport,
+Acquisition::Acquisition(LinkState& link, LiveState& live, LiveControls& controls, BoxProtocol& protocol,
                          Clock& clock, ErrorReporter& errors)
-    : state_(state), controls_(controls), transport_(transport), clock_(clock), errors_(errors)
+    : link_(link), state_(live), controls_(controls), protocol_(protocol), clock_(clock), errors_(errors)
 {
 }
 
 LiveCommand Acquisition::command() const
 {
-    return selectLiveCommand(state_.FirmwareVersion, state_.HighPrecision);
+    return selectLiveCommand(link_.FirmwareVersion, link_.HighPrecision);
 }
 
 bool Acquisition::GetDataPoint()
@@ -54,7 +55,7 @@ bool Acquisition::acquire()
     live.GraphDue = false;
 
     const LiveCommand cmd = command();
-    if (!transport_.GetSerialData(cmd.command, cmd.replyBytes, Cmd::LiveTimeout)) {
+    if (!protocol_.liveData(cmd.exchange)) {
         if (live.FailCount > 0) {
             controls_.lblErrorVisible = true;
             live.CommGap = true;
@@ -111,7 +112,7 @@ void Acquisition::advanceRings()
 void Acquisition::storePorts(const LiveCommand& cmd)
 {
     LiveData& live = state_.Live;
-    ReplyReader reply(state_.ReplyBuffer, errors_);
+    ReplyReader reply(link_.ReplyBuffer, errors_);
     const int i = live.Data.Head;
     const int g = live.Graph.Head;
     for (int p = 0; p < 4; ++p) {

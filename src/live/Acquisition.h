@@ -3,9 +3,10 @@
 #include <QString>
 #include <functional>
 
-struct AppState;
+struct LinkState;
+struct LiveState;
 struct LiveControls;
-class SerialTransport;
+class BoxProtocol;
 class Clock;
 class ErrorReporter;
 
@@ -13,7 +14,7 @@ class ErrorReporter;
 // the validity rules and the time stamp.
 class Acquisition {
 public:
-    Acquisition(AppState& state, LiveControls& controls, SerialTransport& transport, Clock& clock,
+    Acquisition(LinkState& link, LiveState& live, LiveControls& controls, BoxProtocol& protocol, Clock& clock,
                 ErrorReporter& errors);
 
     // Called after every stored point (the LCD panel update).
@@ -30,9 +31,10 @@ private:
     void advanceRings();
     void storePorts(const LiveCommand& cmd);
 
-    AppState& state_;
+    LinkState& link_;
+    LiveState& state_;
     LiveControls& controls_;
-    SerialTransport& transport_;
+    BoxProtocol& protocol_;
     Clock& clock_;
     ErrorReporter& errors_;
     std::function<void()> pointStored_;

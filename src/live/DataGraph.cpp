@@ -1,5 +1,6 @@
 #include "live/DataGraph.h"
-#include "app/AppState.h"
+#include "link/LinkState.h"
+#include "live/LiveState.h"
 #include "core/Dialogs.h"
 #include "core/ErrorReporter.h"
 #include "core/RuntimeErrors.h"
@@ -36,8 +37,9 @@ QString padded(const QString& s, int width)
 }
 }
 
-DataGraph::DataGraph(AppState& state, LiveControls& controls, Dialogs& dialogs, ErrorReporter& errors)
-    : state_(state), controls_(controls), dialogs_(dialogs), errors_(errors)
+DataGraph::DataGraph(LiveState& live, const LinkState& link, LiveControls& controls, Dialogs& dialogs,
+                     ErrorReporter& errors)
+    : state_(live), link_(link), controls_(controls), dialogs_(dialogs), errors_(errors)
 {
     labels_.YaxisName = GraphQuantity::unitText(GraphQuantity::Conc);
     labels_.statTitle = LiveText::StatTitleSingle;
@@ -191,7 +193,7 @@ void DataGraph::DisplayData()
             // (the others would draw as a flat line at zero).
             for (int port = 1; port <= 4; ++port) {
                 if (state_.Live.LoadedData ? loadedPorts_[size_t(port)]
-                                           : !state_.PortIdent[port][0].trimmed().isEmpty())
+                                           : !link_.PortIdent[port][0].trimmed().isEmpty())
                     DisplayDataSub(port, GraphPorts::portRgb(port));
             }
         }

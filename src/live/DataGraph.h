@@ -5,7 +5,8 @@
 #include <functional>
 #include <vector>
 
-struct AppState;
+struct LiveState;
+struct LinkState;
 struct AxisRecord;
 struct LiveControls;
 class Dialogs;
@@ -65,7 +66,7 @@ public:
     // A zoom box narrower than this (pixels) is a click, not a zoom.
     static constexpr double MinZoomPixels = 2;
 
-    DataGraph(AppState& state, LiveControls& controls, Dialogs& dialogs, ErrorReporter& errors);
+    DataGraph(LiveState& live, const LinkState& link, LiveControls& controls, Dialogs& dialogs, ErrorReporter& errors);
 
     // Called after every DisplayData with the new view and labels.
     void setRedraw(std::function<void()> f) { redraw_ = std::move(f); }
@@ -117,7 +118,8 @@ private:
     bool singlePort() const;
     void message(const QString& title, const QString& text);
 
-    AppState& state_;
+    LiveState& state_;
+    const LinkState& link_;
     LiveControls& controls_;
     Dialogs& dialogs_;
     ErrorReporter& errors_;

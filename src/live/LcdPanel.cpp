@@ -1,25 +1,22 @@
 #include "live/LcdPanel.h"
-#include "app/AppState.h"
 #include "core/ErrorReporter.h"
-#include "link/LinkControl.h"
 #include "core/RuntimeErrors.h"
-#include "link/Codecs.h"
-#include "link/Commands.h"
-#include "link/SerialTransport.h"
+#include "link/BoxProtocol.h"
+#include "link/LinkControl.h"
+#include "link/LinkState.h"
 #include "live/LiveControls.h"
+#include "live/LiveState.h"
 #include "live/LiveTexts.h"
-#include "live/ShowIoRSeam.h"
 #include "plot/PrettyFormat.h"
 
 namespace {
 const QString LineBreak = QStringLiteral("\n");
-constexpr int IdentChars = 20;
-constexpr int IdentBlock = 40;
 }
 
-LcdPanel::LcdPanel(AppState& state, LiveControls& controls, SerialTransport& transport,
-                   LinkControl& link, ErrorReporter& errors)
-    : state_(state), controls_(controls), transport_(transport), link_(link), errors_(errors)
+LcdPanel::LcdPanel(LinkState& link, LiveState& live, LiveControls& controls, BoxProtocol& protocol,
+                   LinkControl& linkControl, ErrorReporter& errors)
+    : link_(link), state_(live), controls_(controls), protocol_(protocol), linkControl_(linkControl),
+      errors_(errors)
 {
     texts_.header = LiveText::LcdHeaderConc;
 }
@@ -55,7 +52,7 @@ void LcdPanel::build()
         PortSeries& s = live.Data.Ports[p];
         const double fTemp = haveReading ? s.FTemp.at(i) : 0.0;
         const double conc = haveReading ? s.Conc.at(i) : 0.0;
-        const QString sn = state_.PortIdent[p][0].trimmed();
+        const QString sn = link_.PortIdent[p][0].trimmed();
         if (!sn.isEmpty()) {
             shown += 1;
             if (state_.PortShowIoR[p])
@@ -108,17 +105,15 @@ void LcdPanel::GetSensorSNC(bool linkHeld)
         if (linkHeld) {
             readIdentification();
             if (state_.Live.InitYet)
-                readPortStatus();
+                protocol_.readPortStatus();
             return;
         }
-        if (!link_.OverrideGetData()) {
+        if (LinkLease lease = linkControl_.take(); lease.held())
             readIdentification();
-            link_.KillOldGetData();
-        }
-        if (state_.Live.InitYet && !link_.OverrideGetData()) {
-            readPortStatus();
-            link_.KillOldGetData();
-        }
+        if (!state_.Live.InitYet)
+            return;
+        if (LinkLease lease = linkControl_.take(); lease.held())
+            protocol_.readPortStatus();
     } catch (const std::exception& e) {
         errors_.report(QStringLiteral("GetSensorSNC"), describeFailure(e));
     }
@@ -126,50 +121,16 @@ void LcdPanel::GetSensorSNC(bool linkHeld)
 
 bool LcdPanel::readIdentification()
 {
-    if (!transport_.GetSerialData(Cmd::SerialNumbers, Cmd::SerialNumbersBytes, Cmd::SerialNumbersTimeout))
+    if (!protocol_.readSerialNumbers())
         return false;
-    ReplyReader reply(state_.ReplyBuffer, errors_);
     QString snc;
     for (int p = 1; p <= 4; ++p) {
-        const int start = IdentBlock * (p - 1) + 1;
-        state_.PortIdent[p][0] = reply.ParseString(start, IdentChars);
-        state_.PortIdent[p][1] = reply.ParseString(start + IdentChars, IdentChars);
-        snc += QStringLiteral("P") + QString::number(p) + QStringLiteral(" is ") + state_.PortIdent[p][0]
-            + QStringLiteral("  ") + state_.PortIdent[p][1];
+        snc += QStringLiteral("P") + QString::number(p) + QStringLiteral(" is ") + link_.PortIdent[p][0]
+            + QStringLiteral("  ") + link_.PortIdent[p][1];
         if (p < 4)
             snc += LineBreak;
     }
     controls_.lblSNC = snc;
     controls_.lblSNCAlert = false;
     return true;
-}
-
-void LcdPanel::readPortStatus()
-{
-    if (!transport_.GetSerialData(Cmd::PortStatus, Cmd::PortStatusBytes, Cmd::PortStatusTimeout))
-        return;
-    for (int p = 1; p <= 4; ++p) {
-        state_.PortStatusA[p] = state_.ReplyBuffer(2 * p - 1);
-        state_.PortStatusB[p] = state_.ReplyBuffer(2 * p);
-    }
-}
-
-void LcdPanel::chkShowIoR_Click(bool checked)
-{
-    try {
-        if (!seam_ || !seam_->loadInfoEnabled())
-            return;
-        state_.Sensor.ShowIoR = checked ? 1 : 0;
-        seam_->appendMemoryStatus(state_.CrLf + (checked ? LiveText::ShowIoRStatus : LiveText::ShowConcStatus));
-        seam_->setChemCalFrameVisible(!checked);
-        if (checked)
-            seam_->setAlarmCaptions(LiveText::DoutIoRCaption, LiveText::DoutRangeIoR);
-        else
-            seam_->setAlarmCaptions(LiveText::DoutConcCaption, LiveText::DoutRangeConc);
-        seam_->SetUpGrid();
-        state_.DataChanged = true;
-        seam_->showDataChanged();
-    } catch (const std::exception& e) {
-        errors_.report(QStringLiteral("chkShowIoR_Click"), describeFailure(e));
-    }
 }

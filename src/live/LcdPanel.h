@@ -1,12 +1,12 @@
 #pragma once
 #include <QString>
 
-struct AppState;
+struct LinkState;
+struct LiveState;
 struct LiveControls;
-class SerialTransport;
+class BoxProtocol;
 class LinkControl;
 class ErrorReporter;
-class ShowIoRSeam;
 
 // The dEzo-like panel: one line per port with the end of the sensor's serial
 // number, its concentration (or IoR) and its fluid temperature; and the
@@ -29,17 +29,15 @@ public:
     static constexpr double MaxPlausibleTemp = 70.0;
     static constexpr double InAirConc = -113.0;
 
-    LcdPanel(AppState& state, LiveControls& controls, SerialTransport& transport, LinkControl& link,
-             ErrorReporter& errors);
+    LcdPanel(LinkState& link, LiveState& live, LiveControls& controls, BoxProtocol& protocol,
+             LinkControl& linkControl, ErrorReporter& errors);
 
     void LCD_Update2();
     // Reads the identification table (command 5) and, once data flows, the
     // port status bytes (command 10). linkHeld: the caller already holds the
     // link (the acquisition cycle), so no hand-over is made here.
     void GetSensorSNC(bool linkHeld);
-    void chkShowIoR_Click(bool checked);
 
-    void setShowIoRSeam(ShowIoRSeam* seam) { seam_ = seam; }
     const Texts& texts() const { return texts_; }
     int refreshCount() const;
 
@@ -47,13 +45,12 @@ private:
     void build();
     void refreshIdentification();
     bool readIdentification();
-    void readPortStatus();
 
-    AppState& state_;
+    LinkState& link_;
+    LiveState& state_;
     LiveControls& controls_;
-    SerialTransport& transport_;
-    LinkControl& link_;
+    BoxProtocol& protocol_;
+    LinkControl& linkControl_;
     ErrorReporter& errors_;
-    ShowIoRSeam* seam_ = nullptr;
     Texts texts_;
 };

@@ -7,18 +7,17 @@ LiveCommand selectLiveCommand(int firmwareVersion, bool highPrecision)
 {
     LiveCommand c;
     if (firmwareVersion >= UnaveragedFirmware) {
-        c.command = Cmd::LiveExtended;
-        c.replyBytes = Cmd::LiveLongBytes;
+        c.exchange = Exchanges::LiveLong;
         c.layout = LiveCommand::Layout::Long;
     } else if (highPrecision) {
-        c.command = Cmd::LiveExtended;
-        c.replyBytes = Cmd::LiveMidBytes;
+        c.exchange = Exchanges::LiveMid;
         c.layout = LiveCommand::Layout::Mid;
     } else {
-        c.command = Cmd::LiveShort;
-        c.replyBytes = Cmd::LiveShortBytes;
+        c.exchange = Exchanges::LiveShort;
         c.layout = LiveCommand::Layout::Short;
     }
+    c.command = c.exchange.command();
+    c.replyBytes = c.exchange.replyBytes;
     c.bytesPerPort = c.replyBytes / 4;
     return c;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "link/Exchanges.h"
 
 class ReplyReader;
 struct PortSeries;
@@ -6,6 +7,7 @@ struct PortSeries;
 // The live-data command of the box's firmware and the layout of its reply.
 struct LiveCommand {
     enum class Layout { Short, Mid, Long };
+    Exchange exchange;      // command 4 or 20 with its reply length
     int command = 0;        // 4 or 20
     int replyBytes = 0;     // 96, 160 or 304
     int bytesPerPort = 0;   // 24, 40 or 76

@@ -1,12 +1,20 @@
 #include "live/LiveDataController.h"
-#include "app/AppState.h"
 #include "core/Clock.h"
+#include "core/CustomDialogModes.h"
 #include "core/Dialogs.h"
 #include "core/ErrorReporter.h"
-#include "link/LinkControl.h"
 #include "core/LocaleTexts.h"
+#include "core/MainTabs.h"
+#include "core/MessageDialog.h"
+#include "core/ProgramState.h"
 #include "core/RuntimeErrors.h"
+#include "core/ShellEvents.h"
+#include "link/ConnectionManager.h"
+#include "link/LinkControl.h"
+#include "link/LinkState.h"
+#include "link/Services.h"
 #include "live/GraphQuantities.h"
+#include "live/LiveState.h"
 #include "live/LiveTexts.h"
 #include "live/LoadedDataLayout.h"
 #include "live/PointLogger.h"
@@ -18,40 +26,55 @@ namespace {
 constexpr int HintFromPoint = 11;
 }
 
-LiveDataController::LiveDataController(const Services& services, QObject* parent)
+LiveDataController::LiveDataController(const PageContext& context, LiveState& live, QObject* parent)
     : QObject(parent),
-      services_(services),
-      acquisition_(services.state, controls_, services.transport, services.clock, services.errors),
-      lcd_(services.state, controls_, services.transport, services.link, services.errors),
-      graph_(services.state, controls_, services.dialogs, services.errors)
+      context_(context),
+      s_(context.services),
+      live_(live),
+      acquisition_(s_.link, live, controls_, s_.protocol, s_.clock, s_.errors),
+      lcd_(s_.link, live, controls_, s_.protocol, s_.linkControl, s_.errors),
+      graph_(live, s_.link, controls_, s_.dialogs, s_.errors)
 {
-    controls_.graphTitle = services.state.ModelName + LiveText::GraphTitleSuffix;
+    controls_.graphTitle = s_.program.ModelName + LiveText::GraphTitleSuffix;
     acquisition_.setPointStored([this] {
         lcd_.LCD_Update2();
         emit lcdChanged();
     });
-    connect(&services.link.tmrGetMore(), &QTimer::timeout, this, &LiveDataController::tmrGetMore_Timer);
+    connect(&s_.linkControl.tmrGetMore(), &QTimer::timeout, this, &LiveDataController::tmrGetMore_Timer);
+    ShellEvents& events = context_.events;
+    connect(&events, &ShellEvents::linkOpened, this, [this] {
+        linkOpenedTalking();
+        InitGraphTab();
+    });
+    connect(&events, &ShellEvents::openAttemptEnded, this, [this] {
+        resetGraphEvery();
+        hideCommError();
+    });
+    connect(&events, &ShellEvents::linkClosed, this, [this] {
+        hideCommError();
+        live_.Live.GraphEvery = 1;
+    });
+    connect(&events, &ShellEvents::lineLost, this, &LiveDataController::hideCommError);
+    connect(&events, &ShellEvents::expertLevelChanged, this, &LiveDataController::changed);
 }
 
 void LiveDataController::changed() { emit controlsChanged(); }
 
 void LiveDataController::tmrGetMore_Timer()
 {
-    AppState& st = services_.state;
-    if (services_.link.tmrGetMore().isActive() && !controls_.PauseGraph)
+    if (s_.linkControl.tmrGetMore().isActive() && !controls_.PauseGraph)
         GetMoreData();
     if (controls_.PauseGraph)
-        st.AbortWait = false;
+        s_.link.AbortWait = false;
 }
 
 void LiveDataController::GetMoreData()
 {
-    AppState& st = services_.state;
     // A cycle never starts while another one waits for its reply.
-    if (st.GetDataBusy)
+    if (live_.GetDataBusy)
         return;
     try {
-        LiveData& live = st.Live;
+        LiveData& live = live_.Live;
         const bool errorShown = controls_.lblErrorVisible;
         const bool initYet = live.InitYet;
         const bool stored = acquisition_.GetDataPoint();
@@ -61,7 +84,7 @@ void LiveDataController::GetMoreData()
         // not write the previous point a second time.
         if (stored && logger_ && logger_->logsEveryPoint() && live.InitYet)
             logger_->LogDataNow();
-        services_.link.tmrGetMore().setInterval(1);
+        s_.linkControl.tmrGetMore().setInterval(1);
         bool hint = false;
         if (stored && live.Data.Head >= HintFromPoint && controls_.TabSensorNum != GraphPorts::AllPortsTab
             && !live.Minus113Seen) {
@@ -76,76 +99,67 @@ void LiveDataController::GetMoreData()
         if (hint || errorShown != controls_.lblErrorVisible || initYet != live.InitYet)
             changed();
     } catch (const std::exception& e) {
-        services_.errors.report(QStringLiteral("GetMoreData"), describeFailure(e));
+        s_.errors.report(QStringLiteral("GetMoreData"), describeFailure(e));
     }
 }
 
 void LiveDataController::InitGraphTab()
 {
-    AppState& st = services_.state;
     try {
-        controls_.graphTitle = st.ModelName + LiveText::GraphTitleSuffix;
-        st.Live.InitYet = false;
+        // Held for the firmware and identification reads; polling restarts
+        // when the reset is done (or when the open that runs it ends).
+        LinkLease lease = s_.linkControl.take();
+        LiveData& live = live_.Live;
+        controls_.graphTitle = s_.program.ModelName + LiveText::GraphTitleSuffix;
+        live.InitYet = false;
         controls_.lblErrorVisible = false;
-        if (hooks_.GetFirmwareVersion)
-            hooks_.GetFirmwareVersion();
-        lcd_.GetSensorSNC(false);
+        context_.connection.GetFirmwareVersion();
+        lcd_.GetSensorSNC(true);
         controls_.TabWhichData = GraphQuantity::Conc;
         controls_.TabSensorNum = 0;
-        const QDateTime now = services_.clock.now();
-        st.Live.TimeZeroText = LocaleTexts::shortDate(now.date()) + QLatin1Char(' ')
-            + LocaleTexts::shortTime(now.time());
-        st.Live.Data.reset(st.BufferSize, st.FirmwareVersion >= UnaveragedFirmware);
-        st.Live.Graph.reset(st.BufferSize, false);
+        const QDateTime now = s_.clock.now();
+        live.TimeZeroText = LocaleTexts::shortDate(now.date()) + QLatin1Char(' ') + LocaleTexts::shortTime(now.time());
+        live.Data.reset(live_.BufferSize, s_.link.FirmwareVersion >= UnaveragedFirmware);
+        live.Graph.reset(live_.BufferSize, false);
         graph_.resetAxes();
-        st.Live.FirstTick = 0;
-        st.AbortWait = false;
-        st.OverrideActive = false;
-        services_.link.tmrGetMore().setInterval(1);
-        if (hooks_.enableLoggingTab)
-            hooks_.enableLoggingTab();
+        live.FirstTick = 0;
+        s_.linkControl.tmrGetMore().setInterval(1);
+        context_.tabs.setTabEnabled(MainTab::Logging, true);
         lcd_.LCD_Update2();
         graph_.DisplayData();
         emit lcdChanged();
         changed();
     } catch (const std::exception& e) {
-        services_.errors.report(QStringLiteral("InitGraphTab"), describeFailure(e));
+        s_.errors.report(QStringLiteral("InitGraphTab"), describeFailure(e));
     }
 }
 
 void LiveDataController::ClearScreen_Click()
 {
-    AppState& st = services_.state;
     try {
-        const bool yes = hooks_.askClearAllGraphs
-            ? hooks_.askClearAllGraphs()
-            : services_.dialogs.message(LiveText::ClearTitle, LiveText::ClearQuestion, MsgButtons::YesNo,
-                                        MsgIcon::Question)
-                == MsgAnswer::Yes;
-        if (!yes)
+        MessageDialog& dialog = context_.messageDialog();
+        dialog.Display(LiveText::ClearTitle, LiveText::ClearQuestion, CustomDialogModes::YesNo);
+        if (!dialog.DialogAnswer())
             return;
         controls_.ClearScreenEnabled = false;
         changed();
         const int portTab = controls_.TabSensorNum;
         const int quantityTab = controls_.TabWhichData;
-        const long long firstTick = st.Live.FirstTick;
-        const bool logTimer = hooks_.loggingTimerEnabled && hooks_.loggingTimerEnabled();
-        st.Live.Minus113Seen = false;
+        const long long firstTick = live_.Live.FirstTick;
+        live_.Live.Minus113Seen = false;
         controls_.FindTempCompOffered = false;
-        services_.link.tmrGetMore().stop();
-        if (hooks_.setLoggingTimerEnabled)
-            hooks_.setLoggingTimerEnabled(false);
+        s_.linkControl.tmrGetMore().stop();
+        emit clearAllGraphsStarted();
         InitGraphTab();
-        st.Live.FirstTick = firstTick;
+        live_.Live.FirstTick = firstTick;
         controls_.TabSensorNum = portTab;
         controls_.TabWhichData = quantityTab;
-        if (hooks_.setLoggingTimerEnabled)
-            hooks_.setLoggingTimerEnabled(logTimer);
+        emit clearAllGraphsFinished();
         controls_.ClearScreenEnabled = true;
         graph_.DisplayData();
         changed();
     } catch (const std::exception& e) {
-        services_.errors.report(QStringLiteral("ClearScreen_Click"), describeFailure(e));
+        s_.errors.report(QStringLiteral("ClearScreen_Click"), describeFailure(e));
     }
 }
 
@@ -153,7 +167,7 @@ void LiveDataController::PauseGraph_Click(bool checked)
 {
     controls_.PauseGraph = checked;
     if (checked)
-        services_.state.Live.CommGap = true;
+        live_.Live.CommGap = true;
     changed();
 }
 
@@ -162,7 +176,7 @@ void LiveDataController::cBoxGraphScale_Click(int index)
     if (index < 0 || index >= int(std::size(LiveText::GraphScaleFactors)))
         return;
     controls_.graphScaleIndex = index;
-    services_.state.Live.GraphEvery = LiveText::GraphScaleFactors[index];
+    live_.Live.GraphEvery = LiveText::GraphScaleFactors[index];
     changed();
 }
 
@@ -178,7 +192,7 @@ void LiveDataController::UpdateSensorInfo_Click()
         lcd_.GetSensorSNC(false);
         changed();
     } catch (const std::exception& e) {
-        services_.errors.report(QStringLiteral("UpdateSensorInfo_Click"), describeFailure(e));
+        s_.errors.report(QStringLiteral("UpdateSensorInfo_Click"), describeFailure(e));
     }
 }
 
@@ -196,8 +210,7 @@ void LiveDataController::TabWhichData_Click(int quantity)
 
 void LiveDataController::linkOpenedTalking()
 {
-    AppState& st = services_.state;
-    st.Live.LoadedData = false;
+    live_.Live.LoadedData = false;
     controls_.portTabEnabled.fill(true);
     controls_.quantityTabEnabled.fill(true);
     controls_.TabSensorNum = 0;
@@ -217,7 +230,7 @@ void LiveDataController::linkOpenedTalking()
 
 void LiveDataController::resetGraphEvery()
 {
-    services_.state.Live.GraphEvery = 1;
+    live_.Live.GraphEvery = 1;
     controls_.graphScaleIndex = 0;
     controls_.graphScaleVisible = true;
     changed();
@@ -231,11 +244,11 @@ void LiveDataController::hideCommError()
 
 void LiveDataController::showLoadedData(const LoadedDataLayout& layout)
 {
-    AppState& st = services_.state;
     try {
-        st.Live.LoadedData = true;
-        if (hooks_.selectGraphPage)
-            hooks_.selectGraphPage();
+        live_.Live.LoadedData = true;
+        context_.tabs.setTabVisible(MainTab::Graph, true);
+        context_.tabs.setTabEnabled(MainTab::Graph, true);
+        context_.tabs.selectTab(MainTab::Graph);
         for (int p = 1; p <= 4; ++p)
             controls_.portTabEnabled[p - 1] = layout.PortHasColumns[p];
         controls_.portTabEnabled[GraphPorts::AllPortsTab] = true;
@@ -249,7 +262,7 @@ void LiveDataController::showLoadedData(const LoadedDataLayout& layout)
         controls_.ClearScreenEnabled = false;
         controls_.graphScaleEnabled = false;
         controls_.lblErrorVisible = false;
-        const QString path = layout.FileName.isEmpty() ? st.LogFilePath : layout.FileName;
+        const QString path = layout.FileName;
         QString name = QFileInfo(path).fileName();
         const int backslash = name.lastIndexOf(QLatin1Char('\\'));
         if (backslash >= 0)
@@ -259,6 +272,6 @@ void LiveDataController::showLoadedData(const LoadedDataLayout& layout)
         graph_.showLoadedData(layout.PortHasColumns);
         changed();
     } catch (const std::exception& e) {
-        services_.errors.report(QStringLiteral("LoadSavedData_Click"), describeFailure(e));
+        s_.errors.report(QStringLiteral("LoadSavedData_Click"), describeFailure(e));
     }
 }

@@ -3,42 +3,31 @@
 #include "live/DataGraph.h"
 #include "live/LcdPanel.h"
 #include "live/LiveControls.h"
-#include "core/Services.h"
+#include "core/PageContext.h"
 #include <QObject>
-#include <functional>
 
+struct LiveState;
 struct LoadedDataLayout;
 class PointLogger;
 
-// What the live-data page needs from the rest of the window. Each hook may be
-// left empty where the window has nothing to offer yet.
-struct LiveDataHooks {
-    std::function<void()> GetFirmwareVersion;            // reads the firmware; starts polling
-    std::function<void()> enableLoggingTab;              // main tab 2
-    std::function<void()> selectGraphPage;               // main tab 1, enabled and selected
-    std::function<bool()> loggingTimerEnabled;           // tmrLogData
-    std::function<void(bool)> setLoggingTimerEnabled;
-    std::function<bool()> askClearAllGraphs;             // the "Clear All Graphs" question; true = yes
-};
-
 // The live-data logic of the graph page: the acquisition cycle driven by
 // tmrGetMore, the LCD panel, the graph reset and "Clear All Graphs", and the
-// switch to a loaded log file and back.
+// switch to a loaded log file and back. It follows the link through the
+// shell's events.
 class LiveDataController : public QObject {
     Q_OBJECT
 public:
-    explicit LiveDataController(const Services& services, QObject* parent = nullptr);
+    LiveDataController(const PageContext& context, LiveState& live, QObject* parent = nullptr);
 
+    // The logger that writes a line for each stored point (none: no logging).
     void setPointLogger(PointLogger* logger) { logger_ = logger; }
-    void setHooks(LiveDataHooks hooks) { hooks_ = std::move(hooks); }
-    // For filling in one hook later (the logging page: the logging timer).
-    LiveDataHooks& hooks() { return hooks_; }
 
     Acquisition& acquisition() { return acquisition_; }
     LcdPanel& lcd() { return lcd_; }
     DataGraph& graph() { return graph_; }
     LiveControls& controls() { return controls_; }
-    const Services& services() const { return services_; }
+    const PageContext& context() const { return context_; }
+    LiveState& live() { return live_; }
 
     // Acquisition
     void tmrGetMore_Timer();
@@ -54,7 +43,7 @@ public:
     void TabSensorNum_Click(int tab);
     void TabWhichData_Click(int quantity);
 
-    // Effects of the connection logic on this page.
+    // Effects of the link on this page.
     void linkOpenedTalking();          // a box answered: live controls back, pause reset
     void resetGraphEvery();            // GraphEvery 1, "Every point" shown
     void hideCommError();              // the link was closed or reopened
@@ -64,15 +53,20 @@ public:
 signals:
     void controlsChanged();
     void lcdChanged();
+    // "Clear All Graphs" is about to reset the graph (timed logging pauses)
+    // and has finished (timed logging resumes as it was).
+    void clearAllGraphsStarted();
+    void clearAllGraphsFinished();
 
 private:
     void changed();
 
-    Services services_;
+    PageContext context_;
+    const Services& s_;
+    LiveState& live_;
     LiveControls controls_;
     Acquisition acquisition_;
     LcdPanel lcd_;
     DataGraph graph_;
     PointLogger* logger_ = nullptr;
-    LiveDataHooks hooks_;
 };

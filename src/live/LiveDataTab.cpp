@@ -1,5 +1,7 @@
 #include "live/LiveDataTab.h"
-#include "app/AppState.h"
+#include "core/ProgramState.h"
+#include "link/Services.h"
+#include "live/LiveState.h"
 #include "core/ErrorReporter.h"
 #include "core/RuntimeErrors.h"
 #include "live/DataGraphView.h"
@@ -254,7 +256,7 @@ void LiveDataTab::syncControls()
 {
     const LiveControls& c = controller_.controls();
     // The expert level offers the last three quantity tabs and the wizard.
-    const bool expert = controller_.services().state.ExpertLevel >= 1;
+    const bool expert = controller_.context().services.program.ExpertLevel >= 1;
     graphFrame_->setTitle(c.graphTitle);
     {
         const QSignalBlocker b1(tabSensorNum_);
@@ -294,7 +296,7 @@ void LiveDataTab::syncControls()
         sncAlertShown_ = c.lblSNCAlert;
         lblSNC_->setStyleSheet(sncAlertShown_ ? QStringLiteral("color: rgb(255,0,0);") : QString());
     }
-    initYet_->setText(controller_.services().state.Live.InitYet ? QStringLiteral("True") : QStringLiteral("False"));
+    initYet_->setText(controller_.live().Live.InitYet ? QStringLiteral("True") : QStringLiteral("False"));
     syncGraphTexts();
 }
 
@@ -321,7 +323,7 @@ void LiveDataTab::statAverage_Click()
     try {
         QApplication::clipboard()->setText(controller_.graph().labels().statAverage);
     } catch (const std::exception& e) {
-        controller_.services().errors.report(QStringLiteral("statAverage_Click"), describeFailure(e));
+        controller_.context().services.errors.report(QStringLiteral("statAverage_Click"), describeFailure(e));
     }
 }
 

@@ -1,21 +1,11 @@
 #pragma once
 
-class MainWindow;
-class ConnectionManager;
+struct LiveState;
+struct PageContext;
 class LiveDataTab;
-class QWidget;
 
-// The data graph page as the main window holds it: the page, its logic and
-// their ties to the window (tab strip, message dialog, connection logic).
+// The data graph page of main tab 1: the page and the live-data logic it
+// owns, which follows the link through the shell's events.
 namespace LiveGraphPage {
-// Builds the page for main tab 1; the page owns its LiveDataController.
-LiveDataTab* create(MainWindow& window);
-// The window's graph page (nullptr while it has none).
-LiveDataTab* of(QWidget* window);
-
-// The connection logic's effects on the graph page.
-void linkOpenedTalking(QWidget* window);
-void InitGraphTab(QWidget* window, ConnectionManager& link);
-void afterOpenAttempt(QWidget* window);
-void hideCommError(QWidget* window);
+LiveDataTab* create(const PageContext& context, LiveState& live);
 }

@@ -22,16 +22,6 @@ inline const QString NoSensor = QStringLiteral("(no sensor present)");
 inline const QString InAir = QStringLiteral("(in air?)");
 inline const QString LcdPause = QStringLiteral("Pause LCD");
 
-// Show-IoR switch of the current sensor (captions of the calibration page)
-inline const QString ShowIoRStatus = QStringLiteral("Show IoR on LCD");
-inline const QString ShowConcStatus = QStringLiteral("Show Conc on LCD");
-inline const QString DoutIoRCaption = QStringLiteral(
-    "Lowest IoR@20                               RIU                                                           Highest IoR@20                              RIU");
-inline const QString DoutConcCaption = QStringLiteral(
-    "Lowest Concentration                      %                                                            Highest Concentration                     %");
-inline const QString DoutRangeIoR = QStringLiteral("Alarm outside IoR@20 range");
-inline const QString DoutRangeConc = QStringLiteral("Alarm outside concentration range");
-
 // Data graph
 inline const QString GraphTitleSuffix = QStringLiteral(" Data Graph and Logging");
 inline const QString XAxisTitle = QStringLiteral("Time (h:m:s)");

@@ -1,5 +1,8 @@
 #include "logging/DataLogger.h"
-#include "app/AppState.h"
+#include "core/ProgramState.h"
+#include "link/LinkState.h"
+#include "live/LiveState.h"
+#include "logging/LoggingState.h"
 #include "core/Clock.h"
 #include "core/Dialogs.h"
 #include "core/ErrorReporter.h"
@@ -43,19 +46,19 @@ QString folderOf(const QString& path)
 
 }
 
-DataLogger::DataLogger(AppState& state, ErrorReporter& errors, Dialogs& dialogs,
+DataLogger::DataLogger(const LoggingParts& parts, ErrorReporter& errors, Dialogs& dialogs,
                        MessageDialogSource messageDialog, Clock& clock, QObject* parent)
-    : QObject(parent), state_(state), errors_(errors), dialogs_(dialogs), messageDialog_(std::move(messageDialog)),
+    : QObject(parent), st_(parts), errors_(errors), dialogs_(dialogs), messageDialog_(std::move(messageDialog)),
       clock_(clock),
       tmrLogData_(this)
 {
-    controls_.txtFilename = state_.LogFilePath;
+    controls_.txtFilename = st_.log.LogFilePath;
     status_.StartCaption = LoggingTexts::StartLogging;
     dialogFolder_ = QDir::currentPath();
     connect(&tmrLogData_, &QTimer::timeout, this, &DataLogger::tmrLogData_Timer);
 }
 
-bool DataLogger::logsEveryPoint() const { return state_.LoggingActive && state_.LogWhen == 0; }
+bool DataLogger::logsEveryPoint() const { return st_.log.LoggingActive && st_.log.LogWhen == 0; }
 
 void DataLogger::setGraphQueries(std::function<bool()> pauseGraphChecked,
                                  std::function<bool()> commErrorShown)
@@ -68,7 +71,7 @@ void DataLogger::setGraphQueries(std::function<bool()> pauseGraphChecked,
 
 void DataLogger::showFilename(const QString& path)
 {
-    state_.LogFilePath = path;
+    st_.log.LogFilePath = path;
     controls_.txtFilename = path;
     emit controlsChanged();
 }
@@ -76,7 +79,7 @@ void DataLogger::showFilename(const QString& path)
 void DataLogger::txtFilename_Change(const QString& text)
 {
     controls_.txtFilename = text;
-    state_.LogFilePath = text;
+    st_.log.LogFilePath = text;
 }
 
 void DataLogger::txtLogRoll_Change(const QString& text) { controls_.txtLogRoll = text; }
@@ -87,7 +90,7 @@ void DataLogger::cboxWhen_Click(int index)
     if (index < 0 || index > 5)
         return;
     controls_.cboxWhen = index;
-    state_.LogWhen = index;
+    st_.log.LogWhen = index;
 }
 
 void DataLogger::btnDataSelect_Click(int index)
@@ -95,7 +98,7 @@ void DataLogger::btnDataSelect_Click(int index)
     if (index < 0 || index > 2)
         return;
     controls_.btnDataSelect = index;
-    state_.DataMode = index;
+    st_.log.DataMode = index;
 }
 
 void DataLogger::AlsoSave_Click(bool checked) { controls_.AlsoSave = checked; }
@@ -105,19 +108,19 @@ void DataLogger::Port_Click(int port, bool checked)
     if (port < 1 || port > 4)
         return;
     controls_.Port[static_cast<size_t>(port)] = checked;
-    state_.PortActive[static_cast<size_t>(port)] = checked ? 1 : 0;
+    st_.live.PortActive[static_cast<size_t>(port)] = checked ? 1 : 0;
 }
 
 void DataLogger::refreshControls()
 {
-    controls_.cboxWhen = (state_.LogWhen >= 0 && state_.LogWhen <= 5) ? state_.LogWhen : 0;
-    controls_.txtFilename = state_.LogFilePath;
+    controls_.cboxWhen = (st_.log.LogWhen >= 0 && st_.log.LogWhen <= 5) ? st_.log.LogWhen : 0;
+    controls_.txtFilename = st_.log.LogFilePath;
     for (int p = 1; p <= 4; ++p)
-        controls_.Port[static_cast<size_t>(p)] = state_.PortActive[static_cast<size_t>(p)] != 0;
+        controls_.Port[static_cast<size_t>(p)] = st_.live.PortActive[static_cast<size_t>(p)] != 0;
     // A run of unaveraged data stores DataMode 1; the page keeps showing its choice.
-    const bool unaveragedChoice = controls_.btnDataSelect == 2 && state_.DataMode == 1;
+    const bool unaveragedChoice = controls_.btnDataSelect == 2 && st_.log.DataMode == 1;
     if (!unaveragedChoice)
-        controls_.btnDataSelect = (state_.DataMode >= 0 && state_.DataMode <= 2) ? state_.DataMode : 1;
+        controls_.btnDataSelect = (st_.log.DataMode >= 0 && st_.log.DataMode <= 2) ? st_.log.DataMode : 1;
     emit controlsChanged();
 }
 
@@ -126,15 +129,15 @@ void DataLogger::refreshControls()
 QString DataLogger::runningText() const
 {
     return (logUnaveraged_ ? LoggingTexts::LoggingRawToFile : LoggingTexts::LoggingToFile)
-        + QString::number(numFiles_) + QStringLiteral("...") + state_.CrLf
+        + QString::number(numFiles_) + QStringLiteral("...") + st_.program.CrLf
         + QString::number(pointsLogged_) + LoggingTexts::PointsSoFar;
 }
 
 QString DataLogger::finishedText() const
 {
     const QDateTime now = clock_.now();
-    return QString::number(pointsLogged_) + LoggingTexts::PointsLoggedToFile + state_.CrLf
-        + LoggingTexts::LoggingFinishedAt + state_.CrLf + LocaleTexts::hhmmss(now.time()) + state_.CrLf
+    return QString::number(pointsLogged_) + LoggingTexts::PointsLoggedToFile + st_.program.CrLf
+        + LoggingTexts::LoggingFinishedAt + st_.program.CrLf + LocaleTexts::hhmmss(now.time()) + st_.program.CrLf
         + QStringLiteral("on ") + QLocale().toString(now.date(), QStringLiteral("MMM dd yy"));
 }
 
@@ -145,9 +148,9 @@ void DataLogger::finishLogging(bool hideStatus)
     if (!pending_.isEmpty() && !flushPending())
         errors_.report(QStringLiteral("LogDataNow"),
                        LoggingTexts::LinesDropped + QString::number(pending_.size()),
-                       state_.LogFilePath);
+                       st_.log.LogFilePath);
     pending_.clear();
-    state_.LoggingActive = false;
+    st_.log.LoggingActive = false;
     status_.StartCaption = LoggingTexts::StartLogging;
     if (hideStatus) {
         status_.lblLoggingVisible = false;
@@ -165,7 +168,7 @@ void DataLogger::stopLogging()
 {
     try {
         tmrLogData_.stop();
-        if (state_.LoggingActive)
+        if (st_.log.LoggingActive)
             finishLogging(true);
     } catch (const std::exception& e) {
         errors_.report(QStringLiteral("stopLogging"), describeFailure(e));
@@ -218,14 +221,14 @@ void DataLogger::Start_Click()
         logUnaveraged_ = false;
         numFiles_ = 1;
 
-        if (state_.LoggingActive) {
+        if (st_.log.LoggingActive) {
             finishLogging(false);
             return;
         }
 
         if (!validateSettings()) {
             tmrLogData_.stop();
-            state_.LoggingActive = false;
+            st_.log.LoggingActive = false;
             status_.StartCaption = LoggingTexts::StartLogging;
             status_.lblLoggingVisible = false;
             status_.lblFilesizeVisible = false;
@@ -235,21 +238,21 @@ void DataLogger::Start_Click()
             return;
         }
 
-        if (!QDir(folderOf(state_.LogFilePath)).exists()) {
-            dialogs_.message(state_.ProgramName,
-                             LoggingTexts::FolderMissing + state_.CrLf + LoggingTexts::FolderMissing2,
+        if (!QDir(folderOf(st_.log.LogFilePath)).exists()) {
+            dialogs_.message(st_.program.ProgramName,
+                             LoggingTexts::FolderMissing + st_.program.CrLf + LoggingTexts::FolderMissing2,
                              MsgButtons::Ok, MsgIcon::None);
             return;
         }
 
         for (int p = 1; p <= 4; ++p)
-            state_.PortActive[static_cast<size_t>(p)] = controls_.Port[static_cast<size_t>(p)] ? 1 : 0;
-        state_.LogFilePath = controls_.txtFilename;
+            st_.live.PortActive[static_cast<size_t>(p)] = controls_.Port[static_cast<size_t>(p)] ? 1 : 0;
+        st_.log.LogFilePath = controls_.txtFilename;
 
-        state_.DataMode = controls_.btnDataSelect == 0 ? 0 : 1;
+        st_.log.DataMode = controls_.btnDataSelect == 0 ? 0 : 1;
         logUnaveraged_ = controls_.btnDataSelect == 2;
-        state_.LogWhen = controls_.cboxWhen;
-        state_.LoggingActive = true;
+        st_.log.LogWhen = controls_.cboxWhen;
+        st_.log.LoggingActive = true;
         pending_.clear();
         failureReported_ = false;
         droppedLines_ = 0;
@@ -257,7 +260,7 @@ void DataLogger::Start_Click()
 
         status_.lblLoggingColour = LoggingTexts::ColourLogging;
         status_.lblLoggingText = (logUnaveraged_ ? LoggingTexts::LoggingRawToFile : LoggingTexts::LoggingToFile)
-            + QString::number(numFiles_) + QStringLiteral("...") + state_.CrLf;
+            + QString::number(numFiles_) + QStringLiteral("...") + st_.program.CrLf;
 
         if (PrepDataFile())
             SaveLegend(0);
@@ -274,7 +277,7 @@ void DataLogger::Start_Click()
         status_.FileSizeVisible = true;
         pointsLogged_ = n;
 
-        if (state_.LogWhen != 0) {
+        if (st_.log.LogWhen != 0) {
             tmrLogData_.setInterval(FirstTickMs);
             tmrLogData_.start();
         }
@@ -288,13 +291,13 @@ void DataLogger::Start_Click()
 
 void DataLogger::saveExistingData()
 {
-    const RingBuffer& data = state_.Live.Data;
-    const int when = (state_.LogWhen >= 0 && state_.LogWhen <= 5) ? state_.LogWhen : 0;
+    const RingBuffer& data = st_.live.Live.Data;
+    const int when = (st_.log.LogWhen >= 0 && st_.log.LogWhen <= 5) ? st_.log.LogWhen : 0;
     const long long stepMs = 1000LL * IntervalSeconds[when];
     const std::vector<int> order = data.orderedIndexes();
     QByteArray bytes;
     int n = 0;
-    if (!order.empty() && state_.Live.InitYet) {
+    if (!order.empty() && st_.live.Live.InitYet) {
         long long threshold = data.Wrapped ? data.Time.at(static_cast<size_t>(order.front())) : 0;
         for (int i : order) {
             const long long t = data.Time.at(static_cast<size_t>(i));
@@ -303,15 +306,15 @@ void DataLogger::saveExistingData()
             const QString line = ConstructSaveLine(i, logUnaveraged_);
             if (line.isEmpty())
                 break;
-            bytes += (line + state_.CrLf).toUtf8();
+            bytes += (line + st_.program.CrLf).toUtf8();
             threshold = t + stepMs;
             ++n;
         }
     }
     if (n > 0) {
-        const LogFileWriter::Result r = LogFileWriter::append(state_.LogFilePath, bytes);
+        const LogFileWriter::Result r = LogFileWriter::append(st_.log.LogFilePath, bytes);
         if (!r.ok) {
-            errors_.report(QStringLiteral("Start_Click"), r.description, state_.LogFilePath);
+            errors_.report(QStringLiteral("Start_Click"), r.description, st_.log.LogFilePath);
             n = 0;
         }
     }
@@ -324,8 +327,8 @@ void DataLogger::saveExistingData()
 bool DataLogger::PrepDataFile()
 {
     try {
-        const QByteArray header = LogLineFormat::headerBlock(state_, logUnaveraged_).toUtf8();
-        QString name = LogFileNaming::freeStampedName(state_.LogFilePath, clock_.now(),
+        const QByteArray header = LogLineFormat::headerBlock(st_, logUnaveraged_).toUtf8();
+        QString name = LogFileNaming::freeStampedName(st_.log.LogFilePath, clock_.now(),
                                                       &LogFileWriter::nameTaken);
         LogFileWriter::Result r;
         // The name can be taken between the look and the creation; never replace it.
@@ -351,10 +354,10 @@ bool DataLogger::SaveLegend(int flag)
 {
     try {
         const QString line = flag != 0 ? QString()
-                                       : LogLineFormat::legendLine(LogLineFormat::layoutOf(state_, logUnaveraged_));
-        const LogFileWriter::Result r = LogFileWriter::append(state_.LogFilePath, (line + state_.CrLf).toUtf8());
+                                       : LogLineFormat::legendLine(LogLineFormat::layoutOf(st_, logUnaveraged_));
+        const LogFileWriter::Result r = LogFileWriter::append(st_.log.LogFilePath, (line + st_.program.CrLf).toUtf8());
         if (!r.ok) {
-            errors_.report(QStringLiteral("SaveLegend"), r.description, state_.LogFilePath);
+            errors_.report(QStringLiteral("SaveLegend"), r.description, st_.log.LogFilePath);
             return false;
         }
         return true;
@@ -367,7 +370,7 @@ bool DataLogger::SaveLegend(int flag)
 QString DataLogger::ConstructSaveLine(int i, bool unaveraged)
 {
     try {
-        return LogLineFormat::dataLine(state_.Live.Data, i, LogLineFormat::layoutOf(state_, unaveraged));
+        return LogLineFormat::dataLine(st_.live.Live.Data, i, LogLineFormat::layoutOf(st_, unaveraged));
     } catch (const std::exception& e) {
         errors_.report(QStringLiteral("ConstructSaveLine"), describeFailure(e));
         return QString();
@@ -376,7 +379,7 @@ QString DataLogger::ConstructSaveLine(int i, bool unaveraged)
 
 bool DataLogger::rollOverFile()
 {
-    state_.LogFilePath = LogFileNaming::cutStamp(state_.LogFilePath);
+    st_.log.LogFilePath = LogFileNaming::cutStamp(st_.log.LogFilePath);
     return PrepDataFile() && SaveLegend(0);
 }
 
@@ -397,7 +400,7 @@ void DataLogger::keepPendingBounded()
     pending_.erase(pending_.begin(), pending_.begin() + excess);
     if (droppedLines_ == 0)
         errors_.report(QStringLiteral("LogDataNow"),
-                       LoggingTexts::LinesDropped + QString::number(excess), state_.LogFilePath);
+                       LoggingTexts::LinesDropped + QString::number(excess), st_.log.LogFilePath);
     droppedLines_ += excess;
 }
 
@@ -409,15 +412,15 @@ bool DataLogger::flushPending()
         QByteArray bytes;
         // A file that vanished (or was never written) gets its header and
         // legend again, so every file stays readable on its own.
-        if (LogFileWriter::fileLength(state_.LogFilePath) == 0) {
-            const LogLineFormat::Layout layout = LogLineFormat::layoutOf(state_, logUnaveraged_);
-            bytes += (LogLineFormat::headerBlock(state_, logUnaveraged_) + LogLineFormat::legendLine(layout)
-                      + state_.CrLf)
+        if (LogFileWriter::fileLength(st_.log.LogFilePath) == 0) {
+            const LogLineFormat::Layout layout = LogLineFormat::layoutOf(st_, logUnaveraged_);
+            bytes += (LogLineFormat::headerBlock(st_, logUnaveraged_) + LogLineFormat::legendLine(layout)
+                      + st_.program.CrLf)
                          .toUtf8();
         }
         for (const QString& line : pending_)
-            bytes += (line + state_.CrLf).toUtf8();
-        return LogFileWriter::append(state_.LogFilePath, bytes);
+            bytes += (line + st_.program.CrLf).toUtf8();
+        return LogFileWriter::append(st_.log.LogFilePath, bytes);
     };
 
     LogFileWriter::Result r = writePending();
@@ -426,7 +429,7 @@ bool DataLogger::flushPending()
         if (rollOverFile()) {
             r = writePending();
             errors_.report(QStringLiteral("LogDataNow"), LoggingTexts::PermissionDeniedRollover,
-                           state_.LogFilePath);
+                           st_.log.LogFilePath);
         } else {
             r.ok = false;
             r.description = RuntimeError::PermissionDenied;
@@ -441,13 +444,13 @@ bool DataLogger::flushPending()
         failureReported_ = false;
         if (droppedLines_ > 0) {
             errors_.report(QStringLiteral("LogDataNow"), LoggingTexts::LinesDropped + QString::number(droppedLines_),
-                           state_.LogFilePath);
+                           st_.log.LogFilePath);
             droppedLines_ = 0;
         }
         return true;
     }
     if (!failureReported_) {
-        errors_.report(QStringLiteral("LogDataNow"), failureDetails(r.description), state_.LogFilePath);
+        errors_.report(QStringLiteral("LogDataNow"), failureDetails(r.description), st_.log.LogFilePath);
         failureReported_ = true;
     }
     keepPendingBounded();
@@ -466,7 +469,7 @@ void DataLogger::LogDataNow()
             numFiles_ += 1;
             dataLogLineCnt_ = 0;
         }
-        const QString line = ConstructSaveLine(state_.Live.Data.Head, logUnaveraged_);
+        const QString line = ConstructSaveLine(st_.live.Live.Data.Head, logUnaveraged_);
         if (!line.isEmpty())
             pending_.push_back(line);
         flushPending();
@@ -487,12 +490,12 @@ void DataLogger::tmrLogData_Timer()
 {
     try {
         const bool paused = pauseGraphChecked_ && pauseGraphChecked_();
-        if (tmrLogData_.interval() <= FiveMinuteLoggingTick && !paused && state_.LoggingActive) {
+        if (tmrLogData_.interval() <= FiveMinuteLoggingTick && !paused && st_.log.LoggingActive) {
             const bool commError = commErrorShown_ && commErrorShown_();
-            if (state_.Live.InitYet && !commError)
+            if (st_.live.Live.InitYet && !commError)
                 LogDataNow();
         }
-        const int when = state_.LogWhen;
+        const int when = st_.log.LogWhen;
         if (tmrLogData_.interval() == FirstTickMs && when >= 1 && when <= 5)
             tmrLogData_.setInterval(TimerInterval[when]);
         if (when == 5) {
@@ -509,13 +512,13 @@ void DataLogger::tmrLogData_Timer()
 void DataLogger::Browse_Click()
 {
     try {
-        const QString filter = state_.ModelName + QStringLiteral(" CSV Data File (*.csv);;All files (*.*)");
+        const QString filter = st_.program.ModelName + QStringLiteral(" CSV Data File (*.csv);;All files (*.*)");
         const QString path = dialogs_.saveFileName(QStringLiteral("Save As"), dialogFolder_, filter);
         if (path.isEmpty())
             return;
         if (QFileInfo::exists(path)) {
             const MsgAnswer a = dialogs_.message(LoggingTexts::SaveAsWarning,
-                                                 LoggingTexts::FileExists + state_.CrLf + LoggingTexts::OverwriteFile,
+                                                 LoggingTexts::FileExists + st_.program.CrLf + LoggingTexts::OverwriteFile,
                                                  MsgButtons::OkCancel, MsgIcon::Warning);
             if (a != MsgAnswer::Ok)
                 return;

@@ -1,5 +1,6 @@
 #pragma once
 #include "live/PointLogger.h"
+#include "logging/LoggingState.h"
 #include <QDateTime>
 #include <QObject>
 #include <QString>
@@ -8,7 +9,7 @@
 #include <array>
 #include <functional>
 
-struct AppState;
+struct LoggingParts;
 class ErrorReporter;
 class Dialogs;
 class Clock;
@@ -57,7 +58,7 @@ public:
     // `messageDialog` when it is needed; plain boxes and file dialogs from `dialogs`.
     using MessageDialogSource = std::function<MessageDialog&()>;
 
-    DataLogger(AppState& state, ErrorReporter& errors, Dialogs& dialogs, MessageDialogSource messageDialog,
+    DataLogger(const LoggingParts& parts, ErrorReporter& errors, Dialogs& dialogs, MessageDialogSource messageDialog,
                Clock& clock, QObject* parent = nullptr);
 
     // PointLogger: the acquisition writes a line for each point while this holds.
@@ -129,7 +130,7 @@ private:
     void keepPendingBounded();
     QString failureDetails(const QString& description) const;
 
-    AppState& state_;
+    LoggingParts st_;
     ErrorReporter& errors_;
     Dialogs& dialogs_;
     MessageDialogSource messageDialog_;

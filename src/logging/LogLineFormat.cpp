@@ -1,5 +1,8 @@
 #include "logging/LogLineFormat.h"
-#include "app/AppState.h"
+#include "core/ProgramState.h"
+#include "link/LinkState.h"
+#include "live/LiveState.h"
+#include "logging/LoggingState.h"
 #include "link/Codecs.h"
 #include "logging/LoggingTexts.h"
 #include "plot/PrettyFormat.h"
@@ -18,33 +21,33 @@ QString portTag(int p) { return QStringLiteral("P") + QString::number(p); }
 
 }
 
-Layout layoutOf(const AppState& state, bool unaveraged)
+Layout layoutOf(const LoggingParts& st, bool unaveraged)
 {
     Layout l;
-    l.separator = state.FieldSeparator;
-    l.dataMode = state.DataMode;
+    l.separator = st.program.FieldSeparator;
+    l.dataMode = st.log.DataMode;
     l.unaveraged = unaveraged;
-    l.highPrecision = state.HighPrecision;
-    l.portActive = state.PortActive;
+    l.highPrecision = st.link.HighPrecision;
+    l.portActive = st.live.PortActive;
     return l;
 }
 
-QString headerBlock(const AppState& state, bool unaveraged)
+QString headerBlock(const LoggingParts& st, bool unaveraged)
 {
-    const QString& crlf = state.CrLf;
-    QString h = state.ModelName + QStringLiteral(" Version ") + state.VersionText
+    const QString& crlf = st.program.CrLf;
+    QString h = st.program.ModelName + QStringLiteral(" Version ") + st.program.VersionText
         + (unaveraged ? QStringLiteral(" Raw Data File") : QStringLiteral(" Data File")) + crlf;
-    h += LoggingTexts::HeaderTimeZero + state.FieldSeparator + state.Live.TimeZeroText + crlf;
+    h += LoggingTexts::HeaderTimeZero + st.program.FieldSeparator + st.live.Live.TimeZeroText + crlf;
     if (unaveraged)
         h += LoggingTexts::HeaderUnaveraged + crlf;
     h += LoggingTexts::HeaderUnits + crlf;
     for (int p = 1; p <= 4; ++p) {
-        if (state.PortActive[p] == 0)
+        if (st.live.PortActive[p] == 0)
             continue;
         const QString n = QString::number(p);
         h += QStringLiteral("P") + n + QStringLiteral(" is 3 #") + n + QStringLiteral("; ")
-            + StringFilter(state.PortIdent[p][0].trimmed()) + QStringLiteral("; ")
-            + StringFilter(state.PortIdent[p][1].trimmed()) + crlf;
+            + StringFilter(st.link.PortIdent[p][0].trimmed()) + QStringLiteral("; ")
+            + StringFilter(st.link.PortIdent[p][1].trimmed()) + crlf;
     }
     return h;
 }

@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdint>
 
-struct AppState;
+struct LoggingParts;
 struct RingBuffer;
 
 // The lines of a CSV log file. Lines carry no line break; the header block
@@ -19,11 +19,11 @@ struct Layout {
     std::array<int16_t, 5> portActive{};      // 1..4, non-zero = logged
 };
 
-Layout layoutOf(const AppState& state, bool unaveraged);
+Layout layoutOf(const LoggingParts& st, bool unaveraged);
 
 // Lines 1 to 5: identity, time zero, (unaveraged note), units, one line per
 // logged port with its identification texts.
-QString headerBlock(const AppState& state, bool unaveraged);
+QString headerBlock(const LoggingParts& st, bool unaveraged);
 
 // "TimeStamp", "Date", "Time", then the logged ports' column names, an
 // empty column between ports.

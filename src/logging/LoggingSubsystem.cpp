@@ -1,32 +1,38 @@
 #include "logging/LoggingSubsystem.h"
-#include "app/MainWindow.h"
-#include "core/Services.h"
+#include "core/MainTabs.h"
+#include "core/PageContext.h"
+#include "core/ShellEvents.h"
+#include "link/LinkState.h"
+#include "link/Services.h"
 #include "live/LiveDataController.h"
-#include "live/LiveDataTab.h"
-#include "live/LiveGraphPage.h"
 #include "logging/LoggingTab.h"
 #include "logging/LoggingTexts.h"
 #include <QGroupBox>
-#include <QPushButton>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 
-LoggingSubsystem::LoggingSubsystem(Services& services, DataLogger::MessageDialogSource messageDialog, QObject* parent)
+LoggingSubsystem::LoggingSubsystem(const PageContext& context, const LoggingParts& parts, QObject* parent)
     : QObject(parent),
-      logger_(services.state, services.errors, services.dialogs, messageDialog, services.clock, this),
-      loader_(services.state, services.errors, services.dialogs, messageDialog, this)
+      link_(parts.link),
+      logger_(parts, context.services.errors, context.services.dialogs, context.messageDialog,
+              context.services.clock, this),
+      loader_(parts, context.services.errors, context.services.dialogs, context.messageDialog, this)
 {
     // The chosen file shows in txtFilename.
     connect(&loader_, &SavedDataLoader::filenameChosen, &logger_, &DataLogger::showFilename);
-}
 
-QWidget* LoggingSubsystem::createPage(MainWindow& window)
-{
-    LoggingSubsystem& logging = window.logging();
-    QWidget* page = logging.page();
-    if (LiveDataTab* graph = LiveGraphPage::of(&window))
-        logging.connectToGraph(graph->controller());
-    return page;
+    ShellEvents& events = context.events;
+    connect(&events, &ShellEvents::linkOpened, this, [this] { setLoadSavedDataEnabled(false); });
+    connect(&events, &ShellEvents::boxIdentified, this, &LoggingSubsystem::offerDataTypes);
+    connect(&events, &ShellEvents::linkClosed, this, [this] {
+        stopLogging();
+        setLoadSavedDataEnabled(true);
+    });
+    connect(&events, &ShellEvents::tabEntered, this, [this](int newTab, int) {
+        if (newTab == MainTab::Logging)
+            enteringLoggingTab();
+    });
 }
 
 void LoggingSubsystem::connectToGraph(LiveDataController& graph)
@@ -34,14 +40,14 @@ void LoggingSubsystem::connectToGraph(LiveDataController& graph)
     graph.setPointLogger(&logger_);
     LiveDataController* g = &graph;
     logger_.setGraphQueries([g] { return g->controls().PauseGraph; }, [g] { return g->controls().lblErrorVisible; });
-    LiveDataHooks& hooks = graph.hooks();
-    hooks.loggingTimerEnabled = [this] { return logger_.tmrLogData().isActive(); };
-    hooks.setLoggingTimerEnabled = [this](bool on) {
-        if (on)
+    connect(g, &LiveDataController::clearAllGraphsStarted, this, [this] {
+        logTimerWasActive_ = logger_.tmrLogData().isActive();
+        logger_.tmrLogData().stop();
+    });
+    connect(g, &LiveDataController::clearAllGraphsFinished, this, [this] {
+        if (logTimerWasActive_)
             logger_.tmrLogData().start();
-        else
-            logger_.tmrLogData().stop();
-    };
+    });
     connect(&loader_, &SavedDataLoader::dataLoaded, g,
             [g](const LoadedDataLayout& layout) { g->showLoadedData(layout); });
 }
@@ -78,10 +84,11 @@ void LoggingSubsystem::setLoadSavedDataEnabled(bool enabled)
         loadButton_->setEnabled(enabled);
 }
 
-void LoggingSubsystem::disableDataSelect(int index)
+void LoggingSubsystem::offerDataTypes()
 {
-    if (page_)
-        page_->setDataSelectEnabled(index, false);
+    // The short firmware identity has no unaveraged values.
+    if (page_ && link_.FirmwareShortForm)
+        page_->setDataSelectEnabled(2, false);
 }
 
 void LoggingSubsystem::enteringLoggingTab()

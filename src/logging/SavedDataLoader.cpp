@@ -1,5 +1,8 @@
 #include "logging/SavedDataLoader.h"
-#include "app/AppState.h"
+#include "core/ProgramState.h"
+#include "link/LinkState.h"
+#include "live/LiveState.h"
+#include "logging/LoggingState.h"
 #include "core/Dialogs.h"
 #include "core/ErrorReporter.h"
 #include "core/MessageDialog.h"
@@ -14,9 +17,9 @@ namespace {
 constexpr int LoadedBufferSize = 10000;
 }
 
-SavedDataLoader::SavedDataLoader(AppState& state, ErrorReporter& errors, Dialogs& dialogs,
+SavedDataLoader::SavedDataLoader(const LoggingParts& parts, ErrorReporter& errors, Dialogs& dialogs,
                                  MessageDialogSource messageDialog, QObject* parent)
-    : QObject(parent), state_(state), errors_(errors), dialogs_(dialogs), messageDialog_(std::move(messageDialog)),
+    : QObject(parent), st_(parts), errors_(errors), dialogs_(dialogs), messageDialog_(std::move(messageDialog)),
       dialogFolder_(QDir::currentPath())
 {
 }
@@ -24,7 +27,7 @@ SavedDataLoader::SavedDataLoader(AppState& state, ErrorReporter& errors, Dialogs
 bool SavedDataLoader::LoadSavedData_Click()
 {
     try {
-        const QString filter = state_.ModelName + QStringLiteral(" CSV Data File (*.csv);;All files (*.*)");
+        const QString filter = st_.program.ModelName + QStringLiteral(" CSV Data File (*.csv);;All files (*.*)");
         const QString path = dialogs_.openFileName(QStringLiteral("Open"), dialogFolder_, filter);
         if (path.isEmpty())
             return false;
@@ -52,13 +55,13 @@ bool SavedDataLoader::loadFile(const QString& path)
         }
         file.close();
 
-        SavedLogReader::Result r = SavedLogReader::read(text, state_.ModelName, state_.FieldSeparator, LoadedBufferSize);
+        SavedLogReader::Result r = SavedLogReader::read(text, st_.program.ModelName, st_.program.FieldSeparator, LoadedBufferSize);
         switch (r.outcome) {
         case SavedLogReader::Outcome::NotALog:
         case SavedLogReader::Outcome::NoLegend:
             messageDialog_().Display(LoggingTexts::LoadErrorTitle,
-                                     LoggingTexts::NotRecognised + state_.CrLf + QStringLiteral("Please load a ")
-                                         + state_.ModelName + QStringLiteral(" .CSV file."),
+                                     LoggingTexts::NotRecognised + st_.program.CrLf + QStringLiteral("Please load a ")
+                                         + st_.program.ModelName + QStringLiteral(" .CSV file."),
                                      MessageDialogMode::ModalOk);
             return false;
         case SavedLogReader::Outcome::BadRow:
@@ -69,17 +72,17 @@ bool SavedDataLoader::loadFile(const QString& path)
         }
 
         // The file is a readable log: only now does it replace the live data.
-        LiveData& live = state_.Live;
-        state_.BufferSize = LoadedBufferSize;
+        LiveData& live = st_.live.Live;
+        st_.live.BufferSize = LoadedBufferSize;
         live.Data = std::move(r.data);
         live.Graph = std::move(r.graph);
         live.GraphEvery = r.graphEvery;
         live.InitYet = true;
         live.LoadedData = true;
-        for (AxisRecord& a : state_.Axes)
+        for (AxisRecord& a : st_.live.Axes)
             a = AxisRecord{};
         for (int p = 1; p <= 4; ++p)
-            state_.PortIdent[static_cast<size_t>(p)] = {AppState::blankIdent(), QString()};
+            st_.link.PortIdent[static_cast<size_t>(p)] = {LinkState::blankIdent(), QString()};
 
         layout_ = r.layout;
         layout_.FileName = path;
@@ -91,4 +94,4 @@ bool SavedDataLoader::loadFile(const QString& path)
     }
 }
 
-void SavedDataLoader::backToLive() { state_.Live.LoadedData = false; }
+void SavedDataLoader::backToLive() { st_.live.Live.LoadedData = false; }

@@ -1,10 +1,11 @@
 #pragma once
 #include "live/LoadedDataLayout.h"
+#include "logging/LoggingState.h"
 #include <QObject>
 #include <QString>
 #include <functional>
 
-struct AppState;
+struct LoggingParts;
 class ErrorReporter;
 class Dialogs;
 class MessageDialog;
@@ -18,7 +19,7 @@ class SavedDataLoader : public QObject {
 public:
     using MessageDialogSource = std::function<MessageDialog&()>;
 
-    SavedDataLoader(AppState& state, ErrorReporter& errors, Dialogs& dialogs, MessageDialogSource messageDialog,
+    SavedDataLoader(const LoggingParts& parts, ErrorReporter& errors, Dialogs& dialogs, MessageDialogSource messageDialog,
                     QObject* parent = nullptr);
 
     // The LoadSavedData button: asks for a file and loads it. True when loaded.
@@ -41,7 +42,7 @@ signals:
     void dataLoaded(const LoadedDataLayout& layout);
 
 private:
-    AppState& state_;
+    LoggingParts st_;
     ErrorReporter& errors_;
     Dialogs& dialogs_;
     MessageDialogSource messageDialog_;

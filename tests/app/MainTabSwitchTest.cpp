@@ -1,24 +1,28 @@
 #include "LinkFixture.h"
 #include "app/MainTabSwitch.h"
-#include "core/ShellHooks.h"
+#include "core/RecordKeeper.h"
 #include <gtest/gtest.h>
 
 namespace {
 
-struct LoadHooks : ShellHooks {
+struct Keeper : RecordKeeper {
     bool pending = false;
-    bool calibrationLoadPending() const override { return pending; }
+    int saves = 0;
+    bool SaveInfoSub() override { return ++saves > 0; }
+    bool loadPending() const override { return pending; }
 };
 
 class MainTabSwitchTest : public ::testing::Test, public ScriptedLinkFixture {
 protected:
-    LoadHooks hooks;
-    MainTabSwitch tabs{services, hooks};
+    Keeper hooks;
+    MainTabSwitch tabs{state, services, events};
 
     void SetUp() override
     {
+        tabs.setRecordKeeper(&hooks);
         box.ports[1] = kxuResponder(firmwareReply(341));
         box.open(1);
+        link.setTalking(true);
         state.Live.InitYet = true;
     }
 };

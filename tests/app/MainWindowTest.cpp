@@ -2,7 +2,7 @@
 #include "ScriptedMessageDialog.h"
 #include "WindowFixture.h"
 #include "app/ErrorPanel.h"
-#include "core/ShellHooks.h"
+#include "core/RecordKeeper.h"
 #include <QAction>
 #include <QClipboard>
 #include <QComboBox>
@@ -37,12 +37,22 @@ protected:
     QString panelText() const { return find<QPlainTextEdit>("txt_Error")->toPlainText(); }
 };
 
-struct RecordingShellHooks : ShellHooks {
+// The sensor-memory page as the tab switch asks it, and the pages' view of
+// the tab switch, recorded.
+struct RecordingPages : RecordKeeper {
     QStringList calls;
-    void SaveInfoSub() override { calls << QStringLiteral("SaveInfoSub"); }
-    void enteringCalibrationTab() override { calls << QStringLiteral("calibration"); }
-    void enteringLoggingTab() override { calls << QStringLiteral("logging"); }
-    void enteringTIRTab(int left) override { calls << QStringLiteral("tir from %1").arg(left); }
+    bool SaveInfoSub() override
+    {
+        calls << QStringLiteral("SaveInfoSub");
+        return true;
+    }
+    bool loadPending() const override { return false; }
+    void watch(ShellEvents& events)
+    {
+        QObject::connect(&events, &ShellEvents::tabEntered, [this](int tab, int left) {
+            calls << QStringLiteral("enter %1 from %2").arg(tab).arg(left);
+        });
+    }
 };
 
 TEST_F(MainWindowTest, StartsWithTheConnectionTabOnlyAndItsLists)
@@ -167,13 +177,14 @@ TEST_F(MainWindowTest, ExitWithUnsavedChangesAsksFirst)
 
 TEST_F(MainWindowTest, LeavingTheCalibrationTabWithUnsavedChangesAsks)
 {
-    RecordingShellHooks hooks;
-    window->setShellHooks(&hooks);
+    RecordingPages hooks;
+    hooks.watch(window->events());
+    window->tabSwitch().setRecordKeeper(&hooks);
     QTabWidget* tabs = window->mainTabs();
     for (int i = 1; i < 5; ++i)
         tabs->setTabVisible(i, true);
     tabs->setCurrentIndex(3);
-    EXPECT_EQ(hooks.calls, QStringList{QStringLiteral("calibration")});
+    EXPECT_EQ(hooks.calls, QStringList{QStringLiteral("enter 3 from 0")});
     window->state().DataChanged = true;
 
     struct Case {
@@ -184,8 +195,8 @@ TEST_F(MainWindowTest, LeavingTheCalibrationTabWithUnsavedChangesAsks)
     };
     const Case cases[] = {
         {MsgAnswer::Cancel, 1, 3, {}},
-        {MsgAnswer::No, 2, 2, {QStringLiteral("logging")}},
-        {MsgAnswer::Yes, 4, 4, {QStringLiteral("SaveInfoSub"), QStringLiteral("tir from 3")}},
+        {MsgAnswer::No, 2, 2, {QStringLiteral("enter 2 from 3")}},
+        {MsgAnswer::Yes, 4, 4, {QStringLiteral("SaveInfoSub"), QStringLiteral("enter 4 from 3")}},
     };
     for (const Case& c : cases) {
         tabs->setCurrentIndex(3);
@@ -203,7 +214,7 @@ TEST_F(MainWindowTest, LeavingTheCalibrationTabWithUnsavedChangesAsks)
         EXPECT_EQ(dialogs.last()->buttons, MsgButtons::YesNoCancel);
         EXPECT_TRUE(window->state().DataChanged);   // only a real save clears it
     }
-    window->setShellHooks(nullptr);
+    window->tabSwitch().setRecordKeeper(nullptr);
 }
 
 TEST_F(MainWindowTest, ErrorPanelShowsEachFailureOnItsOwnLineAndSwitchesToTheFirstTab)

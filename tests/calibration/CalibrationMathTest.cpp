@@ -19,7 +19,12 @@ struct CalibrationTest : ::testing::Test {
     IDChip chip;
 
     void getCal() { GetCalCoeff(chip, reg, errors); }
-    void getConc() { GetConcCalCoeff(chip, reg, errors, dialogs, QStringLiteral("410-link")); }
+    // As a save does it: the warning is the caller's to show.
+    void getConc()
+    {
+        if (chemWarningDue(chip, GetConcCalCoeff(chip, reg, errors)))
+            showChemWarning(dialogs, QStringLiteral("410-link"));
+    }
     // Factory point i at 20 degrees on the given curve.
     void factoryPoint(int i, double pp, const Coeffs& curve, double temp = 20)
     {

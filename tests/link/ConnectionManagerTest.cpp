@@ -1,32 +1,34 @@
 #include "LinkFixture.h"
-#include "link/ConnectionHooks.h"
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 #include <ostream>
 
 namespace {
 
-// Records which hooks the connection logic called, and in what order.
-struct RecordingHooks : ConnectionHooks {
+// Records the shell's events in their order. On linkOpened it reads the
+// firmware, as the graph reset does.
+struct EventRecorder {
     QStringList calls;
-    void linkOpenedTalking() override { calls << QStringLiteral("talking"); }
-    void InitGraphTab(ConnectionManager& link) override
+    void attach(ShellEvents& events, ConnectionManager& connection)
     {
-        calls << QStringLiteral("InitGraphTab");
-        ConnectionHooks::InitGraphTab(link);
+        QObject::connect(&events, &ShellEvents::linkOpened, [this, &connection] {
+            calls << QStringLiteral("linkOpened");
+            connection.GetFirmwareVersion();
+        });
+        QObject::connect(&events, &ShellEvents::boxIdentified, [this] { calls << QStringLiteral("boxIdentified"); });
+        QObject::connect(&events, &ShellEvents::openAttemptEnded, [this] { calls << QStringLiteral("openEnded"); });
+        QObject::connect(&events, &ShellEvents::linkClosed, [this] { calls << QStringLiteral("linkClosed"); });
+        QObject::connect(&events, &ShellEvents::lineLost, [this] { calls << QStringLiteral("lineLost"); });
+        QObject::connect(&events, &ShellEvents::sensorPortChanged,
+                         [this](int port) { calls << QStringLiteral("sensorPort%1").arg(port); });
     }
-    void afterOpenAttempt() override { calls << QStringLiteral("afterOpen"); }
-    void disableDataSelect(int index) override { calls << QStringLiteral("disableDataSelect%1").arg(index); }
-    void stopLogging() override { calls << QStringLiteral("stopLogging"); }
-    void setLoadSavedDataEnabled(bool on) override { calls << QStringLiteral("loadSaved=%1").arg(on); }
-    void sensorPortChanged(int port) override { calls << QStringLiteral("sensorPort%1").arg(port); }
 };
 
 template <class Line>
 class ConnectionTestOn : public ::testing::Test, public Line {
 protected:
-    RecordingHooks hooks;
-    void SetUp() override { this->connection.setHooks(&hooks); }
+    EventRecorder hooks;
+    void SetUp() override { hooks.attach(this->events, this->connection); }
 
     void openCom(int com)
     {
@@ -62,7 +64,7 @@ TEST_P(FirmwareIdentity, OpenIdentifiesTheBoxAndReadsItsFirmware)
     EXPECT_EQ(state.FirmwareVersion, c.firmware.version);
     EXPECT_EQ(state.HighPrecision, c.highPrecision);
     EXPECT_EQ(state.BoxParams, (std::array<int, 4>{35, 44, 45, 125}));
-    EXPECT_EQ(hooks.calls.contains(QStringLiteral("disableDataSelect2")), c.firmware.shortForm);
+    EXPECT_EQ(state.FirmwareShortForm, c.firmware.shortForm);
     // The link is handed back: polling runs, no action holds the link.
     EXPECT_TRUE(link.tmrGetMore().isActive());
     EXPECT_FALSE(state.OverrideActive);
@@ -76,11 +78,8 @@ TEST_P(FirmwareIdentity, OpenIdentifiesTheBoxAndReadsItsFirmware)
     ASSERT_EQ(tabsShown.count(), 1);
     EXPECT_FALSE(tabsShown.at(0).at(0).toBool());   // expert mode off: no calibration tab
     EXPECT_EQ(memoryStatus.text(), QStringLiteral("\r\nOpened COM3, Talking"));
-    EXPECT_EQ(hooks.calls.mid(0, 3),
-              (QStringList{QStringLiteral("loadSaved=0"), QStringLiteral("talking"),
-                           QStringLiteral("InitGraphTab")}));
-    EXPECT_EQ(hooks.calls.last(), QStringLiteral("afterOpen"));
-    EXPECT_EQ(state.Live.GraphEvery, 1);
+    EXPECT_EQ(hooks.calls, (QStringList{QStringLiteral("linkOpened"), QStringLiteral("boxIdentified"),
+                                        QStringLiteral("openEnded")}));
     EXPECT_TRUE(errors.logText().isEmpty()) << errors.logText().toStdString();
 }
 
@@ -102,7 +101,7 @@ TEST_F(ConnectionScriptedTest, BoxParametersComeFromTheLongAnswer)
     openCom(2);
     EXPECT_EQ(connection.statusText(), QStringLiteral("Opened COM2, Talking to V331KX"));
     EXPECT_EQ(state.BoxParams, (std::array<int, 4>{1, 2, 3, 4}));
-    EXPECT_FALSE(hooks.calls.contains(QStringLiteral("disableDataSelect2")));
+    EXPECT_FALSE(state.FirmwareShortForm);
 }
 
 TEST_F(ConnectionManagerTest, BoxWithoutFirmwareAnswerKeepsTheDefaultsAndStillPolls)
@@ -248,11 +247,13 @@ TEST_F(ConnectionManagerTest, ClosingStopsPollingAndLoggingAndHidesTheDataTabs)
 
     EXPECT_FALSE(line.isOpen());
     EXPECT_FALSE(link.tmrGetMore().isActive());
-    EXPECT_TRUE(state.OverrideActive);   // polling stays stopped until the next open
+    // Polling stays stopped until the next open, even when an action gives
+    // the link back.
+    link.take().release();
+    EXPECT_FALSE(link.tmrGetMore().isActive());
     EXPECT_EQ(connection.statusText(), QStringLiteral("Status: closed"));
     EXPECT_EQ(hidden.count(), 1);
-    EXPECT_TRUE(hooks.calls.contains(QStringLiteral("stopLogging")));
-    EXPECT_EQ(hooks.calls.last(), QStringLiteral("loadSaved=1"));
+    EXPECT_EQ(hooks.calls, QStringList{QStringLiteral("linkClosed")});
     EXPECT_TRUE(memoryStatus.text().endsWith(QStringLiteral("\r\nClosed COM3")));
     const ConnectionControls& ctl = connection.controls();
     EXPECT_TRUE(ctl.cmdOpenEnabled);
@@ -260,7 +261,6 @@ TEST_F(ConnectionManagerTest, ClosingStopsPollingAndLoggingAndHidesTheDataTabs)
     EXPECT_FALSE(ctl.cmdCloseEnabled);
     EXPECT_FALSE(ctl.loadInfoEnabled);
     EXPECT_FALSE(ctl.saveInfoEnabled);
-    EXPECT_EQ(state.Live.GraphEvery, 1);
 }
 
 TEST_F(ConnectionManagerTest, ExpertModeShowsTheCalibrationTabOnOpen)
@@ -273,13 +273,11 @@ TEST_F(ConnectionManagerTest, ExpertModeShowsTheCalibrationTabOnOpen)
     EXPECT_TRUE(tabsShown.at(0).at(0).toBool());
 }
 
-TEST_F(ConnectionManagerTest, SelectingASensorPortResetsTheRecordAndLogsIt)
+TEST_F(ConnectionManagerTest, SelectingASensorPortTellsThePagesAndLogsIt)
 {
-    state.Sensor.SerialNumber = QStringLiteral("S-1234");
     connection.SensorSelect_Click(2);
     EXPECT_EQ(connection.selectedSensor(), 3);
     EXPECT_FALSE(connection.controls().loadInfoEnabled);   // no link
-    EXPECT_EQ(state.Sensor.SerialNumber, IDChip().SerialNumber);
     EXPECT_EQ(memoryStatus.text(), QStringLiteral("\r\nSelected Sensor #3"));
     EXPECT_TRUE(hooks.calls.contains(QStringLiteral("sensorPort3")));
 
@@ -289,18 +287,6 @@ TEST_F(ConnectionManagerTest, SelectingASensorPortResetsTheRecordAndLogsIt)
     EXPECT_TRUE(connection.controls().loadInfoEnabled);
     EXPECT_FALSE(connection.controls().saveInfoEnabled);
     EXPECT_EQ(connection.controls().loadInfoCaption, QStringLiteral("Load Memory"));
-}
-
-TEST_F(ConnectionManagerTest, PortCheckBoxesSetPortActive)
-{
-    connection.Port_Click(2, false);
-    connection.Port_Click(4, false);
-    connection.Port_Click(4, true);
-    EXPECT_EQ(state.PortActive[1], 1);
-    EXPECT_EQ(state.PortActive[2], 0);
-    EXPECT_EQ(state.PortActive[4], 1);
-    connection.Port_Click(5, true);
-    EXPECT_TRUE(errors.logText().contains(QStringLiteral("Function: Port5_Click(), ")));
 }
 
 TEST_F(ConnectionScriptedTest, UnreadableFirmwareVersionIsReportedUnderItsProcedure)
@@ -318,7 +304,8 @@ TEST_F(ConnectionScriptedTest, EndLinkSaysFarewellAndClosesThePort)
     box.ports[1] = kxuResponder(firmwareReply(341));
     openCom(1);
     connection.EndLink();
-    EXPECT_EQ(box.written.back(), std::make_pair(1, Cmd::Farewell));
+    EXPECT_EQ(box.written.back().com, 1);
+    EXPECT_EQ(box.written.back().command, Cmd::Farewell);
     EXPECT_FALSE(box.isOpen());
     EXPECT_FALSE(link.tmrGetMore().isActive());
     EXPECT_EQ(connection.statusText(), QStringLiteral("Status: closed"));

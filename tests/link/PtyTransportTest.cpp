@@ -2,6 +2,7 @@
 // playing the box on the other end.
 #include "PtyLinkFixture.h"
 #include "link/Commands.h"
+#include "link/Exchanges.h"
 #include <QSerialPort>
 #include <QSignalSpy>
 #include <QTimer>
@@ -38,12 +39,12 @@ TEST_P(PtyReplies, ResultAndReplyBuffer)
 INSTANTIATE_TEST_SUITE_P(
     Pty, PtyReplies,
     ::testing::Values(
-        WireCase{"Complete", Cmd::LiveExtended, Cmd::LiveLongBytes, Cmd::LiveTimeout, pattern(304), true},
-        WireCase{"PortCommandComplete", Cmd::port(4, Cmd::SubTIRCurve), Cmd::TIRBytes, Cmd::TIRTimeout,
+        WireCase{"Complete", Cmd::LiveExtended, Exchanges::LiveLong.replyBytes, Exchanges::LiveLong.timeout, pattern(304), true},
+        WireCase{"PortCommandComplete", Cmd::port(4, Cmd::SubTIRCurve), Exchanges::TIRCurve.replyBytes, Exchanges::TIRCurve.timeout,
                  pattern(834), true},
         WireCase{"OneByteShortAtTimeOut", Cmd::LiveExtended, 304, 10, pattern(303), false},
-        WireCase{"OneByteTooMany", Cmd::LiveExtended, 304, Cmd::LiveTimeout, pattern(305), false},
-        WireCase{"Garbage", Cmd::Identify, Cmd::IdentifyBytes, 20, QByteArray("\xff\x00\x13\x80\x7f", 5),
+        WireCase{"OneByteTooMany", Cmd::LiveExtended, 304, Exchanges::LiveLong.timeout, pattern(305), false},
+        WireCase{"Garbage", Cmd::Identify, Exchanges::Identify.replyBytes, 20, QByteArray("\xff\x00\x13\x80\x7f", 5),
                  false}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -64,7 +65,7 @@ TEST_P(PtyStaleInput, FlushedBeforeTheCommand)
     peer.setResponder([](uint8_t byte) { return byte == Cmd::LiveShort ? pattern(96) : QByteArray(); });
     state.OverrideActive = c.overrideActive;
 
-    EXPECT_TRUE(transport.GetSerialData(Cmd::LiveShort, Cmd::LiveShortBytes, Cmd::LiveTimeout));
+    EXPECT_TRUE(transport.GetSerialData(Cmd::LiveShort, Exchanges::LiveShort.replyBytes, Exchanges::LiveLong.timeout));
 
     EXPECT_EQ(replyPrefix(state, 96), pattern(96));
     const qint64 lateWaitMs = SerialTransport::LateReplyPasses * SerialTransport::PassSleepMs;
@@ -86,7 +87,7 @@ TEST_F(PtyLink, KillOldGetDataEndsAWaitEarly)
     QObject::connect(&action, &QTimer::timeout, &link, [this] { link.KillOldGetData(); });
     action.start(30);
 
-    EXPECT_FALSE(transport.GetSerialData(Cmd::LiveExtended, 304, Cmd::LiveTimeout));
+    EXPECT_FALSE(transport.GetSerialData(Cmd::LiveExtended, 304, Exchanges::LiveLong.timeout));
 
     EXPECT_GE(transport.lastWaitPasses(), 1);
     EXPECT_LT(transport.lastWaitPasses(), 100);   // the time-out needs 500 or more
@@ -96,7 +97,7 @@ TEST_F(PtyLink, KillOldGetDataEndsAWaitEarly)
 TEST_F(PtyLink, TimeOutOfTenEndsAfterAboutAHundredMilliseconds)
 {
     const qint64 start = clock.ticks();
-    EXPECT_FALSE(transport.GetSerialData(Cmd::Farewell, Cmd::FarewellBytes, Cmd::FarewellTimeout));
+    EXPECT_FALSE(transport.GetSerialData(Cmd::Farewell, Exchanges::Farewell.replyBytes, Exchanges::Farewell.timeout));
     const qint64 took = clock.ticks() - start;
     EXPECT_GE(took, 95);
     EXPECT_LT(took, 1000);
@@ -113,7 +114,7 @@ TEST_F(PtyLink, PeerHangsUpMidExchange)
     QSignalSpy lost(&device, &QtSerialDevice::lineLost);
     peer.hangUpOn(Cmd::LiveExtended);
 
-    EXPECT_FALSE(transport.GetSerialData(Cmd::LiveExtended, 304, Cmd::LiveTimeout));
+    EXPECT_FALSE(transport.GetSerialData(Cmd::LiveExtended, 304, Exchanges::LiveLong.timeout));
 
     EXPECT_FALSE(device.isOpen());
     EXPECT_LT(transport.lastWaitPasses(), 100);   // did not sit out the time-out
@@ -126,7 +127,7 @@ TEST_F(PtyLink, PeerHangsUpMidExchange)
     EXPECT_EQ(lost.count(), 1);
 
     const int reports = reportCount(errors);
-    EXPECT_FALSE(transport.GetSerialData(Cmd::LiveExtended, 304, Cmd::LiveTimeout));
+    EXPECT_FALSE(transport.GetSerialData(Cmd::LiveExtended, 304, Exchanges::LiveLong.timeout));
     EXPECT_EQ(reportCount(errors), reports);
 
     // The line comes back (the box is plugged in again) and is opened again.
@@ -135,7 +136,7 @@ TEST_F(PtyLink, PeerHangsUpMidExchange)
     again.setResponder([](uint8_t byte) { return byte == Cmd::LiveExtended ? pattern(304) : QByteArray(); });
     device.setPortMap(PortMap::build({}, {{1, again.path()}}));
     ASSERT_TRUE(device.open(1));
-    EXPECT_TRUE(transport.GetSerialData(Cmd::LiveExtended, 304, Cmd::LiveTimeout));
+    EXPECT_TRUE(transport.GetSerialData(Cmd::LiveExtended, 304, Exchanges::LiveLong.timeout));
     EXPECT_EQ(replyPrefix(state, 304), pattern(304));
     EXPECT_EQ(reportCount(errors), reports);
 }

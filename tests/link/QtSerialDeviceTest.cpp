@@ -2,6 +2,7 @@
 #include "PtyLinkFixture.h"
 #include "core/RuntimeErrors.h"
 #include "link/Commands.h"
+#include "link/Exchanges.h"
 #include <QSerialPort>
 #include <QSignalSpy>
 
@@ -75,7 +76,7 @@ TEST_F(PtyLink, ReopenAndCloseKeepTheLastComNumber)
     EXPECT_EQ(device.comNumber(), 1);
     ASSERT_TRUE(device.open(1));
     peer.setResponder([](uint8_t byte) { return byte == Cmd::Identify ? QByteArray(BoxText::Identification) : QByteArray(); });
-    EXPECT_TRUE(transport.GetSerialData(Cmd::Identify, Cmd::IdentifyBytes, Cmd::IdentifyTimeout));
+    EXPECT_TRUE(transport.GetSerialData(Cmd::Identify, Exchanges::Identify.replyBytes, Exchanges::Identify.timeout));
 }
 
 struct MissingCase {
@@ -97,7 +98,7 @@ TEST_P(MissingDevice, OpenFailsAndExchangesFailQuietly)
     EXPECT_FALSE(device.open(GetParam().com));
     EXPECT_FALSE(device.isOpen());
     EXPECT_FALSE(device.takeError().isEmpty());
-    EXPECT_FALSE(transport.GetSerialData(Cmd::Identify, Cmd::IdentifyBytes, Cmd::IdentifyTimeout));
+    EXPECT_FALSE(transport.GetSerialData(Cmd::Identify, Exchanges::Identify.replyBytes, Exchanges::Identify.timeout));
     EXPECT_EQ(reportCount(errors), 0);
     EXPECT_EQ(clock.slept, 0);
 }

@@ -5,6 +5,7 @@
 #include "TransportFixture.h"
 #include "core/RuntimeErrors.h"
 #include "link/Commands.h"
+#include "link/Exchanges.h"
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <gtest/gtest.h>
@@ -209,14 +210,14 @@ TEST_P(UserActionInsidePolling, ActionGetsItsReplyPollingFails)
             QCoreApplication::instance(),
             [&] {
                 ASSERT_FALSE(link.OverrideGetData());
-                actionOk = transport.GetSerialData(action, Cmd::ReadingBytes, Cmd::ReadingTimeout);
+                actionOk = transport.GetSerialData(action, Exchanges::IoRReading.replyBytes, Exchanges::IoRReading.timeout);
                 actionReply = replyPrefix(state, 4);
                 link.KillOldGetData();
             },
             Qt::QueuedConnection);
     };
 
-    EXPECT_FALSE(transport.GetSerialData(Cmd::LiveExtended, 304, Cmd::LiveTimeout));
+    EXPECT_FALSE(transport.GetSerialData(Cmd::LiveExtended, 304, Exchanges::LiveLong.timeout));
 
     EXPECT_TRUE(actionOk);
     EXPECT_EQ(actionReply, pattern(4, 77));

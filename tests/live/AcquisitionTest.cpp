@@ -12,7 +12,7 @@ namespace {
 // The acquisition alone, on sized empty buffers.
 struct AcquisitionRig : LiveFixture {
     LiveControls controls;
-    Acquisition acq{state, controls, transport, clock, errors};
+    Acquisition acq{state, state, controls, protocol, clock, errors};
     explicit AcquisitionRig(int firmware = 341) : LiveFixture(firmware) { resetBuffers(); }
 
     // One cycle `ms` after the previous one; the port 1 concentration tells
@@ -38,7 +38,7 @@ TEST(Acquisition, CommandAndLayoutFollowTheFirmware)
         AcquisitionRig rig(r.firmware);
         rig.ports[2] = PortValues{71.5, 1.36125, 31.25, 32.5, 1.3595, 24.75, 71.25, 1.3611, 31.5, 1.3593, 24.5};
         ASSERT_TRUE(rig.cycle(10.25)) << r.firmware;
-        EXPECT_EQ(rig.device.commands.back(), r.command) << r.firmware;
+        EXPECT_EQ(rig.device.lastCommand(), r.command) << r.firmware;
         EXPECT_EQ(rig.acq.command().replyBytes, r.bytes);
         const PortSeries& s = rig.state.Live.Data.Ports[3];
         EXPECT_NEAR(s.PP.at(1), 71.5, 1e-5) << r.firmware;
@@ -248,7 +248,7 @@ TEST(Acquisition, TenMinuteTickJumpCountsAsOneTypicalInterval)
     for (const Row& r : rows) {
         LiveFixture f;
         f.resetBuffers();
-        LiveDataController ctl(f.services);
+        LiveDataController ctl(f.context, f.state);
         f.clock.advance(1000);
         ctl.GetMoreData();
         f.clock.advance(1000);
@@ -318,7 +318,7 @@ TEST(AcquisitionCycle, LogsOnlyPointsStoredByTheCycle)
 {
     LiveFixture f;
     f.resetBuffers();
-    LiveDataController ctl(f.services);
+    LiveDataController ctl(f.context, f.state);
     CountingLogger logger;
     ctl.setPointLogger(&logger);
     ctl.GetMoreData();
@@ -348,7 +348,7 @@ TEST(AcquisitionCycle, PauseStopsTheCyclesAndTheTimerTickClearsAbortWait)
 {
     LiveFixture f;
     f.resetBuffers();
-    LiveDataController ctl(f.services);
+    LiveDataController ctl(f.context, f.state);
     f.link.tmrGetMore().start();
     ctl.tmrGetMore_Timer();
     EXPECT_EQ(f.state.Live.Data.Head, 1);
@@ -370,7 +370,7 @@ TEST(AcquisitionCycle, Minus113HintOnceFromTheEleventhPointAndNeverOnAllPorts)
 {
     LiveFixture f;
     f.resetBuffers();
-    LiveDataController ctl(f.services);
+    LiveDataController ctl(f.context, f.state);
     f.ports[1].Conc = -113.2;   // P2 reads "-113"
     ctl.TabSensorNum_Click(1);
     for (int k = 1; k <= 10; ++k)
@@ -401,7 +401,7 @@ TEST(AcquisitionCycle, Minus113HintOnceFromTheEleventhPointAndNeverOnAllPorts)
 TEST(AcquisitionCycle, ClearAllGraphsKeepsTheTimeZero)
 {
     LiveFixture f;
-    LiveDataController ctl(f.services);
+    LiveDataController ctl(f.context, f.state);
     ctl.InitGraphTab();
     for (int k = 0; k < 5; ++k) {
         f.clock.advance(1000);
@@ -410,13 +410,13 @@ TEST(AcquisitionCycle, ClearAllGraphsKeepsTheTimeZero)
     const long long last = f.state.Live.Data.Time.at(5);
     EXPECT_EQ(last, 4000);
     ctl.TabWhichData_Click(2);
-    f.dialogs.answers.push_back(MsgAnswer::No);
+    f.messages.answers.push_back(false);
     ctl.ClearScreen_Click();
     EXPECT_EQ(f.state.Live.Data.Head, 5);   // "No" clears nothing
     ctl.ClearScreen_Click();
-    ASSERT_EQ(f.dialogs.asked.size(), 2u);
-    EXPECT_EQ(f.dialogs.asked[1].title, LiveText::ClearTitle);
-    EXPECT_EQ(f.dialogs.asked[1].text, LiveText::ClearQuestion);
+    ASSERT_EQ(f.messages.shown.size(), 2u);
+    EXPECT_EQ(f.messages.shown[1].caption, LiveText::ClearTitle);
+    EXPECT_EQ(f.messages.shown[1].message, LiveText::ClearQuestion);
     EXPECT_EQ(f.state.Live.Data.Head, 0);
     EXPECT_FALSE(f.state.Live.InitYet);
     EXPECT_EQ(ctl.controls().TabWhichData, 2);   // the tabs are kept
@@ -430,7 +430,7 @@ TEST(AcquisitionCycle, ClearAllGraphsKeepsTheTimeZero)
 TEST(AcquisitionCycle, IdentificationRefreshInsideACycleLeavesTheNextCycleIntact)
 {
     LiveFixture f;
-    LiveDataController ctl(f.services);
+    LiveDataController ctl(f.context, f.state);
     ctl.InitGraphTab();
     const int before = f.device.count(Cmd::SerialNumbers);
     ctl.GetMoreData();   // the panel refreshes the table within this cycle

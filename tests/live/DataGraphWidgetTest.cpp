@@ -16,7 +16,7 @@ namespace {
 
 // The graph page with 60 points on P1 rising 0.5 % per point.
 struct PageRig : LiveFixture {
-    LiveDataController ctl{services};
+    LiveDataController ctl{context, state};
     LiveDataTab page{ctl};
 
     PageRig()

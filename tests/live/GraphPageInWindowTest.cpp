@@ -1,13 +1,9 @@
-#include "KxuBox.h"
-#include "ScriptedDialogs.h"
-#include "ScriptedMessageDialog.h"
-#include "SettableClock.h"
-#include "SimSerialDevice.h"
-#include "core/AppTexts.h"
+#include "ScriptedSerialDevice.h"
+#include "WindowFixture.h"
+#include "app/AppTexts.h"
 #include "app/MainWindow.h"
 #include "live/LiveDataController.h"
 #include "live/LiveDataTab.h"
-#include "live/LiveGraphPage.h"
 #include "live/LiveTexts.h"
 #include <QLabel>
 #include <QPushButton>
@@ -21,46 +17,19 @@
 namespace {
 
 // The real main window with the simulated box on COM1.
-struct WindowRig {
-    QTemporaryDir dir;
-    SettableClock clock;
-    ScriptedDialogs dialogs;
-    ScriptedMessageDialog messages;
-    KxuBox box;
-    SimSerialDevice device{box, clock};
-    QSettings settings{dir.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat};
-    std::unique_ptr<MainWindow> window;
-
-    WindowRig()
+struct GraphWindow : WindowRig {
+    GraphWindow()
     {
-        device.attach(1);
-        MainWindowSeams seams;
-        seams.device = &device;
-        seams.dialogs = &dialogs;
-        seams.clock = &clock;
-        seams.settings = &settings;
-        seams.dataDir = dir.filePath(QStringLiteral("RX410Data"));
-        seams.makeDataDirCurrent = false;
-        window = std::make_unique<MainWindow>(seams);
-        window->setMessageDialog(&messages);
-        window->show();
+        line.attach(1);
+        makeWindow(true);
     }
-    ~WindowRig() { window->link().tmrGetMore().stop(); }
-    LiveDataTab* page() { return LiveGraphPage::of(window.get()); }
-    // Lets the polling timer run until `points` points are stored.
-    bool pollUntil(int points)
-    {
-        for (int k = 0; k < 400 && window->state().Live.Data.Head < points; ++k) {
-            clock.advance(300);
-            QTest::qWait(2);
-        }
-        return window->state().Live.Data.Head >= points;
-    }
+    ~GraphWindow() { closeWindow(); }
+    LiveDataTab* page() { return window->findChild<LiveDataTab*>(); }
 };
 
 TEST(GraphPageInWindow, OpeningTheLinkResetsTheGraphAndStartsPolling)
 {
-    WindowRig rig;
+    GraphWindow rig;
     ASSERT_NE(rig.page(), nullptr);
     EXPECT_EQ(rig.window->mainTabs()->widget(MainTab::Graph), rig.page());
     rig.window->connection().cmdOpen_Click();
@@ -93,7 +62,7 @@ TEST(GraphPageInWindow, OpeningTheLinkResetsTheGraphAndStartsPolling)
 
 TEST(GraphPageInWindow, ExpertLevelOffersTheExtraTabsAndTheWizardButton)
 {
-    WindowRig rig;
+    GraphWindow rig;
     auto* tabs = rig.window->findChild<QTabBar*>(QStringLiteral("TabWhichData"));
     auto* wizard = rig.window->findChild<QPushButton*>(QStringLiteral("FindTempComp"));
     ASSERT_NE(tabs, nullptr);
@@ -111,6 +80,42 @@ TEST(GraphPageInWindow, ExpertLevelOffersTheExtraTabsAndTheWizardButton)
     rig.page()->syncControls();
     EXPECT_FALSE(tabs->isTabVisible(3));
     EXPECT_TRUE(wizard->isHidden());
+}
+
+}
+
+namespace {
+
+// A box whose firmware answer is garbled ("D3x1Ez..."): the version cannot be
+// read, yet the open ends with polling running and the link free, so later
+// actions talk to the box.
+TEST(GraphPageInWindow, GarbledFirmwareAnswerLeavesPollingRunning)
+{
+    QTemporaryDir dir;
+    SettableClock clock;
+    ScriptedDialogs dialogs;
+    ScriptedSerialDevice device{clock};
+    device.ports[1] = kxuResponder(QByteArrayLiteral("D3x1Ez\x23\x2c\x2d\x7d"));
+    QSettings settings(dir.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
+    MainWindowSeams seams;
+    seams.device = &device;
+    seams.dialogs = &dialogs;
+    seams.clock = &clock;
+    seams.settings = &settings;
+    seams.dataDir = dir.filePath(QStringLiteral("RX410Data"));
+    seams.makeDataDirCurrent = false;
+    MainWindow window(seams);
+
+    window.connection().cmdOpen_Click();
+    EXPECT_TRUE(window.errors().logText().contains(QStringLiteral("GetFirmwareVersion(),   (Type mismatch)")));
+    EXPECT_TRUE(window.connection().statusText().startsWith(QStringLiteral("Opened COM1, Talking to D3x1Ez")));
+    EXPECT_FALSE(window.state().OverrideActive);
+    EXPECT_TRUE(window.link().tmrGetMore().isActive());
+
+    const int before = device.count(Cmd::SerialNumbers);
+    window.findChild<LiveDataTab*>()->controller().UpdateSensorInfo_Click();
+    EXPECT_EQ(device.count(Cmd::SerialNumbers), before + 1);
+    window.link().tmrGetMore().stop();
 }
 
 }

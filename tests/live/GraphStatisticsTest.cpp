@@ -12,7 +12,7 @@ namespace {
 // The graph over a graph buffer filled by hand.
 struct GraphRig : LiveFixture {
     LiveControls controls;
-    DataGraph graph{state, controls, dialogs, errors};
+    DataGraph graph{state, state, controls, dialogs, errors};
     QDateTime zero{QDate(2026, 12, 5), QTime(8, 0, 0)};
 
     GraphRig()
@@ -77,7 +77,7 @@ TEST(DataGraphStatistics, StandardDeviationOfTwoPointsUsesNMinusOne)
 TEST(DataGraphStatistics, OnlyPlottedPointsInsideTheViewCount)
 {
     LiveFixture f;
-    LiveDataController ctl(f.services);
+    LiveDataController ctl(f.context, f.state);
     ctl.InitGraphTab();
     ctl.cBoxGraphScale_Click(2);   // every 10th point
     EXPECT_EQ(f.state.Live.GraphEvery, 10);

@@ -2,7 +2,6 @@
 #include "live/LcdPanel.h"
 #include "live/LiveControls.h"
 #include "live/LiveTexts.h"
-#include "live/ShowIoRSeam.h"
 #include <gtest/gtest.h>
 
 namespace {
@@ -10,7 +9,7 @@ namespace {
 // The panel over a buffer holding one newest point per port.
 struct PanelRig : LiveFixture {
     LiveControls controls;
-    LcdPanel panel{state, controls, transport, link, errors};
+    LcdPanel panel{state, state, controls, protocol, link, errors};
 
     PanelRig()
     {
@@ -221,51 +220,8 @@ TEST(LcdPanel, GetSensorSNCReadsTheTableAndThePortStatus)
     PanelRig held;
     held.state.OverrideActive = true;
     held.panel.GetSensorSNC(false);
-    EXPECT_TRUE(held.device.commands.empty());
+    EXPECT_TRUE(held.device.written.empty());
     EXPECT_TRUE(held.state.OverrideActive);
-}
-
-// Records what the show-IoR switch did to the calibration page.
-struct PageRecorder : ShowIoRSeam {
-    bool open = true;
-    QString status, limits, range;
-    bool chemVisible = true;
-    int grids = 0, marks = 0;
-    bool loadInfoEnabled() const override { return open; }
-    void appendMemoryStatus(const QString& t) override { status += t; }
-    void setChemCalFrameVisible(bool v) override { chemVisible = v; }
-    void setAlarmCaptions(const QString& l, const QString& r) override
-    {
-        limits = l;
-        range = r;
-    }
-    void SetUpGrid() override { ++grids; }
-    void showDataChanged() override { ++marks; }
-};
-
-TEST(LcdPanel, ShowIoRSwitchUpdatesTheRecordAndThePage)
-{
-    PanelRig rig;
-    PageRecorder page;
-    rig.panel.setShowIoRSeam(&page);
-    rig.panel.chkShowIoR_Click(true);
-    EXPECT_EQ(rig.state.Sensor.ShowIoR, 1);
-    EXPECT_EQ(page.status, QStringLiteral("\r\nShow IoR on LCD"));
-    EXPECT_FALSE(page.chemVisible);
-    EXPECT_EQ(page.range, LiveText::DoutRangeIoR);
-    EXPECT_TRUE(page.limits.startsWith(QStringLiteral("Lowest IoR@20 ")));
-    rig.panel.chkShowIoR_Click(false);
-    EXPECT_EQ(rig.state.Sensor.ShowIoR, 0);
-    EXPECT_TRUE(page.status.endsWith(QStringLiteral("\r\nShow Conc on LCD")));
-    EXPECT_TRUE(page.chemVisible);
-    EXPECT_EQ(page.range, LiveText::DoutRangeConc);
-    EXPECT_EQ(page.grids, 2);
-    EXPECT_EQ(page.marks, 2);
-    EXPECT_TRUE(rig.state.DataChanged);
-
-    page.open = false;   // link closed: the switch does nothing
-    rig.panel.chkShowIoR_Click(true);
-    EXPECT_EQ(rig.state.Sensor.ShowIoR, 0);
 }
 
 }

@@ -1,11 +1,5 @@
 #pragma once
-#include "ResponderSerialDevice.h"
-#include "ScriptedDialogs.h"
-#include "SettableClock.h"
-#include "app/AppState.h"
-#include "core/ErrorReporter.h"
-#include "link/LinkControl.h"
-#include "core/Services.h"
+#include "PageFixture.h"
 #include "link/Codecs.h"
 #include "link/Commands.h"
 #include "link/SerialTransport.h"
@@ -71,16 +65,9 @@ inline QByteArray identReply(const std::array<QString, 4>& serials, const std::a
 }
 
 // Everything a live-data object needs, with a scripted box behind the
-// real transport.
-struct LiveFixture {
-    SettableClock clock;
-    ScriptedDialogs dialogs;
-    AppState state;
-    ErrorReporter errors{state.VersionText, clock};
-    ResponderSerialDevice device;
-    SerialTransport transport{state, device, clock, errors};
-    LinkControl link{state};
-    Services services{state, errors, dialogs, clock, device, transport, link};
+// real transport: the link, the page context, the program's message dialog.
+struct LiveFixture : ScriptedLine, PageParts {
+    ScriptedSerialDevice& device = box;
 
     std::array<PortValues, 4> ports{};
     std::array<QString, 4> serials{QStringLiteral("RX0021"), QStringLiteral("RX0022"), QStringLiteral("RX0023"),
@@ -91,10 +78,12 @@ struct LiveFixture {
     int liveLengthError = 0;   // bytes added to (or taken from) each live reply
     std::function<void()> beforeLiveReply;   // runs as the box takes a live command
 
-    explicit LiveFixture(int firmware = 341)
+    explicit LiveFixture(int firmware = 341) : PageParts(box, clock)
     {
         setFirmware(firmware);
         device.responder = [this](int c) { return respond(c); };
+        device.open(1);
+        link.setTalking(true);
     }
 
     void setFirmware(int firmware)
@@ -129,6 +118,8 @@ struct LiveFixture {
                 r.chop(-liveLengthError);
             return r;
         }
+        if (c == Cmd::Firmware)
+            return firmwareReply(state.FirmwareVersion);
         if (c == Cmd::SerialNumbers)
             return identReply(serials, seconds);
         if (c == Cmd::PortStatus)

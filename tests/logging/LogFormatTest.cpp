@@ -57,7 +57,7 @@ TEST_P(LogLineTest, LegendAndDataLineAreExact)
         QString t = QString::fromLatin1(s);
         return tab ? t.replace(QStringLiteral(", "), QStringLiteral("\t")) : t;
     };
-    const LogLineFormat::Layout layout = LogLineFormat::layoutOf(st, c.unaveraged);
+    const LogLineFormat::Layout layout = LogLineFormat::layoutOf(st.loggingParts(), c.unaveraged);
     if (c.legend) {
         EXPECT_EQ(LogLineFormat::legendLine(layout), withSep(c.legend));
     }
@@ -78,14 +78,14 @@ TEST_F(LoggingFixture, HeaderBlockNamesTheLoggedPortsWithFilteredIdentTexts)
     st.PortActive = {0, 1, 0, 1, 0};
     st.PortIdent[1] = {QStringLiteral("SN12345             "), QStringLiteral("Sugar \"A\", line 2  ")};
     st.PortIdent[3] = {QStringLiteral("  SN777             "), QString()};
-    EXPECT_EQ(LogLineFormat::headerBlock(st, false),
+    EXPECT_EQ(LogLineFormat::headerBlock(st.loggingParts(), false),
               "RX410 Version 4.5.1 Data File\r\n"
               "Time = 0 occured at, 12/5/2026 3:27 AM\r\n"
               "TimeStamp is in Seconds; Concentration is in %; Temperature is in Degrees Celsius\r\n"
               "P1 is 3 #1; SN12345; Sugar 'A'; line 2\r\n"
               "P3 is 3 #3; SN777; \r\n");
     st.FieldSeparator = QStringLiteral("\t");
-    EXPECT_EQ(LogLineFormat::headerBlock(st, true),
+    EXPECT_EQ(LogLineFormat::headerBlock(st.loggingParts(), true),
               "RX410 Version 4.5.1 Raw Data File\r\n"
               "Time = 0 occured at\t12/5/2026 3:27 AM\r\n"
               "Logging unaveraged data\r\n"
@@ -98,7 +98,7 @@ TEST_F(LoggingFixture, WithoutLoggedPortsLinesStopAfterTheTime)
 {
     st.PortActive = {0, 0, 0, 0, 0};
     addPoint(st, 0, 1000);
-    EXPECT_EQ(LogLineFormat::legendLine(LogLineFormat::layoutOf(st, false)), "TimeStamp, Date, Time");
+    EXPECT_EQ(LogLineFormat::legendLine(LogLineFormat::layoutOf(st.loggingParts(), false)), "TimeStamp, Date, Time");
     EXPECT_EQ(logger->ConstructSaveLine(1, false), "1.000, 12/5/2026, 03:27:54");
 }
 

@@ -93,7 +93,7 @@ protected:
         st.Live.Graph.reset(st.BufferSize, false);
         st.Live.TimeZeroText = QStringLiteral("12/5/2026 3:27 AM");
         st.LogFilePath = dir.filePath(QStringLiteral("run.csv"));
-        logger = std::make_unique<DataLogger>(st, errors, dialogs, messageSource(), clock);
+        logger = std::make_unique<DataLogger>(st.loggingParts(), errors, dialogs, messageSource(), clock);
     }
 
     std::function<MessageDialog&()> messageSource()

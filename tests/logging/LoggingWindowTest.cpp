@@ -1,15 +1,9 @@
 // Logging in the main window: the Data Logging page on tab 2, the
 // LoadSavedData button on the connection page, and what opening, closing and
 // switching tabs do to them. The box is the in-process simulator.
-#include "ScriptedDialogs.h"
-#include "ScriptedMessageDialog.h"
-#include "SettableClock.h"
-#include "KxuBox.h"
-#include "SimSerialDevice.h"
-#include "app/MainWindow.h"
+#include "WindowFixture.h"
 #include "live/LiveDataController.h"
 #include "live/LiveDataTab.h"
-#include "live/LiveGraphPage.h"
 #include "logging/LoggingSubsystem.h"
 #include <QFile>
 #include <QCheckBox>
@@ -26,45 +20,17 @@
 
 namespace {
 
-class LoggingWindowTest : public ::testing::Test {
+class LoggingWindowTest : public WindowFixture {
 protected:
-    QTemporaryDir dir;
-    SettableClock clock;
-    ScriptedDialogs dialogs;
-    ScriptedMessageDialog messages;
-    KxuBox box;
-    SimSerialDevice device{box, clock};
-    std::unique_ptr<QSettings> settings;
-    std::unique_ptr<MainWindow> window;
+    KxuBox& box = kxu;
+    SimSerialDevice& device = line;
 
     void SetUp() override
     {
-        device.attach(1);
-        settings = std::make_unique<QSettings>(dir.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
-        MainWindowSeams seams;
-        seams.device = &device;
-        seams.dialogs = &dialogs;
-        seams.clock = &clock;
-        seams.settings = settings.get();
-        seams.dataDir = dir.filePath(QStringLiteral("RX410Data"));
-        seams.makeDataDirCurrent = false;
-        window = std::make_unique<MainWindow>(seams);
-        window->setMessageDialog(&messages);
-        window->show();
-    }
-    void TearDown() override
-    {
-        window->link().tmrGetMore().stop();
-        window.reset();
+        line.attach(1);
+        makeWindow(true);
     }
 
-    template <class T>
-    T* find(const char* name) const
-    {
-        T* w = window->findChild<T*>(QString::fromLatin1(name));
-        EXPECT_NE(w, nullptr) << name;
-        return w;
-    }
     void open()
     {
         find<QComboBox>("cboPortNumber")->setCurrentIndex(0);
@@ -119,11 +85,11 @@ TEST_F(LoggingWindowTest, ClosingTheLinkStopsLoggingAndGivesTheControlsBack)
     emit when->activated(1);
     QTest::mouseClick(find<QPushButton>("Start"), Qt::LeftButton);
     ASSERT_TRUE(window->state().LoggingActive);
-    EXPECT_TRUE(window->logging().logger().tmrLogData().isActive());
+    EXPECT_TRUE(window->pages().logging->logger().tmrLogData().isActive());
     EXPECT_FALSE(find<QGroupBox>("LoggingWhen")->isEnabled());
     close();
     EXPECT_FALSE(window->state().LoggingActive);
-    EXPECT_FALSE(window->logging().logger().tmrLogData().isActive());
+    EXPECT_FALSE(window->pages().logging->logger().tmrLogData().isActive());
     EXPECT_EQ(find<QPushButton>("Start")->text(), "Start Logging");
     EXPECT_TRUE(find<QGroupBox>("LoggingWhen")->isEnabled());
 }
@@ -142,7 +108,7 @@ TEST_F(LoggingWindowTest, ShortFirmwareIdentityOffersNoUnaveragedData)
 TEST_F(LoggingWindowTest, EveryAcquiredPointIsLoggedAndTheLogLoadsBackIntoTheGraph)
 {
     open();
-    LiveDataTab* graph = LiveGraphPage::of(window.get());
+    LiveDataTab* graph = window->findChild<LiveDataTab*>();
     ASSERT_NE(graph, nullptr);
     find<QTabWidget>("TabMainWindow")->setCurrentIndex(2);
     QTest::mouseClick(find<QPushButton>("Start"), Qt::LeftButton);

@@ -90,7 +90,7 @@ TEST(BoxMemory, ConfirmWithoutBlockOrSensorIsRefused)
 {
     KxuBox box;
     const QByteArray refused = ask(box, Cmd::ConfirmWrite, T0);
-    ASSERT_EQ(refused.size(), Cmd::ConfirmBytes);
+    ASSERT_EQ(refused.size(), Exchanges::ConfirmWrite.replyBytes);
     EXPECT_NE(refused.at(0), BoxText::WriteConfirmed);
 
     // The sensor is taken off in the middle of a write.

@@ -16,25 +16,25 @@ struct CommandLength {
 };
 
 const CommandLength Lengths341[] = {
-    {"identification", Cmd::Identify, Cmd::IdentifyBytes},
-    {"firmware", Cmd::Firmware, Cmd::FirmwareBytes},
-    {"live short", Cmd::LiveShort, Cmd::LiveShortBytes},
-    {"live extended", Cmd::LiveExtended, Cmd::LiveLongBytes},
-    {"serial numbers", Cmd::SerialNumbers, Cmd::SerialNumbersBytes},
-    {"farewell", Cmd::Farewell, Cmd::FarewellBytes},
-    {"outputs high", Cmd::AOHigh, Cmd::AOBytes},
-    {"outputs low", Cmd::AOLow, Cmd::AOBytes},
-    {"outputs normal", Cmd::AOOff, Cmd::AOBytes},
-    {"port status", Cmd::PortStatus, Cmd::PortStatusBytes},
-    {"intensity test", Cmd::IntensityTest, Cmd::IntensityBytes},
-    {"confirm without a block", Cmd::ConfirmWrite, Cmd::ConfirmBytes},
-    {"P1 titration", Cmd::port(1, Cmd::SubTitration), Cmd::ReadingBytes},
-    {"P2 IoR", Cmd::port(2, Cmd::SubIoR), Cmd::ReadingBytes},
-    {"P3 memory", Cmd::port(3, Cmd::SubReadMemory), Cmd::MemoryBytes},
-    {"P1 initialisation", Cmd::port(1, Cmd::SubInitReadings), Cmd::InitReadingsBytes},
-    {"P2 factory reading", Cmd::port(2, Cmd::SubFactoryReading), Cmd::FactoryReadingBytes},
-    {"P3 TIR curve", Cmd::port(3, Cmd::SubTIRCurve), Cmd::TIRBytes},
-    {"P1 slope reading", Cmd::port(1, Cmd::SubSlopeReading), Cmd::SlopeBytes},
+    {"identification", Cmd::Identify, Exchanges::Identify.replyBytes},
+    {"firmware", Cmd::Firmware, Exchanges::Firmware.replyBytes},
+    {"live short", Cmd::LiveShort, Exchanges::LiveShort.replyBytes},
+    {"live extended", Cmd::LiveExtended, Exchanges::LiveLong.replyBytes},
+    {"serial numbers", Cmd::SerialNumbers, Exchanges::SerialNumbers.replyBytes},
+    {"farewell", Cmd::Farewell, Exchanges::Farewell.replyBytes},
+    {"outputs high", Cmd::AOHigh, Exchanges::OutputsHigh.replyBytes},
+    {"outputs low", Cmd::AOLow, Exchanges::OutputsHigh.replyBytes},
+    {"outputs normal", Cmd::AOOff, Exchanges::OutputsHigh.replyBytes},
+    {"port status", Cmd::PortStatus, Exchanges::PortStatus.replyBytes},
+    {"intensity test", Cmd::IntensityTest, Exchanges::IntensityTest.replyBytes},
+    {"confirm without a block", Cmd::ConfirmWrite, Exchanges::ConfirmWrite.replyBytes},
+    {"P1 titration", Cmd::port(1, Cmd::SubTitration), Exchanges::IoRReading.replyBytes},
+    {"P2 IoR", Cmd::port(2, Cmd::SubIoR), Exchanges::IoRReading.replyBytes},
+    {"P3 memory", Cmd::port(3, Cmd::SubReadMemory), Exchanges::ReadMemory.replyBytes},
+    {"P1 initialisation", Cmd::port(1, Cmd::SubInitReadings), Exchanges::InitReadings.replyBytes},
+    {"P2 factory reading", Cmd::port(2, Cmd::SubFactoryReading), Exchanges::FactoryReading.replyBytes},
+    {"P3 TIR curve", Cmd::port(3, Cmd::SubTIRCurve), Exchanges::TIRCurve.replyBytes},
+    {"P1 slope reading", Cmd::port(1, Cmd::SubSlopeReading), Exchanges::SlopeReading.replyBytes},
     {"P4 (empty) memory", Cmd::port(4, Cmd::SubReadMemory), 1},
     {"P4 (empty) IoR", Cmd::port(4, Cmd::SubIoR), 1},
     {"P4 (empty) TIR", Cmd::port(4, Cmd::SubTIRCurve), 1},
@@ -44,7 +44,7 @@ const CommandLength Lengths341[] = {
     {"not a command: 11", 11, 0},
     {"unknown port sub-command", Cmd::port(2, 0), 0},
     {"unknown port sub-command 31", Cmd::port(1, 31), 0},
-    {"P1 begin write", Cmd::port(1, Cmd::SubBeginWrite), Cmd::BeginWriteBytes},
+    {"P1 begin write", Cmd::port(1, Cmd::SubBeginWrite), Exchanges::BeginWrite.replyBytes},
 };
 
 TEST(BoxProtocol, EveryCommandAnswersWithItsLength)
@@ -90,7 +90,7 @@ TEST_P(FirmwareVariants, IdentityAndLiveDataForms)
     // the answer is the same.
     EXPECT_EQ(ask(box, Cmd::Firmware, T0 + 3000), c.firmwareReply);
     EXPECT_EQ(ask(box, Cmd::LiveExtended, T0).size(), c.extendedBytes);
-    EXPECT_EQ(ask(box, Cmd::LiveShort, T0).size(), Cmd::LiveShortBytes);
+    EXPECT_EQ(ask(box, Cmd::LiveShort, T0).size(), Exchanges::LiveShort.replyBytes);
 }
 
 const QByteArray Params("\x23\x2c\x2d\x7d", 4);   // 35, 44, 45, 125
@@ -98,9 +98,9 @@ const QByteArray Params("\x23\x2c\x2d\x7d", 4);   // 35, 44, 45, 125
 INSTANTIATE_TEST_SUITE_P(Sim, FirmwareVariants,
                          ::testing::Values(FirmwareCase{"306", QByteArray("D306Ez") + Params, 0},
                                            FirmwareCase{"330", QByteArray("D330Ez") + Params, 0},
-                                           FirmwareCase{"331", QByteArray("D331Ez") + Params, Cmd::LiveMidBytes},
-                                           FirmwareCase{"340", QByteArray("D340Ez") + Params, Cmd::LiveMidBytes},
-                                           FirmwareCase{"341", QByteArray("D341Ez") + Params, Cmd::LiveLongBytes},
+                                           FirmwareCase{"331", QByteArray("D331Ez") + Params, Exchanges::LiveMid.replyBytes},
+                                           FirmwareCase{"340", QByteArray("D340Ez") + Params, Exchanges::LiveMid.replyBytes},
+                                           FirmwareCase{"341", QByteArray("D341Ez") + Params, Exchanges::LiveLong.replyBytes},
                                            FirmwareCase{"short", QByteArray("D306"), 0}));
 
 TEST(BoxProtocol, FirmwareNameCarriesTheVersionDigits)

@@ -139,7 +139,7 @@ TEST(SensorPhysics, TirCurveHasItsEdgeAtThePixelPosition)
     for (int p = 1; p <= 3; ++p) {
         SCOPED_TRACE(p);
         const TirView t{ask(box, Cmd::port(p, Cmd::SubTIRCurve), T0)};
-        ASSERT_EQ(t.reply.size(), Cmd::TIRBytes);
+        ASSERT_EQ(t.reply.size(), Exchanges::TIRCurve.replyBytes);
         const double pp = t.pixelPos();
         EXPECT_NEAR(pp, box.readings(p).averaged.pp, 1e-4);
         for (int i = 35; i < pp - 5; ++i)
@@ -194,7 +194,7 @@ TEST(SensorPhysics, InitialisationReadingsAreTheAirAndDarkCurves)
     KxuBox box;
     box.setInAir(1, true);
     const QByteArray r = ask(box, Cmd::port(1, Cmd::SubInitReadings), T0);
-    ASSERT_EQ(r.size(), Cmd::InitReadingsBytes);
+    ASSERT_EQ(r.size(), Exchanges::InitReadings.replyBytes);
     const SensorOptics& o = box.sensor(1)->optics();
     for (int i = 1; i <= 128; ++i) {
         EXPECT_NEAR(int16At(r, 2 * i - 1), o.darkCounts[i], 15) << "AirRef2 " << i;   // bytes 1..256
@@ -207,7 +207,7 @@ TEST(SensorPhysics, IntensityTestOfTheLastAddressedPort)
     KxuBox box;
     ask(box, Cmd::port(2, Cmd::SubReadMemory), T0);
     const QByteArray r = ask(box, Cmd::IntensityTest, T0);
-    ASSERT_EQ(r.size(), Cmd::IntensityBytes);
+    ASSERT_EQ(r.size(), Exchanges::IntensityTest.replyBytes);
     // M(j, i) at byte 2 * ((i - 1) * 8 + j) - 1: band j, LED level i.
     auto m = [&](int j, int i) { return int16At(r, 2 * ((i - 1) * 8 + j) - 1); };
     for (int j = 1; j <= 8; ++j)

@@ -3,6 +3,7 @@
 #include "core/ByteBuffer.h"
 #include "link/Codecs.h"
 #include "link/Commands.h"
+#include "link/Exchanges.h"
 #include <QByteArray>
 #include <algorithm>
 

@@ -1,19 +1,22 @@
 #pragma once
 #include "KxuBox.h"
-#include "ScriptedBox.h"
 #include "ScriptedDialogs.h"
+#include "ScriptedSerialDevice.h"
 #include "SettableClock.h"
 #include "SimSerialDevice.h"
 #include "app/AppState.h"
 #include "core/ErrorReporter.h"
-#include "link/LinkControl.h"
 #include "core/MemoryStatusLog.h"
-#include "core/Services.h"
+#include "core/ShellEvents.h"
+#include "link/BoxProtocol.h"
 #include "link/ConnectionManager.h"
+#include "link/LinkControl.h"
 #include "link/SerialTransport.h"
+#include "link/Services.h"
 
 // The link without a window, on a given serial line: state, seams,
-// transport, connection logic.
+// transport, protocol, link control, the shell's events and the connection
+// logic.
 struct LinkParts {
     LinkParts(SerialDevice& device, Clock& clock) : device(device), clock_(clock) {}
 
@@ -24,9 +27,11 @@ struct LinkParts {
     ScriptedDialogs dialogs;
     SerialTransport transport{state, device, clock_, errors};
     LinkControl link{state};
-    Services services{state, errors, dialogs, clock_, device, transport, link};
+    BoxProtocol protocol{transport, state, errors};
+    Services services{state, state, errors, dialogs, clock_, device, transport, link, protocol};
+    ShellEvents events;
     MemoryStatusLog memoryStatus{state.CrLf};
-    ConnectionManager connection{services, memoryStatus};
+    ConnectionManager connection{services, memoryStatus, events};
 };
 
 // The simulated box, reached over an in-process line.
@@ -42,7 +47,7 @@ struct LinkFixture : SimLine, LinkParts {
 // A line with scripted answers, for replies no box gives.
 struct ScriptedLine {
     SettableClock clock;
-    ScriptedBox box;
+    ScriptedSerialDevice box{clock};
 };
 struct ScriptedLinkFixture : ScriptedLine, LinkParts {
     ScriptedLinkFixture() : LinkParts(box, clock) {}

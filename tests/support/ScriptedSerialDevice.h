@@ -2,20 +2,28 @@
 #include "core/Clock.h"
 #include "core/RuntimeErrors.h"
 #include "link/SerialDevice.h"
+#include "link/Commands.h"
 #include <QByteArray>
+#include <array>
 #include <algorithm>
 #include <functional>
 #include <map>
 #include <vector>
 
-// A serial line played from a script in clock time, for byte-exact tests.
-// Replies are queued per command value; each reply is one or more chunks
-// that arrive a given number of clock milliseconds after the command is
-// written. Bytes can also arrive on their own (stale or stray input). Any
-// operation can be made to fail once; operations on a closed line fail with
-// "Communication Port is Not Open!" like the real device.
+// The one scripted serial line of the tests, played in clock time.
+// - Replies queued per command value; each reply is one or more chunks that
+//   arrive a given number of clock milliseconds after the command is written.
+// - Or a responder function: every command without a queued reply gets its
+//   bytes at once (an endlessly polled box). Per-COM responders make only
+//   those COM numbers openable ("No such port" for the others).
+// - Bytes can also arrive on their own (stale or stray input).
+// - Any operation can be made to fail once; operations on a closed line fail
+//   with "Communication Port is Not Open!" like the real device.
+// Every command written is recorded with its clock tick and COM number.
 class ScriptedSerialDevice : public SerialDevice {
 public:
+    using Responder = std::function<QByteArray(int command)>;
+
     struct Chunk {
         qint64 afterMs = 0;
         QByteArray bytes;
@@ -23,6 +31,7 @@ public:
     struct Written {
         int command = 0;
         qint64 tick = 0;   // clock tick of the write
+        int com = 0;
     };
 
     explicit ScriptedSerialDevice(const Clock& clock) : clock_(clock) {}
@@ -45,6 +54,11 @@ public:
         setError(description);
     }
 
+    // Answers every command that has no queued reply (all COM numbers).
+    Responder responder;
+    // Answers per COM number; when set, only these COM numbers open.
+    std::map<int, Responder> ports;
+
     // Called after each command write (for example to post an event that
     // runs during the wait).
     std::function<void(int command)> onCommand;
@@ -55,13 +69,22 @@ public:
 
     bool open(int comNumber) override
     {
+        com_ = comNumber;
         if (failing(QStringLiteral("open")))
             return false;
+        if (!ports.empty() && !ports.count(comNumber)) {
+            setError(QStringLiteral("No such port"));
+            return false;
+        }
         open_ = true;
-        com_ = comNumber;
+        inbox_.clear();
         return true;
     }
-    void close() override { open_ = false; }
+    void close() override
+    {
+        open_ = false;
+        inbox_.clear();
+    }
     bool isOpen() const override { return open_; }
     int comNumber() const override { return com_; }
 
@@ -93,12 +116,16 @@ public:
     {
         if (!usable(QStringLiteral("writeCommand")))
             return false;
-        written.push_back({value, clock_.ticks()});
+        written.push_back({value, clock_.ticks(), com_});
         auto it = replies_.find(value);
         if (it != replies_.end() && !it->second.empty()) {
             for (const Chunk& c : it->second.front())
                 schedule(clock_.ticks() + c.afterMs, c.bytes);
             it->second.erase(it->second.begin());
+        } else if (auto port = ports.find(com_); port != ports.end()) {
+            inbox_ += port->second(value);
+        } else if (responder) {
+            inbox_ += responder(value);
         }
         if (onCommand)
             onCommand(value);
@@ -117,6 +144,15 @@ public:
         error_.clear();
         return e;
     }
+
+    int count(int command) const
+    {
+        int n = 0;
+        for (const Written& w : written)
+            n += w.command == command;
+        return n;
+    }
+    int lastCommand() const { return written.empty() ? 0 : written.back().command; }
 
 private:
     struct Pending {
@@ -169,3 +205,28 @@ private:
     std::map<int, std::vector<std::vector<Chunk>>> replies_;
     std::map<QString, QString> failures_;
 };
+
+// Answers of a KXU box for a per-COM responder. firmware: the reply to
+// command 2 (10 bytes, or the 4-byte short form); identification: the reply
+// to command 1.
+inline ScriptedSerialDevice::Responder kxuResponder(QByteArray firmware,
+                                                   QByteArray identification = QByteArray(BoxText::Identification))
+{
+    return [firmware, identification](int command) -> QByteArray {
+        switch (command) {
+        case Cmd::Identify: return identification;
+        case Cmd::Firmware: return firmware;
+        case Cmd::Farewell: return QByteArray(1, 'B');
+        case Cmd::PortStatus: return QByteArray("\x01\x02\x03\x04\x05\x06\x07\x08", 8);
+        default: return QByteArray();
+        }
+    };
+}
+
+// The 10-byte firmware identity: name "V<version>KX", then four box parameters.
+inline QByteArray firmwareReply(int version, std::array<char, 4> params = {30, 40, 41, 120})
+{
+    QByteArray b = QByteArrayLiteral("V") + QByteArray::number(version) + QByteArrayLiteral("KX");
+    b.append(params.data(), 4);
+    return b;
+}

@@ -1,22 +1,26 @@
 #pragma once
 #include "KxuBox.h"
-#include "SimSerialDevice.h"
 #include "ScriptedDialogs.h"
+#include "ScriptedMessageDialog.h"
 #include "SettableClock.h"
+#include "SimSerialDevice.h"
 #include "app/MainWindow.h"
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
 
-// The real main window on the offscreen platform, with the simulated box on
-// an in-process line, scripted message boxes, a settable clock and settings
-// in a temporary folder.
-class WindowFixture : public ::testing::Test {
-protected:
+// The one window rig of the tests: the real main window on the offscreen
+// platform, with the simulated box on an in-process line, scripted message
+// boxes, a settable clock, settings and the data directory in a temporary
+// folder. With `scriptedMessages` the program's message dialog is the
+// scripted one too.
+struct WindowRig {
     QTemporaryDir dir;
     SettableClock clock;
     ScriptedDialogs dialogs;
+    ScriptedMessageDialog messages;
     KxuBox kxu;
     SimSerialDevice line{kxu, clock};
     std::unique_ptr<QSettings> settings;
@@ -24,10 +28,9 @@ protected:
 
     QString dataDir() const { return dir.filePath(QStringLiteral("RX410Data")); }
 
-    void makeWindow()
+    void makeWindow(bool scriptedMessages = false)
     {
-        settings = std::make_unique<QSettings>(dir.filePath(QStringLiteral("settings.ini")),
-                                               QSettings::IniFormat);
+        settings = std::make_unique<QSettings>(dir.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
         MainWindowSeams seams;
         seams.device = &line;
         seams.dialogs = &dialogs;
@@ -36,10 +39,16 @@ protected:
         seams.dataDir = dataDir();
         seams.makeDataDirCurrent = false;
         window = std::make_unique<MainWindow>(seams);
+        if (scriptedMessages)
+            window->setMessageDialog(&messages);
         window->show();
     }
-
-    void TearDown() override { window.reset(); }
+    void closeWindow()
+    {
+        if (window)
+            window->link().tmrGetMore().stop();
+        window.reset();
+    }
 
     template <class T>
     T* find(const char* name) const
@@ -48,4 +57,19 @@ protected:
         EXPECT_NE(w, nullptr) << name;
         return w;
     }
+
+    // Lets the polling timer run until `points` points are stored.
+    bool pollUntil(int points)
+    {
+        for (int k = 0; k < 400 && window->state().Live.Data.Head < points; ++k) {
+            clock.advance(300);
+            QTest::qWait(2);
+        }
+        return window->state().Live.Data.Head >= points;
+    }
+};
+
+class WindowFixture : public ::testing::Test, public WindowRig {
+protected:
+    void TearDown() override { closeWindow(); }
 };

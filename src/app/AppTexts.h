@@ -1,4 +1,5 @@
 #pragma once
+#include "core/MainTabs.h"
 #include <QString>
 
 // Texts of the main window shell, in one place.
@@ -35,15 +36,8 @@ inline const QString ExitUnsavedText = QStringLiteral(
 
 }
 
-// The pages of the main tab strip TabMainWindow.
+// Names and titles of the main tab strip's pages.
 namespace MainTab {
-constexpr int Connection = 0;
-constexpr int Graph = 1;
-constexpr int Logging = 2;
-constexpr int Calibration = 3;
-constexpr int TIR = 4;
-constexpr int Count = 5;
-
 struct PageName {
     const char* objectName;
     const char* title;

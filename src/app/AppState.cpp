@@ -1,9 +1,0 @@
-#include "app/AppState.h"
-
-AppState::AppState() { resetPortIdent(); }
-
-void AppState::resetPortIdent()
-{
-    for (auto& entry : PortIdent)
-        entry = {blankIdent(), blankIdent()};
-}

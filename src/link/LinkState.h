@@ -1,0 +1,36 @@
+#pragma once
+#include "core/ByteBuffer.h"
+#include <QString>
+#include <array>
+#include <cstdint>
+
+// The link to the box: the reply buffer, the hand-over flags, what the box
+// said of itself and of its four ports.
+struct LinkState {
+    ByteBuffer ReplyBuffer;
+
+    bool AbortWait = false;        // ends a reply wait at its next pass
+    bool OverrideActive = false;   // a user action holds the link
+
+    // Box identity
+    int FirmwareVersion = 306;
+    bool HighPrecision = false;
+    bool FirmwareShortForm = false;   // the box answered command 2 in its 4-byte form
+    std::array<int, 4> BoxParams{35, 44, 45, 125};
+
+    // Ports (1..4; element 0 unused). Identification texts from command 5:
+    // [port][0] serial number text, [port][1] second text, 20 characters each.
+    std::array<std::array<QString, 2>, 5> PortIdent;
+    // Port status block from command 10.
+    std::array<uint8_t, 5> PortStatusA{};
+    std::array<uint8_t, 5> PortStatusB{};
+
+    LinkState() { resetPortIdent(); }
+    // Blank identification table: every text 20 spaces.
+    void resetPortIdent()
+    {
+        for (auto& entry : PortIdent)
+            entry = {blankIdent(), blankIdent()};
+    }
+    static QString blankIdent() { return QString(20, QLatin1Char(' ')); }
+};

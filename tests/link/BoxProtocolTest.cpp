@@ -1,0 +1,114 @@
+// Every exchange of the protocol layer against the simulated box: the
+// command value and reply length come from the exchange table, and each
+// function reads what it returns from the reply.
+#include "LinkFixture.h"
+#include "core/ByteBuffer.h"
+#include "link/Exchanges.h"
+#include <cmath>
+#include <gtest/gtest.h>
+
+namespace {
+
+class BoxProtocolTest : public ::testing::Test, public LinkFixture {
+protected:
+    void SetUp() override
+    {
+        line.attach(1);
+        ASSERT_TRUE(line.open(1));
+    }
+};
+
+TEST(ExchangeTable, PortExchangesAddressTheirPort)
+{
+    EXPECT_EQ(Exchanges::ReadMemory.command(1), 137);
+    EXPECT_EQ(Exchanges::ReadMemory.command(4), 233);
+    EXPECT_EQ(Exchanges::BeginWrite.command(2), 170);
+    EXPECT_EQ(Exchanges::InitReadings.command(3), 203);
+    EXPECT_EQ(Exchanges::TIRCurve.command(1), 143);
+    EXPECT_EQ(Exchanges::ConfirmWrite.command(3), 132);   // a box command, whatever the port
+    EXPECT_EQ(Exchanges::Identify.command(), 1);
+}
+
+TEST_F(BoxProtocolTest, IdentityFirmwareAndTheTablesOfThePorts)
+{
+    EXPECT_EQ(protocol.identify(), QStringLiteral("ZuviRizad!"));
+    const auto fw = protocol.firmware();
+    ASSERT_TRUE(fw);
+    EXPECT_EQ(fw->name, QStringLiteral("D341Ez"));
+    EXPECT_EQ(fw->versionText, QStringLiteral("341"));
+    EXPECT_FALSE(fw->shortForm);
+    EXPECT_EQ(fw->params, (std::array<int, 4>{35, 44, 45, 125}));
+
+    ASSERT_TRUE(protocol.readSerialNumbers());
+    EXPECT_FALSE(state.PortIdent[1][0].trimmed().isEmpty());
+    EXPECT_EQ(state.PortIdent[4][0].trimmed(), QString());   // P4 is empty
+    state.PortStatusA.fill(99);
+    ASSERT_TRUE(protocol.readPortStatus());
+    EXPECT_NE(state.PortStatusA[1], 99);
+
+    FirmwareIdentity shortForm;
+    shortForm.shortForm = true;
+    shortForm.version = FirmwareIdentity::ShortVersion;
+    kxu.setFirmware(shortForm);
+    const auto shortFw = protocol.firmware();
+    ASSERT_TRUE(shortFw);
+    EXPECT_TRUE(shortFw->shortForm);
+    EXPECT_EQ(shortFw->params, (std::array<int, 4>{35, 44, 45, 125}));
+}
+
+TEST_F(BoxProtocolTest, LiveDataInTheFormOfEachFirmware)
+{
+    const std::pair<int, Exchange> cases[] = {
+        {330, Exchanges::LiveShort}, {340, Exchanges::LiveMid}, {341, Exchanges::LiveLong}};
+    for (const auto& [version, form] : cases) {
+        kxu.setFirmware(FirmwareIdentity{version, false});
+        EXPECT_TRUE(protocol.liveData(form)) << version;
+        EXPECT_FALSE(protocol.liveData(form.replyBytes == 304 ? Exchanges::LiveMid : Exchanges::LiveLong))
+            << version << ": a form the firmware does not send";
+    }
+}
+
+TEST_F(BoxProtocolTest, MemoryReadAndWriteBack)
+{
+    ASSERT_EQ(protocol.readMemory(1), MemoryRead::Read);
+    ByteBuffer image = state.ReplyBuffer;
+    EXPECT_EQ(image(2), 102);
+    EXPECT_EQ(protocol.readMemory(4), MemoryRead::NoSensor);
+
+    ASSERT_EQ(protocol.beginWrite(1), WriteStart::Proceed);
+    ASSERT_TRUE(protocol.writeImage(image));
+    EXPECT_EQ(protocol.confirmWrite(), WriteConfirm::Confirmed);
+    ASSERT_EQ(protocol.readMemory(1), MemoryRead::Read);
+    EXPECT_TRUE(state.ReplyBuffer == image);
+
+    EXPECT_EQ(protocol.beginWrite(4), WriteStart::NoReply);   // no sensor to take it
+}
+
+TEST_F(BoxProtocolTest, ReadingsOfAPort)
+{
+    const auto ior = protocol.iorReading(1);
+    ASSERT_TRUE(ior);
+    EXPECT_GT(*ior, 1.3);
+    EXPECT_LT(*ior, 1.6);
+    const auto factory = protocol.factoryReading(1);
+    ASSERT_TRUE(factory);
+    EXPECT_TRUE(std::isfinite(factory->first) && std::isfinite(factory->second));
+    EXPECT_TRUE(protocol.titrationReading(1));
+    EXPECT_TRUE(protocol.slopeReading(1));
+    EXPECT_TRUE(protocol.initReadings(1));
+    EXPECT_TRUE(protocol.tirCurve(1));
+    EXPECT_TRUE(protocol.intensityTest());
+}
+
+TEST_F(BoxProtocolTest, OutputOverride)
+{
+    EXPECT_EQ(protocol.outputsHigh(), OverrideReply::Ok);
+    EXPECT_EQ(protocol.outputsLow(), OverrideReply::Ok);
+    EXPECT_EQ(protocol.outputsOff(), OverrideReply::Ok);
+    kxu.faults().add(Fault{FaultKind::Corrupt, 1, Cmd::AOHigh, 0});
+    EXPECT_EQ(protocol.outputsHigh(), OverrideReply::Other);
+    kxu.faults().add(Fault{FaultKind::NoReply, 1, Cmd::AOOff, 0});
+    EXPECT_EQ(protocol.outputsOff(), OverrideReply::NoReply);
+}
+
+}
