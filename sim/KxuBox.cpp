@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QSaveFile>
 #include <algorithm>
+#include <cmath>
 
 KxuBox::KxuBox()
 {
@@ -121,12 +122,65 @@ void KxuBox::advanceTo(qint64 nowMs)
     physicsMs_ += cycles * cycleMs;
 }
 
+void KxuBox::setLineSpeed(int baud)
+{
+    if (baud > 0)
+        baud_ = baud;
+}
+
+double KxuBox::blockPauseMsAt(int baud)
+{
+    return std::max<double>(BlockPauseChars * 10000.0 / std::max(baud, 1), BlockPauseMinMs);
+}
+
+std::optional<qint64> KxuBox::nextDeadlineMs() const
+{
+    switch (mode_) {
+    case Mode::Block:
+        if (block_.isEmpty())
+            return writeBeganMs_ + BlockStartMs + 1;
+        return lastBlockByteMs_ + static_cast<qint64>(std::floor(blockPauseMs())) + 1;
+    case Mode::Confirm:
+        return lastBlockByteMs_ + BlockStartMs + 1;
+    case Mode::Commands:
+        break;
+    }
+    return std::nullopt;
+}
+
+void KxuBox::endWrite()
+{
+    mode_ = Mode::Commands;
+    block_.clear();
+}
+
+void KxuBox::lineDropped() { endWrite(); }
+
+void KxuBox::expire(qint64 nowMs, std::vector<BoxReply>& out)
+{
+    for (auto due = nextDeadlineMs(); due && nowMs >= *due; due = nextDeadlineMs()) {
+        const QByteArray taken = mode_ == Mode::Block ? block_ : QByteArray();
+        endWrite();
+        if (taken.size() == 1) {
+            // Not a block: a command sent where the block was expected.
+            advanceTo(*due);
+            runCommand(static_cast<uint8_t>(taken[0]), *due, out);
+        }
+    }
+}
+
+std::vector<BoxReply> KxuBox::poll(qint64 nowMs)
+{
+    std::vector<BoxReply> out;
+    expire(nowMs, out);
+    return out;
+}
+
 std::vector<BoxReply> KxuBox::receive(const QByteArray& bytes, qint64 nowMs)
 {
-    advanceTo(nowMs);
     std::vector<BoxReply> out;
-    if (mode_ != Mode::Commands && nowMs - lastBlockByteMs_ > BlockStallMs)
-        mode_ = Mode::Commands;   // the sender gave up on the block
+    expire(nowMs, out);
+    advanceTo(nowMs);
 
     for (char c : bytes) {
         const uint8_t b = static_cast<uint8_t>(c);
@@ -145,6 +199,7 @@ std::vector<BoxReply> KxuBox::receive(const QByteArray& bytes, qint64 nowMs)
                 r.bytes = finishWrite();
                 out.push_back(faults_.apply(r));
             } else {
+                block_.clear();
                 runCommand(b, nowMs, out);
             }
             break;
@@ -258,7 +313,7 @@ QByteArray KxuBox::portCommand(int port, int sub, qint64 nowMs)
         mode_ = Mode::Block;
         writePort_ = port;
         block_.clear();
-        lastBlockByteMs_ = nowMs;
+        writeBeganMs_ = nowMs;
         return QByteArray(BoxText::Proceed);
     case Cmd::SubInitReadings:
         return ReplyLayout::initReadings(s->initReadings(rng_));

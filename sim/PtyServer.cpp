@@ -103,7 +103,27 @@ void PtyServer::hangUp(int lineDownMs)
     line_.close();
     schedule_.clear();
     outgoing_.clear();
+    box_.lineDropped();
     lineUpAtMs_ = nowMs() + lineDownMs;
+}
+
+// The client closed the device: what was on its way is lost, and so is a
+// memory write under way.
+void PtyServer::clientGone()
+{
+    clientAway_ = true;
+    schedule_.clear();
+    outgoing_.clear();
+    box_.lineDropped();
+}
+
+// Replies the box gives as time passes (a memory write that timed out).
+void PtyServer::serviceBox()
+{
+    const qint64 now = static_cast<qint64>(nowMs());
+    for (auto due = box_.nextDeadlineMs(); due && *due <= now; due = box_.nextDeadlineMs())
+        for (const BoxReply& r : box_.poll(*due))
+            schedule_.push(r, static_cast<double>(now));
 }
 
 void PtyServer::readClient()
@@ -119,12 +139,8 @@ void PtyServer::readClient()
         }
         if (n < 0 && errno == EINTR)
             continue;
-        if (n < 0 && errno == EIO) {
-            // The client closed the device: what was on its way is lost.
-            clientAway_ = true;
-            schedule_.clear();
-            outgoing_.clear();
-        }
+        if (n < 0 && errno == EIO)
+            clientGone();
         return;
     }
 }
@@ -136,9 +152,7 @@ void PtyServer::writeDue()
     // Bytes written while no client holds the device would reach the next
     // one: drop them once the client is seen to be gone.
     if (masterHungUp(line_.fd())) {
-        clientAway_ = true;
-        schedule_.clear();
-        outgoing_.clear();
+        clientGone();
         return;
     }
     const double now = nowMs();
@@ -200,6 +214,8 @@ int PtyServer::pollTimeoutMs() const
         wait = std::min<double>(wait, ClientProbeMs);
     else if (outgoing_.isEmpty())
         wait = std::min(wait, schedule_.nextEventMs() - now);
+    if (const auto due = box_.nextDeadlineMs())
+        wait = std::min(wait, static_cast<double>(*due) - now);
     return std::max(0, static_cast<int>(std::ceil(wait)));
 }
 
@@ -238,8 +254,14 @@ int PtyServer::run()
         }
         if (line_.isOpen() && clientAway_ && !masterHungUp(line_.fd()))
             clientAway_ = false;
-        if (line_.isOpen() && !clientAway_)
-            writeDue();
+        if (line_.isOpen() && !clientAway_) {
+            // Bytes already there count before a write times out.
+            readClient();
+            if (!clientAway_)
+                serviceBox();
+            if (!clientAway_)
+                writeDue();
+        }
 
         struct pollfd fds[4];
         int n = 0;
@@ -271,11 +293,8 @@ int PtyServer::run()
             const short ev = fds[lineIdx].revents;
             if (ev & POLLIN)
                 readClient();
-            if (ev & (POLLHUP | POLLERR)) {
-                clientAway_ = true;
-                schedule_.clear();
-                outgoing_.clear();
-            }
+            if (ev & (POLLHUP | POLLERR))
+                clientGone();
         }
     }
     return 0;

@@ -26,6 +26,8 @@ private:
     bool bringLineUp();
     void hangUp(int lineDownMs);
     void readClient();
+    void serviceBox();
+    void clientGone();
     void writeDue();
     void readControl(int fd, QByteArray& pending, bool& open);
     void runControlLine(const QString& line);

@@ -1,5 +1,6 @@
 #include "SimOptions.h"
 #include "ControlCommands.h"
+#include "KxuBox.h"
 
 namespace {
 bool portArg(const QString& value, int& port)
@@ -80,6 +81,29 @@ bool parseSimOptions(const QStringList& args, SimOptions& o, QString& error)
     return true;
 }
 
+namespace {
+// The timing rule of a memory write, with the box's own numbers.
+QString writeRuleHelp()
+{
+    return QStringLiteral(
+               "Memory writes: the begin-write (port+10) is answered \"Proceed!\" and the\n"
+               "next bytes are taken as the 2048-byte block, then the confirm (132). The\n"
+               "block must start within %1 s of the begin-write and must not pause for more\n"
+               "than %2 character times at the --baud speed (%3 ms at %4; at least\n"
+               "%5 ms), also with --instant; the confirm must come within %1 s of the block.\n"
+               "A write that breaks these rules, or whose line goes down, is dropped: the\n"
+               "memory keeps its image and a later confirm is refused. A \"block\" of one\n"
+               "byte was a command sent instead of the block; it is answered as that\n"
+               "command once the pause has run out.\n"
+               "\n")
+        .arg(KxuBox::BlockStartMs / 1000)
+        .arg(KxuBox::BlockPauseChars)
+        .arg(static_cast<int>(KxuBox::blockPauseMsAt(SimOptions::DefaultBaud)))
+        .arg(SimOptions::DefaultBaud)
+        .arg(KxuBox::BlockPauseMinMs);
+}
+}
+
 QString simUsage()
 {
     return QStringLiteral(
@@ -113,6 +137,8 @@ QString simUsage()
                "  --air P             start with the sensor on port P in air\n"
                "  --wrong-id          answer the identification as another device\n"
                "  -h, --help          this text\n"
+               "\n"
                "\n")
+        + writeRuleHelp()
         + controlHelp() + QLatin1Char('\n');
 }

@@ -27,6 +27,7 @@ int main(int argc, char** argv)
     KxuBox box;
     box.setFirmware(options.firmware);
     box.reseed(options.seed);
+    box.setLineSpeed(options.baud);
     if (!options.stateDir.isEmpty() && !box.setStateDir(QDir(options.stateDir).absolutePath(), &error)) {
         std::fprintf(stderr, "kxu-sim: %s\n", error.toLocal8Bit().constData());
         return 2;

@@ -169,6 +169,49 @@ TEST_F(KxuSim, MemoryWriteAndReadBack)
     EXPECT_EQ(kept.readAll(), image);
 }
 
+// A real write, paced at the line speed and instantly: the block follows
+// "Proceed!" back to back, as the program sends it.
+TEST_F(KxuSim, MemoryWriteAtLineSpeedAndInstantly)
+{
+    for (const char* pacing : {"--instant", "--baud=9600"}) {
+        SCOPED_TRACE(pacing);
+        QStringList args = QString::fromLatin1(pacing).split(QLatin1Char('='));
+        ASSERT_FALSE(start(args).isEmpty());
+        PtyClient c;
+        ASSERT_TRUE(c.open(link));
+        QByteArray image(2048, 0);
+        for (int i = 0; i < image.size(); ++i)
+            image[i] = static_cast<char>((i * 11 + 5) & 255);
+        ASSERT_EQ(c.exchange(Cmd::port(1, Cmd::SubBeginWrite), 8), QByteArray("Proceed!"));
+        ASSERT_TRUE(c.write(image));
+        const QByteArray confirm = c.exchange(Cmd::ConfirmWrite, 2, 10000);
+        ASSERT_EQ(confirm.size(), 2);
+        EXPECT_EQ(confirm.at(0), BoxText::WriteConfirmed);
+        EXPECT_EQ(c.exchange(Cmd::port(1, Cmd::SubReadMemory), 2048, 10000), image);
+        c.close();
+        proc.terminate();
+        ASSERT_TRUE(proc.waitForFinished(5000));
+    }
+}
+
+// The client's check of "Proceed!" failed and it sends no block: its next
+// command is still answered, and the memory is untouched.
+TEST_F(KxuSim, AbandonedWriteLosesNoCommand)
+{
+    ASSERT_FALSE(start({QStringLiteral("--instant")}).isEmpty());
+    PtyClient c;
+    ASSERT_TRUE(c.open(link));
+    const QByteArray before = c.exchange(Cmd::port(2, Cmd::SubReadMemory), 2048);
+    ASSERT_EQ(before.size(), 2048);
+    ASSERT_EQ(c.exchange(Cmd::port(2, Cmd::SubBeginWrite), 8), QByteArray("Proceed!"));
+    EXPECT_EQ(c.exchange(Cmd::LiveExtended, 304).size(), 304);
+    EXPECT_EQ(c.exchange(Cmd::Identify, 10), QByteArray("ZuviRizad!"));
+    const QByteArray confirm = c.exchange(Cmd::ConfirmWrite, 2);
+    ASSERT_EQ(confirm.size(), 2);
+    EXPECT_NE(confirm.at(0), BoxText::WriteConfirmed);
+    EXPECT_EQ(c.exchange(Cmd::port(2, Cmd::SubReadMemory), 2048), before);
+}
+
 TEST_F(KxuSim, ClientMayCloseAndReopen)
 {
     ASSERT_FALSE(start({QStringLiteral("--instant")}).isEmpty());
