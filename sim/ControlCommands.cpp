@@ -16,13 +16,23 @@ bool parsePort(const QString& word, int& port)
     return ok && port >= 1 && port <= KxuBox::Ports;
 }
 
-// Arguments of a fault line after its kind: [MS] (late only) [N|always] [cmd=C]
+// Arguments of a fault line after its kind: [MS] (late only) [N|always]
+// [cmd=C]; a write fault: P [N|always] [at=POS] (write-alter only).
 ControlResult addFault(KxuBox& box, FaultKind kind, const QStringList& args)
 {
     Fault f;
     f.kind = kind;
+    const bool write = FaultPlan::isWriteFault(kind);
+    const QString name = FaultPlan::kindName(kind);
     int i = 0;
     bool ok = false;
+    if (write) {
+        if (args.isEmpty() || !parsePort(args[0], f.port))
+            return fail(QStringLiteral("%1: which port (1..4)?").arg(name));
+        ++i;
+        if (kind == FaultKind::WriteAlter)
+            f.alterAt = FaultPlan::DefaultAlterAt;
+    }
     if (kind == FaultKind::LateReply && i < args.size() && !args[i].contains(QLatin1Char('='))) {
         f.lateMs = args[i].toInt(&ok);
         if (!ok || f.lateMs <= 0)
@@ -33,18 +43,43 @@ ControlResult addFault(KxuBox& box, FaultKind kind, const QStringList& args)
         const QString& a = args[i];
         if (a == QLatin1String("always")) {
             f.count = 0;
-        } else if (a.startsWith(QLatin1String("cmd="))) {
+        } else if (!write && a.startsWith(QLatin1String("cmd="))) {
             f.command = a.mid(4).toInt(&ok);
             if (!ok || f.command < 0 || f.command > 255)
                 return fail(QStringLiteral("cmd= needs a command value 0..255"));
+        } else if (kind == FaultKind::WriteAlter && a.startsWith(QLatin1String("at="))) {
+            f.alterAt = a.mid(3).toInt(&ok);
+            if (!ok || f.alterAt < 1 || f.alterAt > ByteBuffer::Size)
+                return fail(QStringLiteral("at= needs an image byte 1..%1").arg(ByteBuffer::Size));
         } else {
             f.count = a.toInt(&ok);
             if (!ok || f.count < 1)
-                return fail(QStringLiteral("expected a count, 'always' or cmd=N, not '%1'").arg(a));
+                return fail(QStringLiteral("%1: expected a count, 'always'%2, not '%3'")
+                                .arg(name,
+                                     write ? (kind == FaultKind::WriteAlter ? QStringLiteral(" or at=POS") : QString())
+                                           : QStringLiteral(" or cmd=N"),
+                                     a));
         }
     }
     box.faults().add(f);
     return done(QStringLiteral("fault armed: %1").arg(box.faults().describe().last()));
+}
+
+// format P 101|201: the sensor's memory is in a layout of another format.
+ControlResult formatCommand(KxuBox& box, const QStringList& args)
+{
+    int port = 0;
+    if (args.size() != 2 || !parsePort(args[0], port))
+        return fail(QStringLiteral("format P 101|201"));
+    bool ok = false;
+    const int code = args[1].toInt(&ok);
+    if (!ok || (code != 101 && code != 201))
+        return fail(QStringLiteral("format: the code is 101 or 201, not '%1'").arg(args[1]));
+    if (!box.hasSensor(port))
+        return fail(QStringLiteral("P%1 has no sensor").arg(port));
+    if (!box.setFormatCode(port, code))
+        return fail(QStringLiteral("P%1 holds a new head; its memory has no calibration to keep").arg(port));
+    return done(QStringLiteral("P%1: memory in format %2").arg(port).arg(code));
 }
 
 ControlResult fluidCommand(KxuBox& box, int port, const QStringList& args)
@@ -91,6 +126,8 @@ ControlResult runControl(KxuBox& box, const QString& line)
     if (FaultPlan::kindFromName(verb, kind))
         return addFault(box, kind, words);
 
+    if (verb == QLatin1String("format"))
+        return formatCommand(box, words);
     if (verb == QLatin1String("clear")) {
         box.faults().clear();
         return done(QStringLiteral("faults cleared"));
@@ -192,6 +229,15 @@ QString controlHelp()
         "  late [MS] [N|always] [cmd=C]   send replies MS ms late (default 3500)\n"
         "  corrupt [N|always] [cmd=C]     change bytes of the replies (length kept)\n"
         "  hangup-mid [N|always] [cmd=C]  send half a reply, then hang up the line\n"
+        "  write-hangup P [N|always]      the next N memory writes to port P: the line\n"
+        "                                 goes down when %1 bytes of the block are in\n"
+        "  write-short P [N|always]       ... %2 bytes of the block are lost on the line:\n"
+        "                                 the box waits for the rest and never confirms\n"
+        "  write-alter P [N|always] [at=POS]\n"
+        "                                 ... confirmed with \"d\", but image byte POS is\n"
+        "                                 stored changed (default %3, in FTCC1)\n"
+        "  format P 101|201               the memory of port P's sensor is in a layout of\n"
+        "                                 format 101 or 201 (byte 2); it measures as before\n"
         "  clear                          drop every armed fault\n"
         "  hangup [MS]                    hang up the line now; a new one comes up\n"
         "                                 after MS ms (default 500) at the same --link\n"
@@ -202,5 +248,8 @@ QString controlHelp()
         "  wrongid on|off                 answer command 1 as another device\n"
         "  firmware 306|330|331|340|341|short\n"
         "  status | help | quit\n"
-        "cmd=C limits a fault to replies to command value C (e.g. cmd=20, cmd=137).");
+        "cmd=C limits a fault to replies to command value C (e.g. cmd=20, cmd=137).")
+        .arg(FaultPlan::WriteHangUpAfterBytes)
+        .arg(FaultPlan::WriteShortLostBytes)
+        .arg(FaultPlan::DefaultAlterAt);
 }

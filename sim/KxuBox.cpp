@@ -142,6 +142,8 @@ std::optional<qint64> KxuBox::nextDeadlineMs() const
         return lastBlockByteMs_ + static_cast<qint64>(std::floor(blockPauseMs())) + 1;
     case Mode::Confirm:
         return lastBlockByteMs_ + BlockStartMs + 1;
+    case Mode::Deaf:
+        return deafSinceMs_ + DeafMs + 1;
     case Mode::Commands:
         break;
     }
@@ -152,6 +154,31 @@ void KxuBox::endWrite()
 {
     mode_ = Mode::Commands;
     block_.clear();
+    blockBytesSent_ = 0;
+    writeFault_.reset();
+}
+
+void KxuBox::takeBlockByte(char c, qint64 nowMs, std::vector<BoxReply>& out)
+{
+    const FaultKind fault = writeFault_ ? writeFault_->kind : FaultKind::NoReply;
+    ++blockBytesSent_;
+    lastBlockByteMs_ = nowMs;
+    if (fault == FaultKind::WriteShort && blockBytesSent_ >= FaultPlan::WriteShortLostFrom
+        && blockBytesSent_ < FaultPlan::WriteShortLostFrom + FaultPlan::WriteShortLostBytes)
+        return;   // lost on the line
+    block_.append(c);
+    if (fault == FaultKind::WriteHangUp && block_.size() == FaultPlan::WriteHangUpAfterBytes) {
+        BoxReply r;
+        r.command = Cmd::port(writePort_, Cmd::SubBeginWrite);
+        r.hangUpAfter = true;
+        out.push_back(r);
+        endWrite();
+        mode_ = Mode::Deaf;
+        deafSinceMs_ = nowMs;
+        return;
+    }
+    if (block_.size() == Cmd::MemoryBytes)
+        mode_ = Mode::Confirm;
 }
 
 void KxuBox::lineDropped() { endWrite(); }
@@ -186,20 +213,18 @@ std::vector<BoxReply> KxuBox::receive(const QByteArray& bytes, qint64 nowMs)
         const uint8_t b = static_cast<uint8_t>(c);
         switch (mode_) {
         case Mode::Block:
-            block_.append(c);
-            lastBlockByteMs_ = nowMs;
-            if (block_.size() == Cmd::MemoryBytes)
-                mode_ = Mode::Confirm;
+            takeBlockByte(c, nowMs, out);
+            break;
+        case Mode::Deaf:
             break;
         case Mode::Confirm:
-            mode_ = Mode::Commands;
             if (b == Cmd::ConfirmWrite) {
                 BoxReply r;
                 r.command = b;
                 r.bytes = finishWrite();
                 out.push_back(faults_.apply(r));
             } else {
-                block_.clear();
+                endWrite();   // not confirmed: the block is dropped
                 runCommand(b, nowMs, out);
             }
             break;
@@ -215,8 +240,20 @@ QByteArray KxuBox::finishWrite()
 {
     ByteBuffer image;
     std::copy(block_.begin(), block_.end(), reinterpret_cast<char*>(image.data()));
-    block_.clear();
+    if (writeFault_ && writeFault_->kind == FaultKind::WriteAlter)
+        image(writeFault_->alterAt) ^= FaultPlan::AlterMask;
+    endWrite();
     return storeImage(writePort_, image) ? confirmText(writePort_) : refusedText(writePort_);
+}
+
+bool KxuBox::setFormatCode(int port, int code)
+{
+    SensorModel* s = sensor(port);
+    if (!s || !s->calibrated())
+        return false;
+    ByteBuffer image = s->image();
+    image(2) = static_cast<uint8_t>(code);
+    return storeImage(port, image);
 }
 
 void KxuBox::runCommand(uint8_t value, qint64 nowMs, std::vector<BoxReply>& out)
@@ -310,9 +347,10 @@ QByteArray KxuBox::portCommand(int port, int sub, qint64 nowMs)
     case Cmd::SubReadMemory:
         return QByteArray(reinterpret_cast<const char*>(s->image().data()), ByteBuffer::Size);
     case Cmd::SubBeginWrite:
+        endWrite();
         mode_ = Mode::Block;
         writePort_ = port;
-        block_.clear();
+        writeFault_ = faults_.takeWriteFault(port);
         writeBeganMs_ = nowMs;
         return QByteArray(BoxText::Proceed);
     case Cmd::SubInitReadings:

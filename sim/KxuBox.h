@@ -37,6 +37,7 @@ public:
     static constexpr int BlockStartMs = 4000;        // the begin-write's own wait (time-out 400)
     static constexpr int BlockPauseChars = 100;      // longest pause inside a block, in characters
     static constexpr int BlockPauseMinMs = 50;       // ... but never shorter than this
+    static constexpr int DeafMs = 1000;              // after a write hang-up, if the line is not renewed
     static constexpr int MaxCatchUpCycles = 480;     // measurement cycles replayed after a long pause
 
     KxuBox();
@@ -81,6 +82,10 @@ public:
     void setInAir(int port, bool air);
     // Store a memory image in the port's sensor, as a confirmed write does.
     bool storeImage(int port, const ByteBuffer& image);
+    // Mark the memory of the port's calibrated sensor as a layout of format
+    // 101 or 201 (byte 2); the sensor goes on measuring with it. False for an
+    // empty port or a new head.
+    bool setFormatCode(int port, int code);
     PortReadings readings(int port) const;
 
     FaultPlan& faults() { return faults_; }
@@ -106,7 +111,9 @@ public:
     static QByteArray refusedText(int port);   // "x" and the port digit
 
 private:
-    enum class Mode { Commands, Block, Confirm };
+    // Deaf: the line was made to go down in the middle of a block; nothing
+    // is heard until it is renewed.
+    enum class Mode { Commands, Block, Confirm, Deaf };
     struct Port {
         std::unique_ptr<SensorModel> sensor;
         std::unique_ptr<SensorModel> aside;   // an unplugged sensor
@@ -118,6 +125,7 @@ private:
     QByteArray finishWrite();
     void expire(qint64 nowMs, std::vector<BoxReply>& out);
     void endWrite();
+    void takeBlockByte(char c, qint64 nowMs, std::vector<BoxReply>& out);
     void cycle();
     void saveImage(int port) const;
     static bool validPort(int port) { return port >= 1 && port <= Ports; }
@@ -134,7 +142,10 @@ private:
     Mode mode_ = Mode::Commands;
     int writePort_ = 0;
     QByteArray block_;
+    int blockBytesSent_ = 0;               // block bytes the client sent, lost ones too
+    std::optional<Fault> writeFault_;
     qint64 writeBeganMs_ = 0;
+    qint64 deafSinceMs_ = 0;
     qint64 lastBlockByteMs_ = 0;
     int baud_ = 9600;
 

@@ -169,7 +169,7 @@ void PtyServer::writeDue()
         break;   // full: the rest goes when the line takes it
     }
     if (hangUpNow) {
-        say(QStringLiteral("hang-up in the middle of a reply"));
+        say(QStringLiteral("the line goes down in the middle of an exchange (fault)"));
         hangUp(DefaultLineDownMs);
     }
 }

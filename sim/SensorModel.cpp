@@ -22,6 +22,11 @@ bool decodeImage(const ByteBuffer& image, IDChip& record)
     const int code = image(2);
     if (code == 102)
         return IDChipDecode(record, image, scratch, 102, errors);
+    if (code == 101 || code == 201) {
+        ByteBuffer as102 = image;
+        as102(2) = 102;
+        return IDChipDecode(record, as102, scratch, 102, errors);
+    }
     if (code == 35 || code == 30)
         return IDChipDecode(record, image, scratch, 35, errors);
     IDChipInit(record);

@@ -23,7 +23,11 @@ public:
     const ByteBuffer& image() const { return image_; }
     void setImage(const ByteBuffer& image);
     // The image decodes as a sensor record (layout 102, or 35 for a new head).
+    // Images marked 101 or 201 are read as layout 102: the head's own
+    // firmware knows those formats, only the program does not.
     bool imageValid() const { return valid_; }
+    // The memory holds a calibration (not only a new head's manufacturing data).
+    bool calibrated() const { return valid_ && record_.FormatCode == 102; }
     const IDChip& record() const { return record_; }
     // 20 characters each: the serial number and the comment of the memory.
     QByteArray serialText() const;

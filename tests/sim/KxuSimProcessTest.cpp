@@ -212,6 +212,22 @@ TEST_F(KxuSim, AbandonedWriteLosesNoCommand)
     EXPECT_EQ(c.exchange(Cmd::port(2, Cmd::SubReadMemory), 2048), before);
 }
 
+TEST_F(KxuSim, HangUpInTheMiddleOfAMemoryBlock)
+{
+    ASSERT_FALSE(
+        start({QStringLiteral("--instant"), QStringLiteral("--fault"), QStringLiteral("write-hangup 2")}).isEmpty());
+    PtyClient c;
+    ASSERT_TRUE(c.open(link));
+    const QByteArray before = c.exchange(Cmd::port(2, Cmd::SubReadMemory), 2048);
+    ASSERT_EQ(before.size(), 2048);
+    ASSERT_EQ(c.exchange(Cmd::port(2, Cmd::SubBeginWrite), 8), QByteArray("Proceed!"));
+    c.write(QByteArray(2048, 'k'));
+    EXPECT_TRUE(c.hungUp(3000));
+    ASSERT_FALSE(nextLine().isEmpty());
+    ASSERT_TRUE(c.open(link));
+    EXPECT_EQ(c.exchange(Cmd::port(2, Cmd::SubReadMemory), 2048), before);
+}
+
 TEST_F(KxuSim, ClientMayCloseAndReopen)
 {
     ASSERT_FALSE(start({QStringLiteral("--instant")}).isEmpty());

@@ -58,7 +58,8 @@ TEST(SimOptions, HelpNamesEveryOptionAndControlCommand)
     for (const char* word : {"--link", "--baud", "--instant", "--firmware", "--state-dir", "--control", "--seed",
                              "--fault", "--unplug", "--plug", "--air", "--wrong-id", "--help", "noreply", "short",
                              "extra", "late", "corrupt", "hangup-mid", "hangup", "clear", "unplug", "plug", "air",
-                             "liquid", "fluid", "wrongid", "firmware", "status", "quit"})
+                             "liquid", "fluid", "wrongid", "firmware", "status", "quit", "write-hangup", "write-short",
+                             "write-alter", "format", "Memory writes"})
         EXPECT_TRUE(help.contains(QString::fromLatin1(word))) << word;
 }
 }
