@@ -3,6 +3,9 @@
 #include <QStringList>
 
 namespace {
+constexpr double MinFluidTemp = -10, MaxFluidTemp = 100;
+constexpr double MaxProgramMinutes = 7 * 24 * 60;
+
 ControlResult fail(const QString& text) { return {false, text}; }
 ControlResult done(const QString& text) { return {true, text}; }
 
@@ -65,6 +68,35 @@ ControlResult addFault(KxuBox& box, FaultKind kind, const QStringList& args)
     return done(QStringLiteral("fault armed: %1").arg(box.faults().describe().last()));
 }
 
+// ramp P FROM TO MINUTES and cycle P LOW HIGH MINUTES.
+ControlResult programCommand(KxuBox& box, bool ramp, QStringList args)
+{
+    const QString usage = ramp ? QStringLiteral("ramp P FROM TO MINUTES") : QStringLiteral("cycle P LOW HIGH MINUTES");
+    int port = 0;
+    if (args.size() != 4 || !parsePort(args[0], port))
+        return fail(usage);
+    double v[3];
+    for (int k = 0; k < 3; ++k) {
+        bool ok = false;
+        v[k] = args[k + 1].toDouble(&ok);
+        if (!ok)
+            return fail(usage);
+    }
+    for (int k = 0; k < 2; ++k)
+        if (v[k] < MinFluidTemp || v[k] > MaxFluidTemp)
+            return fail(QStringLiteral("%1: temperatures %2..%3 °C").arg(usage).arg(MinFluidTemp).arg(MaxFluidTemp));
+    if (v[2] <= 0 || v[2] > MaxProgramMinutes)
+        return fail(QStringLiteral("%1: minutes above 0, at most %2").arg(usage).arg(MaxProgramMinutes));
+    if (!ramp && v[0] >= v[1])
+        return fail(QStringLiteral("%1: LOW below HIGH").arg(usage));
+    FluidModel& fluid = box.fluid(port);
+    if (ramp)
+        fluid.startRamp(v[0], v[1], v[2] * 60);
+    else
+        fluid.startCycle(v[0], v[1], v[2] * 60);
+    return done(QStringLiteral("P%1 fluid: %2, composition held").arg(port).arg(fluid.programText()));
+}
+
 // format P 101|201: the sensor's memory is in a layout of another format.
 ControlResult formatCommand(KxuBox& box, const QStringList& args)
 {
@@ -97,8 +129,8 @@ ControlResult fluidCommand(KxuBox& box, int port, const QStringList& args)
             fluid.setConcentration(c);
         } else if (key == QLatin1String("temp")) {
             const double t = value.toDouble(&ok);
-            if (!ok || t < -10 || t > 100)
-                return fail(QStringLiteral("temp= needs a temperature -10..100 °C"));
+            if (!ok || t < MinFluidTemp || t > MaxFluidTemp)
+                return fail(QStringLiteral("temp= needs a temperature %1..%2 °C").arg(MinFluidTemp).arg(MaxFluidTemp));
             fluid.setTemperature(t);
         } else if (key == QLatin1String("drift") && (value == QLatin1String("on") || value == QLatin1String("off"))) {
             fluid.setDrift(value == QLatin1String("on"));
@@ -128,6 +160,8 @@ ControlResult runControl(KxuBox& box, const QString& line)
 
     if (verb == QLatin1String("format"))
         return formatCommand(box, words);
+    if (verb == QLatin1String("ramp") || verb == QLatin1String("cycle"))
+        return programCommand(box, verb == QLatin1String("ramp"), words);
     if (verb == QLatin1String("clear")) {
         box.faults().clear();
         return done(QStringLiteral("faults cleared"));
@@ -203,7 +237,7 @@ QString boxStatus(const KxuBox& box)
         }
         const SensorReading r = box.readings(p).averaged;
         const FluidModel& f = box.fluid(p);
-        lines << QStringLiteral("P%1: %2 %3 PP %4 IoR@20 %5 conc %6 FTemp %7 (fluid %8 % at %9 °C)")
+        QString line = QStringLiteral("P%1: %2 %3 PP %4 IoR@20 %5 conc %6 FTemp %7 (fluid %8 % at %9 °C)")
                      .arg(p)
                      .arg(QString::fromLatin1(s->serialText()).trimmed())
                      .arg(s->inAir() ? QStringLiteral("in air") : QStringLiteral("in fluid"))
@@ -213,6 +247,9 @@ QString boxStatus(const KxuBox& box)
                      .arg(r.ftemp, 0, 'f', 2)
                      .arg(f.concentration(), 0, 'f', 2)
                      .arg(f.temperature(), 0, 'f', 2);
+        if (f.program() != FluidModel::Program::None)
+            line += QStringLiteral(", ") + f.programText();
+        lines << line;
     }
     const QStringList faults = box.faults().describe();
     lines << (faults.isEmpty() ? QStringLiteral("no faults armed") : QStringLiteral("faults: ") + faults.join(QStringLiteral("; ")));
@@ -244,7 +281,13 @@ QString controlHelp()
         "  unplug P | plug P              take the sensor off port P / put it back\n"
         "  air P | liquid P               sensor on port P in air / back in its fluid\n"
         "  fluid P [conc=X] [temp=Y] [drift=on|off]\n"
-        "                                 set the fluid on port P (%, °C)\n"
+        "                                 set the fluid on port P (%, °C); a new\n"
+        "                                 temperature or drift ends a ramp or cycle\n"
+        "  ramp P FROM TO MINUTES         the fluid temperature on port P goes from FROM\n"
+        "                                 straight to TO in MINUTES, then holds TO\n"
+        "  cycle P LOW HIGH MINUTES       ... follows a sine LOW -> HIGH -> LOW every\n"
+        "                                 MINUTES; while either runs the composition\n"
+        "                                 holds still (for compensation data)\n"
         "  wrongid on|off                 answer command 1 as another device\n"
         "  firmware 306|330|331|340|341|short\n"
         "  status | help | quit\n"

@@ -9,6 +9,8 @@ struct IDChip;
 // calibration for H2O2 in water or IoR only, an air reference); head 4 is a
 // new head whose memory holds only its manufacturing data.
 namespace DefaultSensors {
+// The head whose stored temperature compensation does not match its optics.
+inline constexpr int DriftingCompensationHead = 2;
 bool fittedAtStart(int port);          // P1..P3
 FluidSpec fluid(int port);
 // The record of a calibrated head (1..3) as it left the factory.

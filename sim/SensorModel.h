@@ -3,6 +3,7 @@
 #include "SensorOptics.h"
 #include "SensorReading.h"
 #include "SimRandom.h"
+#include "TempCompensation.h"
 #include "core/ByteBuffer.h"
 #include "sensor/IDChip.h"
 #include <QByteArray>
@@ -49,6 +50,9 @@ public:
     SensorReading unaveraged() const;
     // IoR@20 as averaged, without the slope factor of the memory.
     double slopeReading() const;
+    // The coefficients that would compensate this head exactly in its fluid
+    // (the fluid's own temperature behaviour, the prism's and the optics').
+    TempCompensation::Coeffs trueCompensation() const;
 
     TirSnapshot tirCurve(SimRandom& rng) const;
     InitReadings initReadings(SimRandom& rng) const;

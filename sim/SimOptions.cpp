@@ -1,6 +1,9 @@
 #include "SimOptions.h"
 #include "ControlCommands.h"
+#include "DefaultSensors.h"
 #include "KxuBox.h"
+#include "sensor/IDChip.h"
+#include <QRegularExpression>
 
 namespace {
 bool portArg(const QString& value, int& port)
@@ -16,7 +19,8 @@ bool parseSimOptions(const QStringList& args, SimOptions& o, QString& error)
     static const QStringList valueOptions{
         QStringLiteral("--link"),  QStringLiteral("--baud"),  QStringLiteral("--firmware"),
         QStringLiteral("--state-dir"), QStringLiteral("--control"), QStringLiteral("--seed"),
-        QStringLiteral("--fault"), QStringLiteral("--unplug"), QStringLiteral("--air"), QStringLiteral("--plug")};
+        QStringLiteral("--fault"), QStringLiteral("--unplug"), QStringLiteral("--air"), QStringLiteral("--plug"),
+        QStringLiteral("--ramp"), QStringLiteral("--cycle")};
     for (int i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
         QString v;
@@ -70,6 +74,15 @@ bool parseSimOptions(const QStringList& args, SimOptions& o, QString& error)
             }
         } else if (a == QLatin1String("--fault")) {
             o.startupControls << v;
+        } else if (a == QLatin1String("--ramp") || a == QLatin1String("--cycle")) {
+            // "P FROM TO MINUTES", with blanks or commas between.
+            const QStringList parts = v.split(QRegularExpression(QStringLiteral("[ ,]+")), Qt::SkipEmptyParts);
+            if (parts.size() != 4) {
+                error = QStringLiteral("%1 needs 'P %2 MINUTES', not '%3'")
+                            .arg(a, a == QLatin1String("--ramp") ? QStringLiteral("FROM TO") : QStringLiteral("LOW HIGH"), v);
+                return false;
+            }
+            o.startupControls << a.mid(2) + QLatin1Char(' ') + parts.join(QLatin1Char(' '));
         } else {   // --unplug, --plug, --air
             if (!portArg(v, port)) {
                 error = QStringLiteral("%1 needs a port 1..4").arg(a);
@@ -101,6 +114,32 @@ QString writeRuleHelp()
         .arg(static_cast<int>(KxuBox::blockPauseMsAt(SimOptions::DefaultBaud)))
         .arg(SimOptions::DefaultBaud)
         .arg(KxuBox::BlockPauseMinMs);
+}
+}
+
+namespace {
+QString coeffText(double v) { return v == 0 ? QStringLiteral("0") : QString::number(v, 'f', 6); }
+
+// What the default sensors' temperature compensation leaves, in numbers.
+QString compensationHelp()
+{
+    constexpr int Port = DefaultSensors::DriftingCompensationHead;
+    const SensorModel head(SensorOptics::forHead(Port), DefaultSensors::image(Port));
+    const TempCompensation::Coeffs truth = head.trueCompensation();
+    const IDChip& stored = head.record();
+    return QStringLiteral(
+               "Temperature compensation: the box reports IoR@20 and the concentration\n"
+               "compensated with the four coefficients in each sensor's memory. The head on\n"
+               "P%1 reads with a temperature error that its stored coefficients\n"
+               "  FTCC1 %2  STCC1 %3  FTCC2 %4  FTCC3 %5\n"
+               "do not remove, so on a ramp its reading drifts. It is compensated exactly by\n"
+               "  FTCC1 %6  STCC1 %7  FTCC2 %8  FTCC3 %9\n"
+               "and, written into the sensor, these make its reading flat. The heads on P1\n"
+               "and P3 are compensated exactly.\n"
+               "\n")
+        .arg(Port)
+        .arg(coeffText(stored.FTCC1), coeffText(stored.STCC1), coeffText(stored.FTCC2), coeffText(stored.FTCC3),
+             coeffText(truth.ftcc1), coeffText(truth.stcc1), coeffText(truth.ftcc2), coeffText(truth.ftcc3));
 }
 }
 
@@ -136,10 +175,15 @@ QString simUsage()
                "  --unplug P          start with no sensor on port P\n"
                "  --plug P            start with a sensor on port P\n"
                "  --air P             start with the sensor on port P in air\n"
+               "  --ramp 'P FROM TO MINUTES'\n"
+               "                      from the start, the fluid temperature on port P goes\n"
+               "                      from FROM to TO °C in MINUTES (control line ramp)\n"
+               "  --cycle 'P LOW HIGH MINUTES'\n"
+               "                      ... cycles LOW -> HIGH -> LOW every MINUTES (cycle)\n"
                "  --wrong-id          answer the identification as another device\n"
                "  -h, --help          this text\n"
                "\n"
                "\n")
-        + writeRuleHelp()
+        + writeRuleHelp() + compensationHelp()
         + controlHelp() + QLatin1Char('\n');
 }

@@ -39,6 +39,22 @@ TEST(SimOptions, EveryOption)
                            QStringLiteral("wrongid on"), QStringLiteral("short 2 cmd=20")}));
 }
 
+TEST(SimOptions, TemperaturePrograms)
+{
+    SimOptions o;
+    QString error;
+    ASSERT_TRUE(parseSimOptions({QStringLiteral("--ramp"), QStringLiteral("2 20 40 20"), QStringLiteral("--cycle"),
+                                 QStringLiteral("1,18,30,7.5")},
+                                o, error))
+        << error.toStdString();
+    EXPECT_EQ(o.startupControls, QStringList({QStringLiteral("ramp 2 20 40 20"), QStringLiteral("cycle 1 18 30 7.5")}));
+    for (const char* bad : {"2 20 40", "2 20 40 20 5", ""}) {
+        SCOPED_TRACE(bad);
+        SimOptions b;
+        EXPECT_FALSE(parseSimOptions({QStringLiteral("--ramp"), QString::fromLatin1(bad)}, b, error));
+    }
+}
+
 TEST(SimOptions, BadCommandLines)
 {
     const char* bad[] = {"--baud", "--baud fast", "--baud 0", "--firmware 342", "--unplug 5", "--air",
@@ -59,7 +75,8 @@ TEST(SimOptions, HelpNamesEveryOptionAndControlCommand)
                              "--fault", "--unplug", "--plug", "--air", "--wrong-id", "--help", "noreply", "short",
                              "extra", "late", "corrupt", "hangup-mid", "hangup", "clear", "unplug", "plug", "air",
                              "liquid", "fluid", "wrongid", "firmware", "status", "quit", "write-hangup", "write-short",
-                             "write-alter", "format", "Memory writes"})
+                             "write-alter", "format", "Memory writes", "--ramp", "--cycle", "ramp", "cycle",
+                             "Temperature compensation", "FTCC1 -0.000085"})
         EXPECT_TRUE(help.contains(QString::fromLatin1(word))) << word;
 }
 }
