@@ -218,8 +218,16 @@ TirSnapshot SensorModel::tirCurve(SimRandom& rng) const
     const double edge = history_.empty() ? 0 : latest().pp;
     for (int i = 1; i <= SensorOptics::Pixels; ++i) {
         t.raw[i] = rawCount(i, edge, 1.0, &rng);
-        const int ref = record_.AirRef[i] > 0 ? record_.AirRef[i] : optics_.airCounts[i];
-        t.curve[i] = static_cast<double>(t.raw[i]) / ref;
+        // Normalised to the air reference of the memory, dark counts taken
+        // off both: 1 where all the light comes back, the liquid's share
+        // beyond the edge. A memory without a usable reference (a new head)
+        // is normalised to the head as it was built.
+        double ref = optics_.airCounts[i], dark = optics_.darkCounts[i];
+        if (record_.AirRef[i] > 0) {
+            ref = record_.AirRef[i];
+            dark = record_.AirRef2[i] >= 0 && record_.AirRef2[i] < record_.AirRef[i] ? record_.AirRef2[i] : 0;
+        }
+        t.curve[i] = (t.raw[i] - dark) / std::max(ref - dark, 1.0);
     }
     const SensorReading avg = averaged();
     t.pixelPos = avg.pp;

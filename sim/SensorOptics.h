@@ -18,7 +18,7 @@ struct SensorOptics {
     std::array<int, Pixels + 1> darkCounts{};  // raw counts with the LED off, 1-based
     int ledCode = 300;
     int intTime = 48;
-    double edgeWidth = 1.2;      // pixels
+    double edgeWidth = 1.4;      // pixels; the steepest nine-point slope of the edge is about -0.10
     double liquidLevel = 0.16;   // reflected share right of the edge
     double ppNoise = 0.015;      // pixels, one measurement
     double tempNoise = 0.01;     // °C, one measurement
