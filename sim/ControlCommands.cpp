@@ -178,6 +178,28 @@ ControlResult runControl(KxuBox& box, const QString& line)
         }
         return r;
     }
+    if (verb == QLatin1String("link-unplug")) {
+        ControlResult r = done(QStringLiteral("link unplugged"));
+        r.linkUnplug = true;
+        r.lineDownMs = -1;
+        if (words.size() > 1)
+            return fail(QStringLiteral("link-unplug [MS]"));
+        if (!words.isEmpty()) {
+            bool ok = false;
+            r.lineDownMs = words[0].toInt(&ok);
+            if (!ok || r.lineDownMs < 0)
+                return fail(QStringLiteral("link-unplug: the time the link stays away must be milliseconds"));
+            r.text = QStringLiteral("link unplugged for %1 ms").arg(r.lineDownMs);
+        }
+        return r;
+    }
+    if (verb == QLatin1String("link-plug")) {
+        if (!words.isEmpty())
+            return fail(QStringLiteral("link-plug takes no arguments"));
+        ControlResult r = done(QStringLiteral("link plugged in"));
+        r.linkPlug = true;
+        return r;
+    }
     if (verb == QLatin1String("unplug") || verb == QLatin1String("plug") || verb == QLatin1String("air")
         || verb == QLatin1String("liquid") || verb == QLatin1String("fluid")) {
         int port = 0;
@@ -278,6 +300,11 @@ QString controlHelp()
         "  clear                          drop every armed fault\n"
         "  hangup [MS]                    hang up the line now; a new one comes up\n"
         "                                 after MS ms (default 500) at the same --link\n"
+        "  link-unplug [MS]               the box's line vanishes as a pulled USB adapter:\n"
+        "                                 the client sees a hang-up, the --link path goes;\n"
+        "                                 it stays away until link-plug (or for MS ms)\n"
+        "  link-plug                      a new line comes up under the same --link path,\n"
+        "                                 the box as it was\n"
         "  unplug P | plug P              take the sensor off port P / put it back\n"
         "  air P | liquid P               sensor on port P in air / back in its fluid\n"
         "  fluid P [conc=X] [temp=Y] [drift=on|off]\n"

@@ -104,7 +104,7 @@ void PtyServer::hangUp(int lineDownMs)
     schedule_.clear();
     outgoing_.clear();
     box_.lineDropped();
-    lineUpAtMs_ = nowMs() + lineDownMs;
+    lineUpAtMs_ = lineDownMs >= 0 ? nowMs() + lineDownMs : -1;
 }
 
 // The client closed the device: what was on its way is lost, and so is a
@@ -179,8 +179,25 @@ void PtyServer::runControlLine(const QString& line)
     box_.advanceTo(static_cast<qint64>(nowMs()));
     const ControlResult r = runControl(box_, line);
     say(r.ok ? r.text : QStringLiteral("error: ") + r.text);
-    if (r.hangUpNow && line_.isOpen())
+    if (r.hangUpNow && line_.isOpen() && !linkPulled_)
         hangUp(r.lineDownMs);
+    if (r.linkUnplug) {
+        linkPulled_ = true;
+        if (line_.isOpen())
+            hangUp(r.lineDownMs);
+        else
+            lineUpAtMs_ = r.lineDownMs >= 0 ? nowMs() + r.lineDownMs : -1;
+    }
+    if (r.linkPlug) {
+        if (line_.isOpen()) {
+            say(QStringLiteral("the link is plugged in already"));
+        } else {
+            lineUpAtMs_ = -1;
+            linkPulled_ = false;
+            if (!bringLineUp())
+                quit_ = true;
+        }
+    }
     if (r.quit)
         quit_ = true;
 }
@@ -204,10 +221,19 @@ void PtyServer::readControl(int fd, QByteArray& pending, bool& open)
     }
 }
 
+void PtyServer::runDueSchedule()
+{
+    const auto& schedule = options_.scheduledControls;
+    while (!quit_ && nextScheduled_ < schedule.size() && startMs_ + schedule[nextScheduled_].atMs <= nowMs())
+        runControlLine(schedule[nextScheduled_++].line);
+}
+
 int PtyServer::pollTimeoutMs() const
 {
     const double now = nowMs();
     double wait = IdleWakeMs;
+    if (nextScheduled_ < options_.scheduledControls.size())
+        wait = std::min(wait, startMs_ + options_.scheduledControls[nextScheduled_].atMs - now);
     if (lineUpAtMs_ >= 0)
         wait = std::min(wait, lineUpAtMs_ - now);
     else if (clientAway_)
@@ -244,11 +270,18 @@ int PtyServer::run()
     }
     if (!bringLineUp())
         return 1;
+    startMs_ = nowMs();
+    std::stable_sort(options_.scheduledControls.begin(), options_.scheduledControls.end(),
+                     [](const ScheduledControl& a, const ScheduledControl& b) { return a.atMs < b.atMs; });
 
     bool fifoOpen = fifoFd_ >= 0;
     while (!quit_) {
+        runDueSchedule();
+        if (quit_)
+            break;
         if (lineUpAtMs_ >= 0 && nowMs() >= lineUpAtMs_) {
             lineUpAtMs_ = -1;
+            linkPulled_ = false;
             if (!bringLineUp())
                 return 1;
         }

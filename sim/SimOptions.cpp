@@ -4,6 +4,7 @@
 #include "KxuBox.h"
 #include "sensor/IDChip.h"
 #include <QRegularExpression>
+#include <cmath>
 
 namespace {
 bool portArg(const QString& value, int& port)
@@ -20,7 +21,7 @@ bool parseSimOptions(const QStringList& args, SimOptions& o, QString& error)
         QStringLiteral("--link"),  QStringLiteral("--baud"),  QStringLiteral("--firmware"),
         QStringLiteral("--state-dir"), QStringLiteral("--control"), QStringLiteral("--seed"),
         QStringLiteral("--fault"), QStringLiteral("--unplug"), QStringLiteral("--air"), QStringLiteral("--plug"),
-        QStringLiteral("--ramp"), QStringLiteral("--cycle")};
+        QStringLiteral("--ramp"), QStringLiteral("--cycle"), QStringLiteral("--link-unplug-at"), QStringLiteral("--at")};
     for (int i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
         QString v;
@@ -74,6 +75,33 @@ bool parseSimOptions(const QStringList& args, SimOptions& o, QString& error)
             }
         } else if (a == QLatin1String("--fault")) {
             o.startupControls << v;
+        } else if (a == QLatin1String("--link-unplug-at")) {
+            // S or S,D: pulled S seconds after the start, plugged in D seconds later.
+            const QStringList parts = v.split(QLatin1Char(','));
+            double at[2] = {0, -1};
+            bool good = parts.size() <= 2;
+            for (int k = 0; good && k < parts.size(); ++k) {
+                at[k] = parts[k].trimmed().toDouble(&good);
+                good = good && at[k] >= 0;
+            }
+            if (!good) {
+                error = QStringLiteral("--link-unplug-at needs SECONDS or SECONDS,DOWN_SECONDS, not '%1'").arg(v);
+                return false;
+            }
+            const qint64 unplugMs = std::llround(at[0] * 1000);
+            o.scheduledControls.append({unplugMs, QStringLiteral("link-unplug")});
+            if (parts.size() == 2)
+                o.scheduledControls.append({unplugMs + std::llround(at[1] * 1000), QStringLiteral("link-plug")});
+        } else if (a == QLatin1String("--at")) {
+            // "SECONDS LINE"
+            const int blank = v.indexOf(QLatin1Char(' '));
+            const double seconds = blank > 0 ? v.left(blank).toDouble(&ok) : 0;
+            const QString line = blank > 0 ? v.mid(blank + 1).trimmed() : QString();
+            if (!ok || seconds < 0 || line.isEmpty()) {
+                error = QStringLiteral("--at needs 'SECONDS CONTROL-LINE', not '%1'").arg(v);
+                return false;
+            }
+            o.scheduledControls.append({std::llround(seconds * 1000), line});
         } else if (a == QLatin1String("--ramp") || a == QLatin1String("--cycle")) {
             // "P FROM TO MINUTES", with blanks or commas between.
             const QStringList parts = v.split(QRegularExpression(QStringLiteral("[ ,]+")), Qt::SkipEmptyParts);
@@ -181,6 +209,12 @@ QString simUsage()
                "  --cycle 'P LOW HIGH MINUTES'\n"
                "                      ... cycles LOW -> HIGH -> LOW every MINUTES (cycle)\n"
                "  --wrong-id          answer the identification as another device\n"
+               "  --link-unplug-at S[,D]\n"
+               "                      S seconds after the start the line vanishes as a pulled\n"
+               "                      USB adapter (control line link-unplug); with D it is\n"
+               "                      plugged in again D seconds later (link-plug)\n"
+               "  --at 'S LINE'       run control line LINE S seconds after the start, e.g.\n"
+               "                      --at '60 ramp 2 20 40 20'  (repeatable)\n"
                "  -h, --help          this text\n"
                "\n"
                "\n")

@@ -34,7 +34,7 @@ int main(int argc, char** argv)
     }
     for (const QString& line : options.startupControls) {
         const ControlResult r = runControl(box, line);
-        if (!r.ok || r.hangUpNow || r.quit) {
+        if (!r.ok || r.hangUpNow || r.linkUnplug || r.linkPlug || r.quit) {
             std::fprintf(stderr, "kxu-sim: '%s': %s\n", line.toLocal8Bit().constData(),
                          r.ok ? "not a start-up command" : r.text.toLocal8Bit().constData());
             return 2;

@@ -262,6 +262,56 @@ TEST_F(KxuSim, HangUpBringsANewLineAtTheLink)
     (void)first;
 }
 
+// Pulled like a USB adapter: the client sees the line hang up, the link
+// path goes, and only a plug brings a new line under the same path, with
+// the box as it was.
+TEST_F(KxuSim, LinkUnplugAndPlug)
+{
+    const QString first = start({QStringLiteral("--instant")});
+    ASSERT_FALSE(first.isEmpty());
+    PtyClient c;
+    ASSERT_TRUE(c.open(link));
+    QByteArray image(2048, 0);
+    for (int i = 0; i < image.size(); ++i)
+        image[i] = static_cast<char>((i * 3 + 1) & 255);
+    ASSERT_EQ(c.exchange(Cmd::port(3, Cmd::SubBeginWrite), 8), QByteArray("Proceed!"));
+    ASSERT_TRUE(c.write(image));
+    ASSERT_EQ(c.exchange(Cmd::ConfirmWrite, 2).left(1), QByteArray(1, BoxText::WriteConfirmed));
+
+    control("link-unplug");
+    EXPECT_TRUE(c.hungUp(3000));
+    for (int k = 0; k < 100 && QFileInfo(link).isSymLink(); ++k)
+        QThread::msleep(20);
+    EXPECT_FALSE(QFileInfo(link).isSymLink());
+    // It stays away (a hang-up would be back after half a second).
+    EXPECT_TRUE(nextLine(1500).isEmpty());
+    EXPECT_FALSE(QFileInfo(link).isSymLink());
+
+    control("link-plug");
+    const QString second = nextLine();
+    ASSERT_TRUE(second.startsWith(QStringLiteral("/dev/"))) << second.toStdString();
+    EXPECT_EQ(QFileInfo(link).symLinkTarget(), second);
+    PtyClient again;
+    ASSERT_TRUE(again.open(link));
+    EXPECT_EQ(again.exchange(Cmd::Identify, 10), QByteArray("ZuviRizad!"));
+    EXPECT_EQ(again.exchange(Cmd::port(3, Cmd::SubReadMemory), 2048), image);
+}
+
+TEST_F(KxuSim, ScheduledLinkUnplug)
+{
+    ASSERT_FALSE(start({QStringLiteral("--instant"), QStringLiteral("--link-unplug-at"), QStringLiteral("2,1")})
+                     .isEmpty());
+    PtyClient c;
+    ASSERT_TRUE(c.open(link));
+    EXPECT_EQ(c.exchange(Cmd::Identify, 10), QByteArray("ZuviRizad!"));
+    EXPECT_TRUE(c.hungUp(6000));
+    const QString second = nextLine(6000);
+    ASSERT_FALSE(second.isEmpty());
+    EXPECT_EQ(QFileInfo(link).symLinkTarget(), second);
+    ASSERT_TRUE(c.open(link));
+    EXPECT_EQ(c.exchange(Cmd::Identify, 10), QByteArray("ZuviRizad!"));
+}
+
 TEST_F(KxuSim, HangUpInTheMiddleOfAReply)
 {
     ASSERT_FALSE(start({QStringLiteral("--instant"), QStringLiteral("--fault"), QStringLiteral("hangup-mid cmd=20")})
@@ -335,7 +385,8 @@ TEST_F(KxuSim, HelpAndBadCommandLines)
     EXPECT_TRUE(proc.readAllStandardOutput().contains("--state-dir"));
 
     for (const QStringList& bad : {QStringList{QStringLiteral("--firmware"), QStringLiteral("999")},
-                                   QStringList{QStringLiteral("--fault"), QStringLiteral("frobnicate")}}) {
+                                   QStringList{QStringLiteral("--fault"), QStringLiteral("frobnicate")},
+                                   QStringList{QStringLiteral("--fault"), QStringLiteral("link-unplug")}}) {
         proc.start(QStringLiteral(KXU_SIM_PATH), bad);
         ASSERT_TRUE(proc.waitForFinished(5000));
         EXPECT_EQ(proc.exitCode(), 2);
