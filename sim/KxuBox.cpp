@@ -160,14 +160,14 @@ void KxuBox::endWrite()
 
 void KxuBox::takeBlockByte(char c, qint64 nowMs, std::vector<BoxReply>& out)
 {
-    const FaultKind fault = writeFault_ ? writeFault_->kind : FaultKind::NoReply;
+    auto faulty = [this](FaultKind kind) { return writeFault_ && writeFault_->kind == kind; };
     ++blockBytesSent_;
     lastBlockByteMs_ = nowMs;
-    if (fault == FaultKind::WriteShort && blockBytesSent_ >= FaultPlan::WriteShortLostFrom
+    if (faulty(FaultKind::WriteShort) && blockBytesSent_ >= FaultPlan::WriteShortLostFrom
         && blockBytesSent_ < FaultPlan::WriteShortLostFrom + FaultPlan::WriteShortLostBytes)
         return;   // lost on the line
     block_.append(c);
-    if (fault == FaultKind::WriteHangUp && block_.size() == FaultPlan::WriteHangUpAfterBytes) {
+    if (faulty(FaultKind::WriteHangUp) && block_.size() == FaultPlan::WriteHangUpAfterBytes) {
         BoxReply r;
         r.command = Cmd::port(writePort_, Cmd::SubBeginWrite);
         r.hangUpAfter = true;
