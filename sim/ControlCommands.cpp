@@ -3,6 +3,9 @@
 #include <QStringList>
 
 namespace {
+constexpr double MinFluidTemp = -10, MaxFluidTemp = 100;
+constexpr double MaxProgramMinutes = 7 * 24 * 60;
+
 ControlResult fail(const QString& text) { return {false, text}; }
 ControlResult done(const QString& text) { return {true, text}; }
 
@@ -16,13 +19,23 @@ bool parsePort(const QString& word, int& port)
     return ok && port >= 1 && port <= KxuBox::Ports;
 }
 
-// Arguments of a fault line after its kind: [MS] (late only) [N|always] [cmd=C]
+// Arguments of a fault line after its kind: [MS] (late only) [N|always]
+// [cmd=C]; a write fault: P [N|always] [at=POS] (write-alter only).
 ControlResult addFault(KxuBox& box, FaultKind kind, const QStringList& args)
 {
     Fault f;
     f.kind = kind;
+    const bool write = FaultPlan::isWriteFault(kind);
+    const QString name = FaultPlan::kindName(kind);
     int i = 0;
     bool ok = false;
+    if (write) {
+        if (args.isEmpty() || !parsePort(args[0], f.port))
+            return fail(QStringLiteral("%1: which port (1..4)?").arg(name));
+        ++i;
+        if (kind == FaultKind::WriteAlter)
+            f.alterAt = FaultPlan::DefaultAlterAt;
+    }
     if (kind == FaultKind::LateReply && i < args.size() && !args[i].contains(QLatin1Char('='))) {
         f.lateMs = args[i].toInt(&ok);
         if (!ok || f.lateMs <= 0)
@@ -33,18 +46,72 @@ ControlResult addFault(KxuBox& box, FaultKind kind, const QStringList& args)
         const QString& a = args[i];
         if (a == QLatin1String("always")) {
             f.count = 0;
-        } else if (a.startsWith(QLatin1String("cmd="))) {
+        } else if (!write && a.startsWith(QLatin1String("cmd="))) {
             f.command = a.mid(4).toInt(&ok);
             if (!ok || f.command < 0 || f.command > 255)
                 return fail(QStringLiteral("cmd= needs a command value 0..255"));
+        } else if (kind == FaultKind::WriteAlter && a.startsWith(QLatin1String("at="))) {
+            f.alterAt = a.mid(3).toInt(&ok);
+            if (!ok || f.alterAt < 1 || f.alterAt > ByteBuffer::Size)
+                return fail(QStringLiteral("at= needs an image byte 1..%1").arg(ByteBuffer::Size));
         } else {
             f.count = a.toInt(&ok);
             if (!ok || f.count < 1)
-                return fail(QStringLiteral("expected a count, 'always' or cmd=N, not '%1'").arg(a));
+                return fail(QStringLiteral("%1: expected a count, 'always'%2, not '%3'")
+                                .arg(name,
+                                     write ? (kind == FaultKind::WriteAlter ? QStringLiteral(" or at=POS") : QString())
+                                           : QStringLiteral(" or cmd=N"),
+                                     a));
         }
     }
     box.faults().add(f);
     return done(QStringLiteral("fault armed: %1").arg(box.faults().describe().last()));
+}
+
+// ramp P FROM TO MINUTES and cycle P LOW HIGH MINUTES.
+ControlResult programCommand(KxuBox& box, bool ramp, QStringList args)
+{
+    const QString usage = ramp ? QStringLiteral("ramp P FROM TO MINUTES") : QStringLiteral("cycle P LOW HIGH MINUTES");
+    int port = 0;
+    if (args.size() != 4 || !parsePort(args[0], port))
+        return fail(usage);
+    double v[3];
+    for (int k = 0; k < 3; ++k) {
+        bool ok = false;
+        v[k] = args[k + 1].toDouble(&ok);
+        if (!ok)
+            return fail(usage);
+    }
+    for (int k = 0; k < 2; ++k)
+        if (v[k] < MinFluidTemp || v[k] > MaxFluidTemp)
+            return fail(QStringLiteral("%1: temperatures %2..%3 °C").arg(usage).arg(MinFluidTemp).arg(MaxFluidTemp));
+    if (v[2] <= 0 || v[2] > MaxProgramMinutes)
+        return fail(QStringLiteral("%1: minutes above 0, at most %2").arg(usage).arg(MaxProgramMinutes));
+    if (!ramp && v[0] >= v[1])
+        return fail(QStringLiteral("%1: LOW below HIGH").arg(usage));
+    FluidModel& fluid = box.fluid(port);
+    if (ramp)
+        fluid.startRamp(v[0], v[1], v[2] * 60);
+    else
+        fluid.startCycle(v[0], v[1], v[2] * 60);
+    return done(QStringLiteral("P%1 fluid: %2, composition held").arg(port).arg(fluid.programText()));
+}
+
+// format P 101|201: the sensor's memory is in a layout of another format.
+ControlResult formatCommand(KxuBox& box, const QStringList& args)
+{
+    int port = 0;
+    if (args.size() != 2 || !parsePort(args[0], port))
+        return fail(QStringLiteral("format P 101|201"));
+    bool ok = false;
+    const int code = args[1].toInt(&ok);
+    if (!ok || (code != 101 && code != 201))
+        return fail(QStringLiteral("format: the code is 101 or 201, not '%1'").arg(args[1]));
+    if (!box.hasSensor(port))
+        return fail(QStringLiteral("P%1 has no sensor").arg(port));
+    if (!box.setFormatCode(port, code))
+        return fail(QStringLiteral("P%1 holds a new head; its memory has no calibration to keep").arg(port));
+    return done(QStringLiteral("P%1: memory in format %2").arg(port).arg(code));
 }
 
 ControlResult fluidCommand(KxuBox& box, int port, const QStringList& args)
@@ -62,8 +129,8 @@ ControlResult fluidCommand(KxuBox& box, int port, const QStringList& args)
             fluid.setConcentration(c);
         } else if (key == QLatin1String("temp")) {
             const double t = value.toDouble(&ok);
-            if (!ok || t < -10 || t > 100)
-                return fail(QStringLiteral("temp= needs a temperature -10..100 °C"));
+            if (!ok || t < MinFluidTemp || t > MaxFluidTemp)
+                return fail(QStringLiteral("temp= needs a temperature %1..%2 °C").arg(MinFluidTemp).arg(MaxFluidTemp));
             fluid.setTemperature(t);
         } else if (key == QLatin1String("drift") && (value == QLatin1String("on") || value == QLatin1String("off"))) {
             fluid.setDrift(value == QLatin1String("on"));
@@ -91,6 +158,10 @@ ControlResult runControl(KxuBox& box, const QString& line)
     if (FaultPlan::kindFromName(verb, kind))
         return addFault(box, kind, words);
 
+    if (verb == QLatin1String("format"))
+        return formatCommand(box, words);
+    if (verb == QLatin1String("ramp") || verb == QLatin1String("cycle"))
+        return programCommand(box, verb == QLatin1String("ramp"), words);
     if (verb == QLatin1String("clear")) {
         box.faults().clear();
         return done(QStringLiteral("faults cleared"));
@@ -105,6 +176,28 @@ ControlResult runControl(KxuBox& box, const QString& line)
             if (!ok || r.lineDownMs < 0)
                 return fail(QStringLiteral("hangup: the time the line stays down must be milliseconds"));
         }
+        return r;
+    }
+    if (verb == QLatin1String("link-unplug")) {
+        ControlResult r = done(QStringLiteral("link unplugged"));
+        r.linkUnplug = true;
+        r.lineDownMs = -1;
+        if (words.size() > 1)
+            return fail(QStringLiteral("link-unplug [MS]"));
+        if (!words.isEmpty()) {
+            bool ok = false;
+            r.lineDownMs = words[0].toInt(&ok);
+            if (!ok || r.lineDownMs < 0)
+                return fail(QStringLiteral("link-unplug: the time the link stays away must be milliseconds"));
+            r.text = QStringLiteral("link unplugged for %1 ms").arg(r.lineDownMs);
+        }
+        return r;
+    }
+    if (verb == QLatin1String("link-plug")) {
+        if (!words.isEmpty())
+            return fail(QStringLiteral("link-plug takes no arguments"));
+        ControlResult r = done(QStringLiteral("link plugged in"));
+        r.linkPlug = true;
         return r;
     }
     if (verb == QLatin1String("unplug") || verb == QLatin1String("plug") || verb == QLatin1String("air")
@@ -166,7 +259,7 @@ QString boxStatus(const KxuBox& box)
         }
         const SensorReading r = box.readings(p).averaged;
         const FluidModel& f = box.fluid(p);
-        lines << QStringLiteral("P%1: %2 %3 PP %4 IoR@20 %5 conc %6 FTemp %7 (fluid %8 % at %9 °C)")
+        QString line = QStringLiteral("P%1: %2 %3 PP %4 IoR@20 %5 conc %6 FTemp %7 (fluid %8 % at %9 °C)")
                      .arg(p)
                      .arg(QString::fromLatin1(s->serialText()).trimmed())
                      .arg(s->inAir() ? QStringLiteral("in air") : QStringLiteral("in fluid"))
@@ -176,6 +269,9 @@ QString boxStatus(const KxuBox& box)
                      .arg(r.ftemp, 0, 'f', 2)
                      .arg(f.concentration(), 0, 'f', 2)
                      .arg(f.temperature(), 0, 'f', 2);
+        if (f.program() != FluidModel::Program::None)
+            line += QStringLiteral(", ") + f.programText();
+        lines << line;
     }
     const QStringList faults = box.faults().describe();
     lines << (faults.isEmpty() ? QStringLiteral("no faults armed") : QStringLiteral("faults: ") + faults.join(QStringLiteral("; ")));
@@ -192,15 +288,38 @@ QString controlHelp()
         "  late [MS] [N|always] [cmd=C]   send replies MS ms late (default 3500)\n"
         "  corrupt [N|always] [cmd=C]     change bytes of the replies (length kept)\n"
         "  hangup-mid [N|always] [cmd=C]  send half a reply, then hang up the line\n"
+        "  write-hangup P [N|always]      the next N memory writes to port P: the line\n"
+        "                                 goes down when %1 bytes of the block are in\n"
+        "  write-short P [N|always]       ... %2 bytes of the block are lost on the line:\n"
+        "                                 the box waits for the rest and never confirms\n"
+        "  write-alter P [N|always] [at=POS]\n"
+        "                                 ... confirmed with \"d\", but image byte POS is\n"
+        "                                 stored changed (default %3, in FTCC1)\n"
+        "  format P 101|201               the memory of port P's sensor is in a layout of\n"
+        "                                 format 101 or 201 (byte 2); it measures as before\n"
         "  clear                          drop every armed fault\n"
         "  hangup [MS]                    hang up the line now; a new one comes up\n"
         "                                 after MS ms (default 500) at the same --link\n"
+        "  link-unplug [MS]               the box's line vanishes as a pulled USB adapter:\n"
+        "                                 the client sees a hang-up, the --link path goes;\n"
+        "                                 it stays away until link-plug (or for MS ms)\n"
+        "  link-plug                      a new line comes up under the same --link path,\n"
+        "                                 the box as it was\n"
         "  unplug P | plug P              take the sensor off port P / put it back\n"
         "  air P | liquid P               sensor on port P in air / back in its fluid\n"
         "  fluid P [conc=X] [temp=Y] [drift=on|off]\n"
-        "                                 set the fluid on port P (%, °C)\n"
+        "                                 set the fluid on port P (%, °C); a new\n"
+        "                                 temperature or drift ends a ramp or cycle\n"
+        "  ramp P FROM TO MINUTES         the fluid temperature on port P goes from FROM\n"
+        "                                 straight to TO in MINUTES, then holds TO\n"
+        "  cycle P LOW HIGH MINUTES       ... follows a sine LOW -> HIGH -> LOW every\n"
+        "                                 MINUTES; while either runs the composition\n"
+        "                                 holds still (for compensation data)\n"
         "  wrongid on|off                 answer command 1 as another device\n"
         "  firmware 306|330|331|340|341|short\n"
         "  status | help | quit\n"
-        "cmd=C limits a fault to replies to command value C (e.g. cmd=20, cmd=137).");
+        "cmd=C limits a fault to replies to command value C (e.g. cmd=20, cmd=137).")
+        .arg(FaultPlan::WriteHangUpAfterBytes)
+        .arg(FaultPlan::WriteShortLostBytes)
+        .arg(FaultPlan::DefaultAlterAt);
 }

@@ -13,7 +13,9 @@ struct ControlResult {
     bool ok = true;
     QString text;            // what to tell the operator
     bool hangUpNow = false;  // close the line now ...
-    int lineDownMs = 0;      // ... and bring a new one up after this long
+    int lineDownMs = 0;      // ... and bring a new one up after this long (-1: only on link-plug)
+    bool linkUnplug = false; // the line vanishes like a pulled USB adapter (with lineDownMs)
+    bool linkPlug = false;   // a pulled line comes back under the same link path
     bool quit = false;
 };
 

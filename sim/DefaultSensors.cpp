@@ -111,7 +111,8 @@ IDChip record(int n)
     r.ReZeroCoeff = -h.drift;
     for (int i = 0; i < 6; ++i) {
         const double d = FactoryTemp[i] - 20.0;
-        const double iorAtTemp = FactoryIoR20[i] + FluidModel::DnDt * d + FluidModel::D2nDt2 * d * d;
+        const double iorAtTemp = FactoryIoR20[i] + FluidModel::DnDt * d + FluidModel::D2nDt2 * d * d
+            + optics.fluidTempCoeff * d;   // what the head saw on the bench
         r.FactoryIoR[i + 1] = FactoryIoR20[i];
         r.FactoryTemp[i + 1] = FactoryTemp[i];
         r.FactoryPP[i + 1] = std::round(IoRToPixel(bench, iorAtTemp) * 1e4) / 1e4;

@@ -9,6 +9,8 @@ struct KindName {
 constexpr KindName KindNames[] = {
     {FaultKind::NoReply, "noreply"}, {FaultKind::ShortReply, "short"}, {FaultKind::ExtraByte, "extra"},
     {FaultKind::LateReply, "late"},  {FaultKind::Corrupt, "corrupt"},  {FaultKind::HangUp, "hangup-mid"},
+    {FaultKind::WriteHangUp, "write-hangup"}, {FaultKind::WriteShort, "write-short"},
+    {FaultKind::WriteAlter, "write-alter"},
 };
 }
 
@@ -30,10 +32,27 @@ bool FaultPlan::kindFromName(const QString& name, FaultKind& kind)
     return false;
 }
 
+bool FaultPlan::isWriteFault(FaultKind kind)
+{
+    return kind == FaultKind::WriteHangUp || kind == FaultKind::WriteShort || kind == FaultKind::WriteAlter;
+}
+
+std::optional<Fault> FaultPlan::takeWriteFault(int port)
+{
+    auto it = std::find_if(faults_.begin(), faults_.end(),
+                           [&](const Fault& f) { return isWriteFault(f.kind) && f.port == port; });
+    if (it == faults_.end())
+        return std::nullopt;
+    const Fault fault = *it;
+    if (it->count > 0 && --it->count == 0)
+        faults_.erase(it);
+    return fault;
+}
+
 BoxReply FaultPlan::apply(BoxReply reply)
 {
     auto it = std::find_if(faults_.begin(), faults_.end(), [&](const Fault& f) {
-        return f.command < 0 || f.command == reply.command;
+        return !isWriteFault(f.kind) && (f.command < 0 || f.command == reply.command);
     });
     if (it == faults_.end())
         return reply;
@@ -65,6 +84,10 @@ BoxReply FaultPlan::apply(BoxReply reply)
         reply.bytes.truncate(reply.bytes.size() / 2);
         reply.hangUpAfter = true;
         break;
+    case FaultKind::WriteHangUp:
+    case FaultKind::WriteShort:
+    case FaultKind::WriteAlter:
+        break;   // not reply faults
     }
     return reply;
 }
@@ -74,6 +97,10 @@ QStringList FaultPlan::describe() const
     QStringList lines;
     for (const Fault& f : faults_) {
         QString line = kindName(f.kind);
+        if (isWriteFault(f.kind))
+            line += QStringLiteral(" P%1").arg(f.port);
+        if (f.kind == FaultKind::WriteAlter)
+            line += QStringLiteral(" at=%1").arg(f.alterAt);
         if (f.kind == FaultKind::LateReply)
             line += QStringLiteral(" %1").arg(f.lateMs > 0 ? f.lateMs : DefaultLateMs);
         line += f.count > 0 ? QStringLiteral(" %1").arg(f.count) : QStringLiteral(" always");

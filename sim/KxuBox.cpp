@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QSaveFile>
 #include <algorithm>
+#include <cmath>
 
 KxuBox::KxuBox()
 {
@@ -122,30 +123,109 @@ void KxuBox::advanceTo(qint64 nowMs)
     physicsMs_ += cycles * cycleMs;
 }
 
+void KxuBox::setLineSpeed(int baud)
+{
+    if (baud > 0)
+        baud_ = baud;
+}
+
+double KxuBox::blockPauseMsAt(int baud)
+{
+    return std::max<double>(BlockPauseChars * 10000.0 / std::max(baud, 1), BlockPauseMinMs);
+}
+
+std::optional<qint64> KxuBox::nextDeadlineMs() const
+{
+    switch (mode_) {
+    case Mode::Block:
+        if (block_.isEmpty())
+            return writeBeganMs_ + BlockStartMs + 1;
+        return lastBlockByteMs_ + static_cast<qint64>(std::floor(blockPauseMs())) + 1;
+    case Mode::Confirm:
+        return lastBlockByteMs_ + BlockStartMs + 1;
+    case Mode::Deaf:
+        return deafSinceMs_ + DeafMs + 1;
+    case Mode::Commands:
+        break;
+    }
+    return std::nullopt;
+}
+
+void KxuBox::endWrite()
+{
+    mode_ = Mode::Commands;
+    block_.clear();
+    blockBytesSent_ = 0;
+    writeFault_.reset();
+}
+
+void KxuBox::takeBlockByte(char c, qint64 nowMs, std::vector<BoxReply>& out)
+{
+    auto faulty = [this](FaultKind kind) { return writeFault_ && writeFault_->kind == kind; };
+    ++blockBytesSent_;
+    lastBlockByteMs_ = nowMs;
+    if (faulty(FaultKind::WriteShort) && blockBytesSent_ >= FaultPlan::WriteShortLostFrom
+        && blockBytesSent_ < FaultPlan::WriteShortLostFrom + FaultPlan::WriteShortLostBytes)
+        return;   // lost on the line
+    block_.append(c);
+    if (faulty(FaultKind::WriteHangUp) && block_.size() == FaultPlan::WriteHangUpAfterBytes) {
+        BoxReply r;
+        r.command = Cmd::port(writePort_, Cmd::SubBeginWrite);
+        r.hangUpAfter = true;
+        out.push_back(r);
+        endWrite();
+        mode_ = Mode::Deaf;
+        deafSinceMs_ = nowMs;
+        return;
+    }
+    if (block_.size() == Exchanges::ReadMemory.replyBytes)
+        mode_ = Mode::Confirm;
+}
+
+void KxuBox::lineDropped() { endWrite(); }
+
+void KxuBox::expire(qint64 nowMs, std::vector<BoxReply>& out)
+{
+    for (auto due = nextDeadlineMs(); due && nowMs >= *due; due = nextDeadlineMs()) {
+        const QByteArray taken = mode_ == Mode::Block ? block_ : QByteArray();
+        endWrite();
+        if (taken.size() == 1) {
+            // Not a block: a command sent where the block was expected.
+            advanceTo(*due);
+            runCommand(static_cast<uint8_t>(taken[0]), *due, out);
+        }
+    }
+}
+
+std::vector<BoxReply> KxuBox::poll(qint64 nowMs)
+{
+    std::vector<BoxReply> out;
+    expire(nowMs, out);
+    return out;
+}
+
 std::vector<BoxReply> KxuBox::receive(const QByteArray& bytes, qint64 nowMs)
 {
-    advanceTo(nowMs);
     std::vector<BoxReply> out;
-    if (mode_ != Mode::Commands && nowMs - lastBlockByteMs_ > BlockStallMs)
-        mode_ = Mode::Commands;   // the sender gave up on the block
+    expire(nowMs, out);
+    advanceTo(nowMs);
 
     for (char c : bytes) {
         const uint8_t b = static_cast<uint8_t>(c);
         switch (mode_) {
         case Mode::Block:
-            block_.append(c);
-            lastBlockByteMs_ = nowMs;
-            if (block_.size() == Exchanges::ReadMemory.replyBytes)
-                mode_ = Mode::Confirm;
+            takeBlockByte(c, nowMs, out);
+            break;
+        case Mode::Deaf:
             break;
         case Mode::Confirm:
-            mode_ = Mode::Commands;
             if (b == Cmd::ConfirmWrite) {
                 BoxReply r;
                 r.command = b;
                 r.bytes = finishWrite();
                 out.push_back(faults_.apply(r));
             } else {
+                endWrite();   // not confirmed: the block is dropped
                 runCommand(b, nowMs, out);
             }
             break;
@@ -161,8 +241,20 @@ QByteArray KxuBox::finishWrite()
 {
     ByteBuffer image;
     std::copy(block_.begin(), block_.end(), reinterpret_cast<char*>(image.data()));
-    block_.clear();
+    if (writeFault_ && writeFault_->kind == FaultKind::WriteAlter)
+        image(writeFault_->alterAt) ^= FaultPlan::AlterMask;
+    endWrite();
     return storeImage(writePort_, image) ? confirmText(writePort_) : refusedText(writePort_);
+}
+
+bool KxuBox::setFormatCode(int port, int code)
+{
+    SensorModel* s = sensor(port);
+    if (!s || !s->calibrated())
+        return false;
+    ByteBuffer image = s->image();
+    image(2) = static_cast<uint8_t>(code);
+    return storeImage(port, image);
 }
 
 void KxuBox::runCommand(uint8_t value, qint64 nowMs, std::vector<BoxReply>& out)
@@ -256,10 +348,11 @@ QByteArray KxuBox::portCommand(int port, int sub, qint64 nowMs)
     case Cmd::SubReadMemory:
         return QByteArray(reinterpret_cast<const char*>(s->image().data()), ByteBuffer::Size);
     case Cmd::SubBeginWrite:
+        endWrite();
         mode_ = Mode::Block;
         writePort_ = port;
-        block_.clear();
-        lastBlockByteMs_ = nowMs;
+        writeFault_ = faults_.takeWriteFault(port);
+        writeBeganMs_ = nowMs;
         return QByteArray(BoxText::Proceed);
     case Cmd::SubInitReadings:
         return ReplyLayout::initReadings(s->initReadings(rng_));

@@ -103,7 +103,27 @@ void PtyServer::hangUp(int lineDownMs)
     line_.close();
     schedule_.clear();
     outgoing_.clear();
-    lineUpAtMs_ = nowMs() + lineDownMs;
+    box_.lineDropped();
+    lineUpAtMs_ = lineDownMs >= 0 ? nowMs() + lineDownMs : -1;
+}
+
+// The client closed the device: what was on its way is lost, and so is a
+// memory write under way.
+void PtyServer::clientGone()
+{
+    clientAway_ = true;
+    schedule_.clear();
+    outgoing_.clear();
+    box_.lineDropped();
+}
+
+// Replies the box gives as time passes (a memory write that timed out).
+void PtyServer::serviceBox()
+{
+    const qint64 now = static_cast<qint64>(nowMs());
+    for (auto due = box_.nextDeadlineMs(); due && *due <= now; due = box_.nextDeadlineMs())
+        for (const BoxReply& r : box_.poll(*due))
+            schedule_.push(r, static_cast<double>(now));
 }
 
 void PtyServer::readClient()
@@ -119,12 +139,8 @@ void PtyServer::readClient()
         }
         if (n < 0 && errno == EINTR)
             continue;
-        if (n < 0 && errno == EIO) {
-            // The client closed the device: what was on its way is lost.
-            clientAway_ = true;
-            schedule_.clear();
-            outgoing_.clear();
-        }
+        if (n < 0 && errno == EIO)
+            clientGone();
         return;
     }
 }
@@ -136,9 +152,7 @@ void PtyServer::writeDue()
     // Bytes written while no client holds the device would reach the next
     // one: drop them once the client is seen to be gone.
     if (masterHungUp(line_.fd())) {
-        clientAway_ = true;
-        schedule_.clear();
-        outgoing_.clear();
+        clientGone();
         return;
     }
     const double now = nowMs();
@@ -155,7 +169,7 @@ void PtyServer::writeDue()
         break;   // full: the rest goes when the line takes it
     }
     if (hangUpNow) {
-        say(QStringLiteral("hang-up in the middle of a reply"));
+        say(QStringLiteral("the line goes down in the middle of an exchange (fault)"));
         hangUp(DefaultLineDownMs);
     }
 }
@@ -165,8 +179,25 @@ void PtyServer::runControlLine(const QString& line)
     box_.advanceTo(static_cast<qint64>(nowMs()));
     const ControlResult r = runControl(box_, line);
     say(r.ok ? r.text : QStringLiteral("error: ") + r.text);
-    if (r.hangUpNow && line_.isOpen())
+    if (r.hangUpNow && line_.isOpen() && !linkPulled_)
         hangUp(r.lineDownMs);
+    if (r.linkUnplug) {
+        linkPulled_ = true;
+        if (line_.isOpen())
+            hangUp(r.lineDownMs);
+        else
+            lineUpAtMs_ = r.lineDownMs >= 0 ? nowMs() + r.lineDownMs : -1;
+    }
+    if (r.linkPlug) {
+        if (line_.isOpen()) {
+            say(QStringLiteral("the link is plugged in already"));
+        } else {
+            lineUpAtMs_ = -1;
+            linkPulled_ = false;
+            if (!bringLineUp())
+                quit_ = true;
+        }
+    }
     if (r.quit)
         quit_ = true;
 }
@@ -190,16 +221,27 @@ void PtyServer::readControl(int fd, QByteArray& pending, bool& open)
     }
 }
 
+void PtyServer::runDueSchedule()
+{
+    const auto& schedule = options_.scheduledControls;
+    while (!quit_ && nextScheduled_ < schedule.size() && startMs_ + schedule[nextScheduled_].atMs <= nowMs())
+        runControlLine(schedule[nextScheduled_++].line);
+}
+
 int PtyServer::pollTimeoutMs() const
 {
     const double now = nowMs();
     double wait = IdleWakeMs;
+    if (nextScheduled_ < options_.scheduledControls.size())
+        wait = std::min(wait, startMs_ + options_.scheduledControls[nextScheduled_].atMs - now);
     if (lineUpAtMs_ >= 0)
         wait = std::min(wait, lineUpAtMs_ - now);
     else if (clientAway_)
         wait = std::min<double>(wait, ClientProbeMs);
     else if (outgoing_.isEmpty())
         wait = std::min(wait, schedule_.nextEventMs() - now);
+    if (const auto due = box_.nextDeadlineMs())
+        wait = std::min(wait, static_cast<double>(*due) - now);
     return std::max(0, static_cast<int>(std::ceil(wait)));
 }
 
@@ -228,18 +270,31 @@ int PtyServer::run()
     }
     if (!bringLineUp())
         return 1;
+    startMs_ = nowMs();
+    std::stable_sort(options_.scheduledControls.begin(), options_.scheduledControls.end(),
+                     [](const ScheduledControl& a, const ScheduledControl& b) { return a.atMs < b.atMs; });
 
     bool fifoOpen = fifoFd_ >= 0;
     while (!quit_) {
+        runDueSchedule();
+        if (quit_)
+            break;
         if (lineUpAtMs_ >= 0 && nowMs() >= lineUpAtMs_) {
             lineUpAtMs_ = -1;
+            linkPulled_ = false;
             if (!bringLineUp())
                 return 1;
         }
         if (line_.isOpen() && clientAway_ && !masterHungUp(line_.fd()))
             clientAway_ = false;
-        if (line_.isOpen() && !clientAway_)
-            writeDue();
+        if (line_.isOpen() && !clientAway_) {
+            // Bytes already there count before a write times out.
+            readClient();
+            if (!clientAway_)
+                serviceBox();
+            if (!clientAway_)
+                writeDue();
+        }
 
         struct pollfd fds[4];
         int n = 0;
@@ -271,11 +326,8 @@ int PtyServer::run()
             const short ev = fds[lineIdx].revents;
             if (ev & POLLIN)
                 readClient();
-            if (ev & (POLLHUP | POLLERR)) {
-                clientAway_ = true;
-                schedule_.clear();
-                outgoing_.clear();
-            }
+            if (ev & (POLLHUP | POLLERR))
+                clientGone();
         }
     }
     return 0;

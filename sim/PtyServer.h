@@ -9,9 +9,10 @@ class KxuBox;
 
 // Serves a KxuBox on a pseudo-terminal until SIGTERM, SIGINT or the control
 // command quit: client bytes go to the box, replies go out paced at the line
-// speed, control lines come from standard input and the control FIFO. A
-// client may close and reopen the device at any time; a hang-up closes the
-// line and brings a new one up at the same link.
+// speed, control lines come from standard input, the control FIFO and the
+// schedule of the command line. A client may close and reopen the device at
+// any time; a hang-up closes the line and brings a new one up at the same
+// link; a pulled link stays away until it is plugged in again.
 class PtyServer {
 public:
     PtyServer(KxuBox& box, const SimOptions& options);
@@ -24,8 +25,11 @@ public:
 
 private:
     bool bringLineUp();
-    void hangUp(int lineDownMs);
+    void hangUp(int lineDownMs);   // -1: down until plugged in
+    void runDueSchedule();
     void readClient();
+    void serviceBox();
+    void clientGone();
     void writeDue();
     void readControl(int fd, QByteArray& pending, bool& open);
     void runControlLine(const QString& line);
@@ -39,6 +43,9 @@ private:
     QByteArray outgoing_;            // due bytes the pseudo-terminal has not taken yet
     bool clientAway_ = false;        // no client has the device open
     double lineUpAtMs_ = -1;         // >= 0 while the line is down after a hang-up
+    bool linkPulled_ = false;        // down until link-plug
+    double startMs_ = 0;
+    int nextScheduled_ = 0;          // into options_.scheduledControls, sorted by time
     bool quit_ = false;
     int fifoFd_ = -1;
     bool madeFifo_ = false;

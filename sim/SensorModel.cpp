@@ -22,6 +22,11 @@ bool decodeImage(const ByteBuffer& image, IDChip& record)
     const int code = image(2);
     if (code == 102)
         return IDChipDecode(record, image, scratch, 102, errors);
+    if (code == 101 || code == 201) {
+        ByteBuffer as102 = image;
+        as102(2) = 102;
+        return IDChipDecode(record, as102, scratch, 102, errors);
+    }
     if (code == 35 || code == 30)
         return IDChipDecode(record, image, scratch, 35, errors);
     IDChipInit(record);
@@ -96,7 +101,8 @@ void SensorModel::measure(const FluidModel& fluid, SimRandom& rng)
         s.pp = SensorSignal::AirPixel;
         s.ftemp = sensorTemp_ - AirProbeBelowHead + rng.gauss(optics_.tempNoise);
     } else {
-        const double seen = fluid.ior() - optics_.sensorTempCoeff * (sensorTemp_ - 20.0);
+        const double seen = fluid.ior() + optics_.fluidTempCoeff * (fluid.temperature() - 20.0)
+            - optics_.sensorTempCoeff * (sensorTemp_ - 20.0);
         s.pp = IoRToPixel(optics_.curve, seen) + rng.gauss(optics_.ppNoise);
         s.ftemp = fluid.temperature() + rng.gauss(optics_.tempNoise);
     }
@@ -132,8 +138,17 @@ double SensorModel::rateTerm() const
     double d[5];
     for (int k = 0; k < 5; ++k)
         d[k] = n > 4 * step ? history_[n - 1 - (4 - k) * step].ftemp : history_.back().ftemp;
-    const double r = (-2 * d[0] - d[1] + d[3] + 2 * d[4]) / 24;
-    return (std::log(1 + std::exp(100 * (r - 0.03))) - 0.02110121868) / 20;
+    return TempCompensation::rateTerm(TempCompensation::fluidRate(d));
+}
+
+TempCompensation::Coeffs SensorModel::trueCompensation() const
+{
+    TempCompensation::Coeffs k;
+    k.ftcc1 = FluidModel::DnDt + optics_.fluidTempCoeff;
+    k.stcc1 = optics_.sensorTempCoeff;
+    k.ftcc2 = FluidModel::D2nDt2;
+    k.ftcc3 = 0;
+    return k;
 }
 
 SensorReading SensorModel::derive(const Sample& s, bool applySlope) const
@@ -150,9 +165,8 @@ SensorReading SensorModel::derive(const Sample& s, bool applySlope) const
     }
     r.pp = s.pp;
     r.ior = PixelToIoR(factoryCurve_, s.pp);
-    const double dt = r.ftemp - 20.0;
-    double ior20 = r.ior - dt * record_.FTCC1 + (r.stemp - 20.0) * record_.STCC1 - dt * dt * record_.FTCC2
-        - rateTerm() * record_.FTCC3;
+    const TempCompensation::Coeffs k{record_.FTCC1, record_.STCC1, record_.FTCC2, record_.FTCC3};
+    double ior20 = TempCompensation::compensate(r.ior, r.ftemp, r.stemp, rateTerm(), k);
     ior20 -= record_.ReZeroCoeff;
     const double slope = record_.SlopeOffset != 0 ? record_.SlopeOffset : 1.0;
     if (applySlope)
@@ -204,8 +218,16 @@ TirSnapshot SensorModel::tirCurve(SimRandom& rng) const
     const double edge = history_.empty() ? 0 : latest().pp;
     for (int i = 1; i <= SensorOptics::Pixels; ++i) {
         t.raw[i] = rawCount(i, edge, 1.0, &rng);
-        const int ref = record_.AirRef[i] > 0 ? record_.AirRef[i] : optics_.airCounts[i];
-        t.curve[i] = static_cast<double>(t.raw[i]) / ref;
+        // Normalised to the air reference of the memory, dark counts taken
+        // off both: 1 where all the light comes back, the liquid's share
+        // beyond the edge. A memory without a usable reference (a new head)
+        // is normalised to the head as it was built.
+        double ref = optics_.airCounts[i], dark = optics_.darkCounts[i];
+        if (record_.AirRef[i] > 0) {
+            ref = record_.AirRef[i];
+            dark = record_.AirRef2[i] >= 0 && record_.AirRef2[i] < record_.AirRef[i] ? record_.AirRef2[i] : 0;
+        }
+        t.curve[i] = (t.raw[i] - dark) / std::max(ref - dark, 1.0);
     }
     const SensorReading avg = averaged();
     t.pixelPos = avg.pp;

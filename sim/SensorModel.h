@@ -3,6 +3,7 @@
 #include "SensorOptics.h"
 #include "SensorReading.h"
 #include "SimRandom.h"
+#include "TempCompensation.h"
 #include "core/ByteBuffer.h"
 #include "sensor/IDChip.h"
 #include <QByteArray>
@@ -23,7 +24,11 @@ public:
     const ByteBuffer& image() const { return image_; }
     void setImage(const ByteBuffer& image);
     // The image decodes as a sensor record (layout 102, or 35 for a new head).
+    // Images marked 101 or 201 are read as layout 102: the head's own
+    // firmware knows those formats, only the program does not.
     bool imageValid() const { return valid_; }
+    // The memory holds a calibration (not only a new head's manufacturing data).
+    bool calibrated() const { return valid_ && record_.FormatCode == 102; }
     const IDChip& record() const { return record_; }
     // 20 characters each: the serial number and the comment of the memory.
     QByteArray serialText() const;
@@ -45,6 +50,9 @@ public:
     SensorReading unaveraged() const;
     // IoR@20 as averaged, without the slope factor of the memory.
     double slopeReading() const;
+    // The coefficients that would compensate this head exactly in its fluid
+    // (the fluid's own temperature behaviour, the prism's and the optics').
+    TempCompensation::Coeffs trueCompensation() const;
 
     TirSnapshot tirCurve(SimRandom& rng) const;
     InitReadings initReadings(SimRandom& rng) const;

@@ -11,11 +11,14 @@ struct SensorOptics {
 
     std::array<double, 4> curve{};             // pixel position -> IoR the optics see (c0..c3)
     double sensorTempCoeff = 0;                // RIU the optics shift per °C of sensor temperature above 20
+    // RIU the prism adds per °C of fluid temperature above 20, on top of the
+    // fluid's own change: an error the factory compensation may not know.
+    double fluidTempCoeff = 0;
     std::array<int, Pixels + 1> airCounts{};   // raw counts in air, 1-based
     std::array<int, Pixels + 1> darkCounts{};  // raw counts with the LED off, 1-based
     int ledCode = 300;
     int intTime = 48;
-    double edgeWidth = 1.2;      // pixels
+    double edgeWidth = 1.4;      // pixels; the steepest nine-point slope of the edge is about -0.10
     double liquidLevel = 0.16;   // reflected share right of the edge
     double ppNoise = 0.015;      // pixels, one measurement
     double tempNoise = 0.01;     // °C, one measurement

@@ -1,5 +1,10 @@
 #include "SimOptions.h"
 #include "ControlCommands.h"
+#include "DefaultSensors.h"
+#include "KxuBox.h"
+#include "sensor/IDChip.h"
+#include <QRegularExpression>
+#include <cmath>
 
 namespace {
 bool portArg(const QString& value, int& port)
@@ -15,7 +20,8 @@ bool parseSimOptions(const QStringList& args, SimOptions& o, QString& error)
     static const QStringList valueOptions{
         QStringLiteral("--link"),  QStringLiteral("--baud"),  QStringLiteral("--firmware"),
         QStringLiteral("--state-dir"), QStringLiteral("--control"), QStringLiteral("--seed"),
-        QStringLiteral("--fault"), QStringLiteral("--unplug"), QStringLiteral("--air"), QStringLiteral("--plug")};
+        QStringLiteral("--fault"), QStringLiteral("--unplug"), QStringLiteral("--air"), QStringLiteral("--plug"),
+        QStringLiteral("--ramp"), QStringLiteral("--cycle"), QStringLiteral("--link-unplug-at"), QStringLiteral("--at")};
     for (int i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
         QString v;
@@ -69,6 +75,42 @@ bool parseSimOptions(const QStringList& args, SimOptions& o, QString& error)
             }
         } else if (a == QLatin1String("--fault")) {
             o.startupControls << v;
+        } else if (a == QLatin1String("--link-unplug-at")) {
+            // S or S,D: pulled S seconds after the start, plugged in D seconds later.
+            const QStringList parts = v.split(QLatin1Char(','));
+            double at[2] = {0, -1};
+            bool good = parts.size() <= 2;
+            for (int k = 0; good && k < parts.size(); ++k) {
+                at[k] = parts[k].trimmed().toDouble(&good);
+                good = good && at[k] >= 0;
+            }
+            if (!good) {
+                error = QStringLiteral("--link-unplug-at needs SECONDS or SECONDS,DOWN_SECONDS, not '%1'").arg(v);
+                return false;
+            }
+            const qint64 unplugMs = std::llround(at[0] * 1000);
+            o.scheduledControls.append({unplugMs, QStringLiteral("link-unplug")});
+            if (parts.size() == 2)
+                o.scheduledControls.append({unplugMs + std::llround(at[1] * 1000), QStringLiteral("link-plug")});
+        } else if (a == QLatin1String("--at")) {
+            // "SECONDS LINE"
+            const int blank = v.indexOf(QLatin1Char(' '));
+            const double seconds = blank > 0 ? v.left(blank).toDouble(&ok) : 0;
+            const QString line = blank > 0 ? v.mid(blank + 1).trimmed() : QString();
+            if (!ok || seconds < 0 || line.isEmpty()) {
+                error = QStringLiteral("--at needs 'SECONDS CONTROL-LINE', not '%1'").arg(v);
+                return false;
+            }
+            o.scheduledControls.append({std::llround(seconds * 1000), line});
+        } else if (a == QLatin1String("--ramp") || a == QLatin1String("--cycle")) {
+            // "P FROM TO MINUTES", with blanks or commas between.
+            const QStringList parts = v.split(QRegularExpression(QStringLiteral("[ ,]+")), Qt::SkipEmptyParts);
+            if (parts.size() != 4) {
+                error = QStringLiteral("%1 needs 'P %2 MINUTES', not '%3'")
+                            .arg(a, a == QLatin1String("--ramp") ? QStringLiteral("FROM TO") : QStringLiteral("LOW HIGH"), v);
+                return false;
+            }
+            o.startupControls << a.mid(2) + QLatin1Char(' ') + parts.join(QLatin1Char(' '));
         } else {   // --unplug, --plug, --air
             if (!portArg(v, port)) {
                 error = QStringLiteral("%1 needs a port 1..4").arg(a);
@@ -78,6 +120,55 @@ bool parseSimOptions(const QStringList& args, SimOptions& o, QString& error)
         }
     }
     return true;
+}
+
+namespace {
+// The timing rule of a memory write, with the box's own numbers.
+QString writeRuleHelp()
+{
+    return QStringLiteral(
+               "Memory writes: the begin-write (port+10) is answered \"Proceed!\" and the\n"
+               "next bytes are taken as the 2048-byte block, then the confirm (132). The\n"
+               "block must start within %1 s of the begin-write and must not pause for more\n"
+               "than %2 character times at the --baud speed (%3 ms at %4; at least\n"
+               "%5 ms), also with --instant; the confirm must come within %1 s of the block.\n"
+               "A write that breaks these rules, or whose line goes down, is dropped: the\n"
+               "memory keeps its image and a later confirm is refused. A \"block\" of one\n"
+               "byte was a command sent instead of the block; it is answered as that\n"
+               "command once the pause has run out.\n"
+               "\n")
+        .arg(KxuBox::BlockStartMs / 1000)
+        .arg(KxuBox::BlockPauseChars)
+        .arg(static_cast<int>(KxuBox::blockPauseMsAt(SimOptions::DefaultBaud)))
+        .arg(SimOptions::DefaultBaud)
+        .arg(KxuBox::BlockPauseMinMs);
+}
+}
+
+namespace {
+QString coeffText(double v) { return v == 0 ? QStringLiteral("0") : QString::number(v, 'f', 6); }
+
+// What the default sensors' temperature compensation leaves, in numbers.
+QString compensationHelp()
+{
+    constexpr int Port = DefaultSensors::DriftingCompensationHead;
+    const SensorModel head(SensorOptics::forHead(Port), DefaultSensors::image(Port));
+    const TempCompensation::Coeffs truth = head.trueCompensation();
+    const IDChip& stored = head.record();
+    return QStringLiteral(
+               "Temperature compensation: the box reports IoR@20 and the concentration\n"
+               "compensated with the four coefficients in each sensor's memory. The head on\n"
+               "P%1 reads with a temperature error that its stored coefficients\n"
+               "  FTCC1 %2  STCC1 %3  FTCC2 %4  FTCC3 %5\n"
+               "do not remove, so on a ramp its reading drifts. It is compensated exactly by\n"
+               "  FTCC1 %6  STCC1 %7  FTCC2 %8  FTCC3 %9\n"
+               "and, written into the sensor, these make its reading flat. The heads on P1\n"
+               "and P3 are compensated exactly.\n"
+               "\n")
+        .arg(Port)
+        .arg(coeffText(stored.FTCC1), coeffText(stored.STCC1), coeffText(stored.FTCC2), coeffText(stored.FTCC3),
+             coeffText(truth.ftcc1), coeffText(truth.stcc1), coeffText(truth.ftcc2), coeffText(truth.ftcc3));
+}
 }
 
 QString simUsage()
@@ -107,12 +198,26 @@ QString simUsage()
                "  --control FIFO      also read control commands from FIFO (made if missing)\n"
                "  --seed N            seed of the measurement noise (default 410)\n"
                "  --fault LINE        run a control command at start, e.g.\n"
-               "                      --fault 'short 2 cmd=20'  (repeatable)\n"
+               "                      --fault 'short 2 cmd=20', --fault 'format 2 101',\n"
+               "                      --fault 'write-alter 1'  (repeatable)\n"
                "  --unplug P          start with no sensor on port P\n"
                "  --plug P            start with a sensor on port P\n"
                "  --air P             start with the sensor on port P in air\n"
+               "  --ramp 'P FROM TO MINUTES'\n"
+               "                      from the start, the fluid temperature on port P goes\n"
+               "                      from FROM to TO °C in MINUTES (control line ramp)\n"
+               "  --cycle 'P LOW HIGH MINUTES'\n"
+               "                      ... cycles LOW -> HIGH -> LOW every MINUTES (cycle)\n"
                "  --wrong-id          answer the identification as another device\n"
+               "  --link-unplug-at S[,D]\n"
+               "                      S seconds after the start the line vanishes as a pulled\n"
+               "                      USB adapter (control line link-unplug); with D it is\n"
+               "                      plugged in again D seconds later (link-plug)\n"
+               "  --at 'S LINE'       run control line LINE S seconds after the start, e.g.\n"
+               "                      --at '60 ramp 2 20 40 20'  (repeatable)\n"
                "  -h, --help          this text\n"
+               "\n"
                "\n")
+        + writeRuleHelp() + compensationHelp()
         + controlHelp() + QLatin1Char('\n');
 }

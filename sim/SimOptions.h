@@ -2,7 +2,14 @@
 #include "FirmwareIdentity.h"
 #include "SimRandom.h"
 #include <QString>
+#include <QList>
 #include <QStringList>
+
+// A control line to run once the line is up, this long after the start.
+struct ScheduledControl {
+    qint64 atMs = 0;
+    QString line;
+};
 
 // Command line of kxu-sim.
 struct SimOptions {
@@ -16,6 +23,7 @@ struct SimOptions {
     QString controlFifo;
     quint64 seed = SimRandom::DefaultSeed;
     QStringList startupControls;   // control lines run before the line comes up
+    QList<ScheduledControl> scheduledControls;   // in the order given
     bool help = false;
 };
 

@@ -34,15 +34,41 @@ void SimSerialDevice::detach(int comNumber)
 
 void SimSerialDevice::setReplyDelayMs(int ms) { delayMs_ = ms > 0 ? ms : 0; }
 
-void SimSerialDevice::setBaud(int baud) { line_.setByteTimeMs(LineSchedule::byteTimeForBaud(baud)); }
+void SimSerialDevice::setBaud(int baud)
+{
+    line_.setByteTimeMs(LineSchedule::byteTimeForBaud(baud));
+    if (baud > 0)
+        box_.setLineSpeed(baud);
+}
+
+// The line is gone: what was on its way is lost, and so is a write under way.
+void SimSerialDevice::dropLine() const
+{
+    if (open_ && !silent_.count(com_))
+        box_.lineDropped();
+    open_ = false;
+    input_.clear();
+    line_.clear();
+}
 
 void SimSerialDevice::hangUp()
 {
     if (open_)
         error_ = hungUpText();
-    open_ = false;
-    input_.clear();
-    line_.clear();
+    dropLine();
+}
+
+// Replies the box gives as time passes (a write that timed out), each
+// leaving when it was given.
+void SimSerialDevice::serviceBox(qint64 nowMs) const
+{
+    if (silent_.count(com_))
+        return;
+    for (auto due = box_.nextDeadlineMs(); due && *due <= nowMs; due = box_.nextDeadlineMs())
+        for (BoxReply reply : box_.poll(*due)) {
+            reply.delayMs += delayMs_;
+            line_.push(reply, static_cast<double>(*due));
+        }
 }
 
 // Moves the bytes that have arrived by now into the input buffer.
@@ -50,14 +76,13 @@ void SimSerialDevice::pump() const
 {
     if (!open_)
         return;
+    serviceBox(clock_.ticks());
     const double now = static_cast<double>(clock_.ticks());
     const bool hangUp = line_.hangUpDue(now);
     input_ += line_.takeDue(now);
     if (hangUp) {
-        open_ = false;
         error_ = hungUpText();
-        input_.clear();
-        line_.clear();
+        dropLine();
     }
 }
 
@@ -76,12 +101,7 @@ bool SimSerialDevice::open(int comNumber)
     return true;
 }
 
-void SimSerialDevice::close()
-{
-    open_ = false;
-    input_.clear();
-    line_.clear();
-}
+void SimSerialDevice::close() { dropLine(); }
 
 bool SimSerialDevice::isOpen() const
 {

@@ -27,7 +27,9 @@ public:
     void attachSilent(int comNumber);  // a port that opens but where nothing answers
     void detach(int comNumber);
     void setReplyDelayMs(int ms);      // from a command to the first reply byte (default 0)
-    void setBaud(int baud);            // pace at 10 bits a byte; 0 = at once (default)
+    // Pace at 10 bits a byte; 0 = at once (default). A speed also sets the
+    // box's own line speed, by which it times a memory write.
+    void setBaud(int baud);
     // The line goes down now: bytes on the way are lost and the port reads as
     // closed; opening it again works (the line is back).
     void hangUp();
@@ -50,6 +52,8 @@ public:
 
 private:
     void pump() const;
+    void serviceBox(qint64 nowMs) const;
+    void dropLine() const;
     bool send(const QByteArray& bytes);
 
     KxuBox& box_;

@@ -27,13 +27,14 @@ int main(int argc, char** argv)
     KxuBox box;
     box.setFirmware(options.firmware);
     box.reseed(options.seed);
+    box.setLineSpeed(options.baud);
     if (!options.stateDir.isEmpty() && !box.setStateDir(QDir(options.stateDir).absolutePath(), &error)) {
         std::fprintf(stderr, "kxu-sim: %s\n", error.toLocal8Bit().constData());
         return 2;
     }
     for (const QString& line : options.startupControls) {
         const ControlResult r = runControl(box, line);
-        if (!r.ok || r.hangUpNow || r.quit) {
+        if (!r.ok || r.hangUpNow || r.linkUnplug || r.linkPlug || r.quit) {
             std::fprintf(stderr, "kxu-sim: '%s': %s\n", line.toLocal8Bit().constData(),
                          r.ok ? "not a start-up command" : r.text.toLocal8Bit().constData());
             return 2;

@@ -81,7 +81,7 @@ TEST(BoxMemory, StalledBlockIsAbandoned)
     ask(box, QByteArray(100, 'z'), T0 + 10);
     EXPECT_TRUE(box.writeInProgress());
     // The sender gave up; the box takes commands again and keeps the memory.
-    EXPECT_EQ(ask(box, Cmd::Identify, T0 + 10 + KxuBox::BlockStallMs + 1), QByteArray("ZuviRizad!"));
+    EXPECT_EQ(ask(box, Cmd::Identify, T0 + 10 + static_cast<qint64>(box.blockPauseMs()) + 1), QByteArray("ZuviRizad!"));
     EXPECT_FALSE(box.writeInProgress());
     EXPECT_EQ(ask(box, Cmd::port(1, Cmd::SubReadMemory), T0 + 5000), before);
 }

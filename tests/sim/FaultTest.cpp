@@ -154,6 +154,33 @@ TEST(Faults, ControlLinesAreCheckedBeforeTheyAct)
     }
 }
 
+TEST(Faults, LinkUnplugAndPlugLines)
+{
+    struct Case {
+        const char* line;
+        bool ok, unplug, plug;
+        int downMs;
+    };
+    const Case cases[] = {
+        {"link-unplug", true, true, false, -1},   {"link-unplug 300", true, true, false, 300},
+        {"link-unplug 0", true, true, false, 0},  {"link-unplug soon", false, false, false, 0},
+        {"link-unplug -5", false, false, false, 0}, {"link-plug", true, false, true, 0},
+        {"link-plug 3", false, false, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        KxuBox box;
+        const ControlResult r = runControl(box, QString::fromLatin1(c.line));
+        EXPECT_EQ(r.ok, c.ok);
+        EXPECT_EQ(r.linkUnplug, c.unplug);
+        EXPECT_EQ(r.linkPlug, c.plug);
+        EXPECT_FALSE(r.hangUpNow);
+        if (c.unplug) {
+            EXPECT_EQ(r.lineDownMs, c.downMs);
+        }
+    }
+}
+
 TEST(Faults, ControlLinesAct)
 {
     KxuBox box;

@@ -169,6 +169,65 @@ TEST_F(KxuSim, MemoryWriteAndReadBack)
     EXPECT_EQ(kept.readAll(), image);
 }
 
+// A real write, paced at the line speed and instantly: the block follows
+// "Proceed!" back to back, as the program sends it.
+TEST_F(KxuSim, MemoryWriteAtLineSpeedAndInstantly)
+{
+    for (const char* pacing : {"--instant", "--baud=9600"}) {
+        SCOPED_TRACE(pacing);
+        QStringList args = QString::fromLatin1(pacing).split(QLatin1Char('='));
+        ASSERT_FALSE(start(args).isEmpty());
+        PtyClient c;
+        ASSERT_TRUE(c.open(link));
+        QByteArray image(2048, 0);
+        for (int i = 0; i < image.size(); ++i)
+            image[i] = static_cast<char>((i * 11 + 5) & 255);
+        ASSERT_EQ(c.exchange(Cmd::port(1, Cmd::SubBeginWrite), 8), QByteArray("Proceed!"));
+        ASSERT_TRUE(c.write(image));
+        const QByteArray confirm = c.exchange(Cmd::ConfirmWrite, 2, 10000);
+        ASSERT_EQ(confirm.size(), 2);
+        EXPECT_EQ(confirm.at(0), BoxText::WriteConfirmed);
+        EXPECT_EQ(c.exchange(Cmd::port(1, Cmd::SubReadMemory), 2048, 10000), image);
+        c.close();
+        proc.terminate();
+        ASSERT_TRUE(proc.waitForFinished(5000));
+    }
+}
+
+// The client's check of "Proceed!" failed and it sends no block: its next
+// command is still answered, and the memory is untouched.
+TEST_F(KxuSim, AbandonedWriteLosesNoCommand)
+{
+    ASSERT_FALSE(start({QStringLiteral("--instant")}).isEmpty());
+    PtyClient c;
+    ASSERT_TRUE(c.open(link));
+    const QByteArray before = c.exchange(Cmd::port(2, Cmd::SubReadMemory), 2048);
+    ASSERT_EQ(before.size(), 2048);
+    ASSERT_EQ(c.exchange(Cmd::port(2, Cmd::SubBeginWrite), 8), QByteArray("Proceed!"));
+    EXPECT_EQ(c.exchange(Cmd::LiveExtended, 304).size(), 304);
+    EXPECT_EQ(c.exchange(Cmd::Identify, 10), QByteArray("ZuviRizad!"));
+    const QByteArray confirm = c.exchange(Cmd::ConfirmWrite, 2);
+    ASSERT_EQ(confirm.size(), 2);
+    EXPECT_NE(confirm.at(0), BoxText::WriteConfirmed);
+    EXPECT_EQ(c.exchange(Cmd::port(2, Cmd::SubReadMemory), 2048), before);
+}
+
+TEST_F(KxuSim, HangUpInTheMiddleOfAMemoryBlock)
+{
+    ASSERT_FALSE(
+        start({QStringLiteral("--instant"), QStringLiteral("--fault"), QStringLiteral("write-hangup 2")}).isEmpty());
+    PtyClient c;
+    ASSERT_TRUE(c.open(link));
+    const QByteArray before = c.exchange(Cmd::port(2, Cmd::SubReadMemory), 2048);
+    ASSERT_EQ(before.size(), 2048);
+    ASSERT_EQ(c.exchange(Cmd::port(2, Cmd::SubBeginWrite), 8), QByteArray("Proceed!"));
+    c.write(QByteArray(2048, 'k'));
+    EXPECT_TRUE(c.hungUp(3000));
+    ASSERT_FALSE(nextLine().isEmpty());
+    ASSERT_TRUE(c.open(link));
+    EXPECT_EQ(c.exchange(Cmd::port(2, Cmd::SubReadMemory), 2048), before);
+}
+
 TEST_F(KxuSim, ClientMayCloseAndReopen)
 {
     ASSERT_FALSE(start({QStringLiteral("--instant")}).isEmpty());
@@ -201,6 +260,56 @@ TEST_F(KxuSim, HangUpBringsANewLineAtTheLink)
     ASSERT_TRUE(again.open(link));
     EXPECT_EQ(again.exchange(Cmd::Identify, 10), QByteArray("ZuviRizad!"));
     (void)first;
+}
+
+// Pulled like a USB adapter: the client sees the line hang up, the link
+// path goes, and only a plug brings a new line under the same path, with
+// the box as it was.
+TEST_F(KxuSim, LinkUnplugAndPlug)
+{
+    const QString first = start({QStringLiteral("--instant")});
+    ASSERT_FALSE(first.isEmpty());
+    PtyClient c;
+    ASSERT_TRUE(c.open(link));
+    QByteArray image(2048, 0);
+    for (int i = 0; i < image.size(); ++i)
+        image[i] = static_cast<char>((i * 3 + 1) & 255);
+    ASSERT_EQ(c.exchange(Cmd::port(3, Cmd::SubBeginWrite), 8), QByteArray("Proceed!"));
+    ASSERT_TRUE(c.write(image));
+    ASSERT_EQ(c.exchange(Cmd::ConfirmWrite, 2).left(1), QByteArray(1, BoxText::WriteConfirmed));
+
+    control("link-unplug");
+    EXPECT_TRUE(c.hungUp(3000));
+    for (int k = 0; k < 100 && QFileInfo(link).isSymLink(); ++k)
+        QThread::msleep(20);
+    EXPECT_FALSE(QFileInfo(link).isSymLink());
+    // It stays away (a hang-up would be back after half a second).
+    EXPECT_TRUE(nextLine(1500).isEmpty());
+    EXPECT_FALSE(QFileInfo(link).isSymLink());
+
+    control("link-plug");
+    const QString second = nextLine();
+    ASSERT_TRUE(second.startsWith(QStringLiteral("/dev/"))) << second.toStdString();
+    EXPECT_EQ(QFileInfo(link).symLinkTarget(), second);
+    PtyClient again;
+    ASSERT_TRUE(again.open(link));
+    EXPECT_EQ(again.exchange(Cmd::Identify, 10), QByteArray("ZuviRizad!"));
+    EXPECT_EQ(again.exchange(Cmd::port(3, Cmd::SubReadMemory), 2048), image);
+}
+
+TEST_F(KxuSim, ScheduledLinkUnplug)
+{
+    ASSERT_FALSE(start({QStringLiteral("--instant"), QStringLiteral("--link-unplug-at"), QStringLiteral("2,1")})
+                     .isEmpty());
+    PtyClient c;
+    ASSERT_TRUE(c.open(link));
+    EXPECT_EQ(c.exchange(Cmd::Identify, 10), QByteArray("ZuviRizad!"));
+    EXPECT_TRUE(c.hungUp(6000));
+    const QString second = nextLine(6000);
+    ASSERT_FALSE(second.isEmpty());
+    EXPECT_EQ(QFileInfo(link).symLinkTarget(), second);
+    ASSERT_TRUE(c.open(link));
+    EXPECT_EQ(c.exchange(Cmd::Identify, 10), QByteArray("ZuviRizad!"));
 }
 
 TEST_F(KxuSim, HangUpInTheMiddleOfAReply)
@@ -276,7 +385,8 @@ TEST_F(KxuSim, HelpAndBadCommandLines)
     EXPECT_TRUE(proc.readAllStandardOutput().contains("--state-dir"));
 
     for (const QStringList& bad : {QStringList{QStringLiteral("--firmware"), QStringLiteral("999")},
-                                   QStringList{QStringLiteral("--fault"), QStringLiteral("frobnicate")}}) {
+                                   QStringList{QStringLiteral("--fault"), QStringLiteral("frobnicate")},
+                                   QStringList{QStringLiteral("--fault"), QStringLiteral("link-unplug")}}) {
         proc.start(QStringLiteral(KXU_SIM_PATH), bad);
         ASSERT_TRUE(proc.waitForFinished(5000));
         EXPECT_EQ(proc.exitCode(), 2);

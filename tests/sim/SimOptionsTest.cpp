@@ -39,6 +39,52 @@ TEST(SimOptions, EveryOption)
                            QStringLiteral("wrongid on"), QStringLiteral("short 2 cmd=20")}));
 }
 
+TEST(SimOptions, TemperaturePrograms)
+{
+    SimOptions o;
+    QString error;
+    ASSERT_TRUE(parseSimOptions({QStringLiteral("--ramp"), QStringLiteral("2 20 40 20"), QStringLiteral("--cycle"),
+                                 QStringLiteral("1,18,30,7.5")},
+                                o, error))
+        << error.toStdString();
+    EXPECT_EQ(o.startupControls, QStringList({QStringLiteral("ramp 2 20 40 20"), QStringLiteral("cycle 1 18 30 7.5")}));
+    for (const char* bad : {"2 20 40", "2 20 40 20 5", ""}) {
+        SCOPED_TRACE(bad);
+        SimOptions b;
+        EXPECT_FALSE(parseSimOptions({QStringLiteral("--ramp"), QString::fromLatin1(bad)}, b, error));
+    }
+}
+
+TEST(SimOptions, ScheduledControlLines)
+{
+    SimOptions o;
+    QString error;
+    ASSERT_TRUE(parseSimOptions({QStringLiteral("--link-unplug-at"), QStringLiteral("2.5,4"), QStringLiteral("--at"),
+                                 QStringLiteral("60 ramp 2 20 40 20"), QStringLiteral("--link-unplug-at"),
+                                 QStringLiteral("90")},
+                                o, error))
+        << error.toStdString();
+    ASSERT_EQ(o.scheduledControls.size(), 4);
+    const std::pair<qint64, QString> want[] = {{2500, QStringLiteral("link-unplug")},
+                                               {6500, QStringLiteral("link-plug")},
+                                               {60000, QStringLiteral("ramp 2 20 40 20")},
+                                               {90000, QStringLiteral("link-unplug")}};
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_EQ(o.scheduledControls[k].atMs, want[k].first);
+        EXPECT_EQ(o.scheduledControls[k].line, want[k].second);
+    }
+    for (const QStringList& bad : {QStringList{QStringLiteral("--link-unplug-at"), QStringLiteral("x")},
+                                   QStringList{QStringLiteral("--link-unplug-at"), QStringLiteral("-1")},
+                                   QStringList{QStringLiteral("--link-unplug-at"), QStringLiteral("3,-2")},
+                                   QStringList{QStringLiteral("--link-unplug-at"), QStringLiteral("3,4,5")},
+                                   QStringList{QStringLiteral("--at"), QStringLiteral("soon quit")},
+                                   QStringList{QStringLiteral("--at"), QStringLiteral("5")}}) {
+        SCOPED_TRACE(bad.join(QLatin1Char(' ')).toStdString());
+        SimOptions b;
+        EXPECT_FALSE(parseSimOptions(bad, b, error));
+    }
+}
+
 TEST(SimOptions, BadCommandLines)
 {
     const char* bad[] = {"--baud", "--baud fast", "--baud 0", "--firmware 342", "--unplug 5", "--air",
@@ -58,7 +104,10 @@ TEST(SimOptions, HelpNamesEveryOptionAndControlCommand)
     for (const char* word : {"--link", "--baud", "--instant", "--firmware", "--state-dir", "--control", "--seed",
                              "--fault", "--unplug", "--plug", "--air", "--wrong-id", "--help", "noreply", "short",
                              "extra", "late", "corrupt", "hangup-mid", "hangup", "clear", "unplug", "plug", "air",
-                             "liquid", "fluid", "wrongid", "firmware", "status", "quit"})
+                             "liquid", "fluid", "wrongid", "firmware", "status", "quit", "write-hangup", "write-short",
+                             "write-alter", "format", "Memory writes", "--ramp", "--cycle", "ramp", "cycle",
+                             "Temperature compensation", "FTCC1 -0.000085", "link-unplug", "link-plug",
+                             "--link-unplug-at", "--at"})
         EXPECT_TRUE(help.contains(QString::fromLatin1(word))) << word;
 }
 }
