@@ -116,7 +116,7 @@ bool TCCWizard::load(const IDChip& record, const TCCWizardSetup& setup, const st
             seedText_[k] = fmt(seedValue_[k], LoadedCoefficient);
             controls_.text[k] = seedText_[k];
         }
-        newTCC_ = {0, record.STCC1, record.FTCC2, record.FTCC3};
+        newTCC_ = {0, 0, record.STCC1, record.FTCC2, record.FTCC3};
         step();
 
         const bool collected = collect();

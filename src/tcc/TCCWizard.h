@@ -5,6 +5,7 @@
 #include <QString>
 #include <array>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -34,8 +35,10 @@ struct TCCWizardSetup {
     bool dataWrapped = false;       // the live data buffer has wrapped
     int graphEvery = 1;
     int bufferSize = 10000;
-    double windowLeft = 0;          // time window of the main data graph, seconds
-    double windowWidth = 0;
+    // Time window of the main data graph (left edge and width, seconds);
+    // by default every point.
+    double windowLeft = std::numeric_limits<double>::lowest();
+    double windowWidth = std::numeric_limits<double>::infinity();
     int graphQuantity = 1;          // quantity tab of the main graph (IoR@20C)
     bool highPrecision = false;
     QString modelName = QStringLiteral("RX410");

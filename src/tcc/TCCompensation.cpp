@@ -4,15 +4,12 @@
 #include <cmath>
 #include <stdexcept>
 
-namespace {
-// e^z is finite up to about 709.78; below this the plain formula is used.
-constexpr double PlainSoftPlusUpTo = 700.0;
-}
-
 double softPlus(double z)
 {
-    if (z <= PlainSoftPlusUpTo)
-        return std::log(1.0 + std::exp(z));
+    const double e = std::exp(z);
+    if (std::isfinite(e))
+        return std::log(1.0 + e);
+    // e^z overflows (z above about 709.78): ln(1 + e^z) = z + ln(1 + e^-z).
     return z + std::log1p(std::exp(-z));
 }
 

@@ -13,7 +13,7 @@ inline constexpr int RatePoints = 5;              // points of the rate estimate
 }
 
 // ln(1 + e^z) without overflow: the plain formula wherever e^z is finite
-// (so the value is the same there), z + ln(1 + e^-z) beyond.
+// (so the value is exactly the same there), z + ln(1 + e^-z) beyond.
 double softPlus(double z);
 
 // Fluid-temperature change rate (degrees C per point) from five successive

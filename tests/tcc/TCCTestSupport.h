@@ -44,14 +44,16 @@ inline int reportsOf(const ErrorReporter& errors, const QString& procedure)
 }
 
 // Recorded data of a process whose composition does not change while the
-// fluid temperature swings (two periods of a sine, 20..60 degrees C, fastest
-// change 0.084 degrees per point, one point per second): the raw IoR carries
-// the temperature error that the given coefficients compensate exactly.
+// fluid temperature ramps from 20 to 60 degrees C with a ripple (one point
+// per second; the change runs from about -0.09 to +0.11 degrees per point):
+// the raw IoR carries the temperature error that the given coefficients
+// compensate exactly.
 struct RampTruth {
     double ior20 = 1.3400;
     TCCoefficients c;    // FTCC1, STCC1, FTCC2, FTCC3 of the sensor
     int points = 3000;
-    double period = 1500;
+    double period = 250;     // of the ripple, points
+    double ripple = 4;       // degrees C
 };
 
 inline TCSeries rampSeries(const RampTruth& truth)
@@ -60,7 +62,7 @@ inline TCSeries rampSeries(const RampTruth& truth)
     const double pi = std::acos(-1.0);
     for (int k = 0; k < truth.points; ++k) {
         s.TimeSec.push_back(k);
-        s.FTemp.push_back(40 - 20 * std::cos(2 * pi * k / truth.period));
+        s.FTemp.push_back(20 + 40.0 * k / (truth.points - 1) + truth.ripple * std::sin(2 * pi * k / truth.period));
         s.STemp.push_back(20 + 0.5 * (s.FTemp.back() - 20) + 3 * std::sin(2 * pi * k / 700.0));
     }
     for (int k = 0; k < truth.points; ++k) {
