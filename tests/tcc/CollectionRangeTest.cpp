@@ -159,6 +159,7 @@ struct WindowCase {
     double left, width;
     int start, end;
 };
+void PrintTo(const WindowCase& c, std::ostream* os) { *os << c.name; }
 
 class RangeWindow : public RangeTest, public ::testing::WithParamInterface<WindowCase> {};
 

@@ -64,6 +64,7 @@ struct RateCase {
     double r;
     double term;
 };
+void PrintTo(const RateCase& c, std::ostream* os) { *os << c.name; }
 
 class RateTermTest : public ::testing::TestWithParam<RateCase> {};
 

@@ -68,6 +68,7 @@ struct FileCase {
     bool highPrecision;
     const char* text;
 };
+void PrintTo(const FileCase& c, std::ostream* os) { *os << c.name; }
 
 class DataFileFormat : public DataFileTest, public ::testing::WithParamInterface<FileCase> {};
 
@@ -176,6 +177,7 @@ struct ApplyCase {
     bool written;
     double FTCC1, STCC1, FTCC2, FTCC3;
 };
+void PrintTo(const ApplyCase& c, std::ostream* os) { *os << c.name; }
 
 class ApplyNewTCC : public ::testing::TestWithParam<ApplyCase> {};
 

@@ -23,6 +23,7 @@ struct SearchCase {
     TCSearchSpec spec;
     double minimumAt;
 };
+void PrintTo(const SearchCase& c, std::ostream* os) { *os << c.name; }
 
 class SearchPath : public ::testing::TestWithParam<SearchCase> {};
 

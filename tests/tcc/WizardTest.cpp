@@ -101,6 +101,7 @@ struct DerivCase {
     int graphEvery;
     bool derivOn;
 };
+void PrintTo(const DerivCase& c, std::ostream* os) { *os << c.name; }
 
 class RateTermChoice : public WizardTest, public ::testing::WithParamInterface<DerivCase> {};
 
@@ -161,6 +162,7 @@ struct TypingCase {
     bool error;
     bool recomputed;
 };
+void PrintTo(const TypingCase& c, std::ostream* os) { *os << c.name; }
 
 class Typing : public WizardTest, public ::testing::WithParamInterface<TypingCase> {};
 
@@ -210,6 +212,7 @@ struct BarCase {
     const char* start;
     double step;
 };
+void PrintTo(const BarCase& c, std::ostream* os) { *os << c.name; }
 
 class ArrowBar : public WizardTest, public ::testing::WithParamInterface<BarCase> {};
 
