@@ -5,8 +5,6 @@
 #include <cmath>
 
 namespace {
-constexpr int TuneAllFromLevel = 2;
-
 void call(const std::function<void()>& f)
 {
     if (f)

@@ -10,6 +10,9 @@ class MemoryStatusLog;
 // element of 0 means "no change".
 using NewTCCArray = std::array<double, 5>;
 
+// Expert levels from this one tune all four coefficients; below it only FTCC1.
+inline constexpr int TuneAllFromLevel = 2;
+
 namespace NewTCCIndex {
 inline constexpr int FTCC1 = 1;
 inline constexpr int STCC1 = 2;

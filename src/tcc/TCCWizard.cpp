@@ -101,7 +101,7 @@ bool TCCWizard::load(const IDChip& record, const TCCWizardSetup& setup, const st
         setup_ = setup;
         closed_ = false;
         controls_ = TCCWizardControls();
-        controls_.expertControls = setup.expertLevel >= TCCWizardConst::TuneAllFromLevel;
+        controls_.expertControls = setup.expertLevel >= TuneAllFromLevel;
         controls_.TCChangeCaption = TCCText::updateSensorCaption(setup.port);
         controls_.TCChangeEnabled = !setup.loadedData;
         controls_.lblWarning = setup.dataChanged;

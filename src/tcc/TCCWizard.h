@@ -23,7 +23,6 @@ namespace TCCWizardConst {
 inline constexpr int BarRest = 10000;   // every arrow bar rests here
 // One arrow click, by bar (TCCBar order): FTCC1 1e-6, FTCC2 1e-7, FTCC3 0.001, STCC1 1e-6.
 inline constexpr std::array<double, 4> BarStep{1e-6, 1e-7, 0.001, 1e-6};
-inline constexpr int TuneAllFromLevel = 2;   // expert levels from here tune all four coefficients
 }
 
 // What the main window hands the wizard when it opens.

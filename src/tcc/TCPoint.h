@@ -30,7 +30,7 @@ struct TCCoefficients {
 // The wizard's points and selected range. Points[1..PointCount] hold the
 // points in time order; element 0 is unused.
 struct TCState {
-    std::vector<TCPoint> Points{1};
+    std::vector<TCPoint> Points = std::vector<TCPoint>(1);
     int PointCount = 0;
     int RangeStart = 1;            // selected time range, inclusive
     int RangeEnd = 1;
