@@ -75,6 +75,8 @@ inline const QString FitNotFinite = QStringLiteral(
     "The fit gives no finite coefficient; the coefficient was left unchanged.");
 inline const QString SlopeUndefined = QStringLiteral(
     "The selected range needs at least two points at different times; the coefficient was left unchanged.");
+inline const QString NoPoints = QStringLiteral(
+    "There are no recorded points to work on; the coefficient was left unchanged.");
 inline const QString CoefficientNotNumber = QStringLiteral(
     "A TCC value is not a number; nothing was changed.");
 

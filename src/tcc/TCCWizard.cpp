@@ -50,6 +50,7 @@ QString failureText(TCSearchStatus s)
     switch (s) {
     case TCSearchStatus::NoMinimum: return TCCText::SearchNoMinimum;
     case TCSearchStatus::SlopeUndefined: return TCCText::SlopeUndefined;
+    case TCSearchStatus::NoPoints: return TCCText::NoPoints;
     default: return TCCText::SearchNotFinite;
     }
 }

@@ -90,6 +90,10 @@ TCSearchResult CalcTempComp2(TCState& state, const TCCoefficients& c, ErrorRepor
 {
     TCSearchResult r;
     try {
+        if (!state.rangeValid()) {
+            r.status = TCSearchStatus::NoPoints;
+            return r;
+        }
         TCSearchSpec spec = TCSearchConst::MaxMinSpec;
         spec.start = c.FTCC1;
         const int first = state.RangeStart, last = state.RangeEnd;
@@ -107,6 +111,10 @@ TCSearchResult CalcTempComp3(TCState& state, const TCCoefficients& c, ErrorRepor
 {
     TCSearchResult r;
     try {
+        if (!state.rangeValid()) {
+            r.status = TCSearchStatus::NoPoints;
+            return r;
+        }
         if (!timesVary(state)) {
             r.status = TCSearchStatus::SlopeUndefined;
             errors.report(QStringLiteral("LinLSF2"), RuntimeError::DivisionByZero, TCCText::IdenticalPointsHint);

@@ -25,6 +25,7 @@ enum class TCSearchStatus {
     NoMinimum,       // the measure still fell when |x| passed the limit
     NotFinite,       // the measure was not a finite number
     SlopeUndefined,  // the range has fewer than two distinct times
+    NoPoints,        // there is no point to measure
 };
 
 struct TCSearchResult {

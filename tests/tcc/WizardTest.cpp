@@ -154,6 +154,28 @@ TEST_F(WizardTest, TheRateTermIsComputedAfterItIsDecided)
     EXPECT_DOUBLE_EQ(p[100].RateTerm, rateTermOf(r));
 }
 
+TEST_F(WizardTest, WithoutPointsTheWizardOpensAndItsButtonsSayWhy)
+{
+    TCSeries broken = threePoints();
+    broken.IoR.pop_back();
+    EXPECT_FALSE(open(broken));
+    EXPECT_EQ(reportsOf(errors, QStringLiteral("CollectData")), 1);
+    EXPECT_TRUE(open(TCSeries{}));
+    EXPECT_EQ(wizard.state().PointCount, 0);
+    EXPECT_TRUE(shown().left.x.empty());
+    EXPECT_EQ(shown().maxMin, 0);
+    const TCCOutcome o = wizard.MinMaxMin_Click();
+    EXPECT_FALSE(o.ok);
+    EXPECT_EQ(o.text, TCCText::NoPoints);
+    EXPECT_EQ(wizard.ReCalc_Click().text, TCCText::NoPoints);
+    EXPECT_FALSE(wizard.TCCRegress_Click().ok);
+    wizard.ZoomExtents_Click();
+    wizard.picTempComp_MouseUp(0, 0, 1, 1);
+    EXPECT_TRUE(shown().lblZoomError);
+    EXPECT_TRUE(wizard.TCChange_Click());   // the record's FTCC1 goes back unchanged
+    EXPECT_EQ(wizard.NewTCC()[1], record.FTCC1);
+}
+
 // ---- coefficient boxes ----
 
 struct TypingCase {
