@@ -1,0 +1,116 @@
+#pragma once
+#include <QString>
+
+// The texts of the temperature-compensation wizard, in one place.
+namespace TCCText {
+
+// Window
+inline const QString WindowTitle = QStringLiteral("410-link TCC Wizard");
+inline const QString FrameCaption = QStringLiteral("410-link Temperature Compensation Wizard");
+inline const QString Description = QStringLiteral(
+    "Use this wizard to determine the optimum TCC coefficients for your process.  Adjust the TCC values in "
+    "order to minimize temperature related changes in the Index of Refraction.  Use the graph on the left "
+    "to zoom to the appropiate data, and the graph on the right to get feedback on how well the TCC values "
+    "are working.");
+
+// Coefficient boxes: caption and the text a box holds before the wizard fills it
+inline const QString FTCC1Caption = QStringLiteral("FTCC1:");
+inline const QString TCCValueInitial = QStringLiteral("0.000000");
+inline const QString FTCC2Initial = QStringLiteral("0.0000000");
+inline const QString FTCC3Initial = QStringLiteral("0.000");
+inline const QString STCC1Initial = QStringLiteral("0.000000");
+
+// Buttons and check boxes
+inline const QString MinimizeSlope = QStringLiteral("Minimize Slope");          // ReCalc
+inline const QString MinimizeMaxMin = QStringLiteral("Minimize Max-Min");       // MinMaxMin, FTCC2_MaxMin, STCC1_MaxMin
+inline const QString MinimizeMaxMinFTCC3 = QStringLiteral("Minimize Max Min"); // FTCC3_MaxMin
+inline const QString RegressionFit = QStringLiteral("Regression Fit");         // TCCRegress, FTCC3Regress, STCC1Regress
+inline const QString SecondOrderFit = QStringLiteral("2nd Order Regression Fit");   // FTCC2Regress
+inline const QString OptimizeAll = QStringLiteral("Optimize All");
+inline const QString SaveCompData = QStringLiteral("Save Newly Compensated Data");
+inline const QString TCChange = QStringLiteral("Update Sensor to New TCCs");
+inline const QString TCCancel = QStringLiteral("Exit Without Saving");
+inline const QString ZoomExtents = QStringLiteral("UnZoom");
+inline const QString AutoFit = QStringLiteral("Automatically Regression Fit TCC");   // chkDoFTCCMaxMin
+inline const QString ShowLinearFit = QStringLiteral("Show Linear Fit Line");         // LinearFit
+inline const QString Temperature = QStringLiteral("Temperature");                    // TempIoR, TempCIoR
+
+// "Update Sensor on P" + port + " to New TCC"
+inline QString updateSensorCaption(int port)
+{
+    return QStringLiteral("Update Sensor on P") + QString::number(port) + QStringLiteral(" to New TCC");
+}
+
+// Plots and measures
+inline const QString LeftPlotTitle = QStringLiteral("UnCompensated Index of Refraction");
+inline const QString RightPlotTitle = QStringLiteral("Temperature Compensated Index of Refraction");
+inline const QString SlopeLabel = QStringLiteral("Slope                            RIU/hour");
+inline const QString MaxMinLabel = QStringLiteral("Max - Min                      RIU");
+
+// Messages on the window
+inline const QString NumericError = QStringLiteral("Numeric Error: please enter only numeric TCC values");
+inline const QString UnsavedWarning = QStringLiteral("Warning: existing unsaved changes will be discarded");
+inline const QString ZoomError =
+    QStringLiteral("Zoom Error: No Data Points in Box.   Zoom into *blue* data");
+inline const QString OptimizationComplete = QStringLiteral("Optimization Complete!");
+
+// Loading (message dialog)
+inline const QString LoadingCaption = QStringLiteral("Please Wait...");
+inline const QString LoadingMessage = QStringLiteral("TCC Wizard Loading...");
+inline const QString LoadedCaption = QStringLiteral("TCC Wizard Loaded");
+inline QString derivativeDisabled(int bufferSize)
+{
+    return QStringLiteral("Data set exceeds ") + QString::number(bufferSize)
+        + QStringLiteral(" data points. Derivative term STCC3 has been temporarily disabled.");
+}
+
+// Outcomes a view shows when a search or fit cannot give a coefficient
+inline const QString SearchNoMinimum = QStringLiteral(
+    "No minimum was found within the allowed coefficient range; the coefficient was left unchanged.");
+inline const QString SearchNotFinite = QStringLiteral(
+    "The data give no finite result for this coefficient; the coefficient was left unchanged.");
+inline const QString FitUndetermined = QStringLiteral(
+    "The selected data do not vary enough to fit this coefficient; the coefficient was left unchanged.");
+inline const QString FitNotFinite = QStringLiteral(
+    "The fit gives no finite coefficient; the coefficient was left unchanged.");
+inline const QString SlopeUndefined = QStringLiteral(
+    "The selected range needs at least two points at different times; the coefficient was left unchanged.");
+inline const QString NoPoints = QStringLiteral(
+    "There are no recorded points to work on; the coefficient was left unchanged.");
+inline const QString CoefficientNotNumber = QStringLiteral(
+    "A TCC value is not a number; nothing was changed.");
+
+// Straight-line fit over identical times (reported as "LinLSF2")
+inline const QString IdenticalPointsHint = QStringLiteral(
+    "Likely Cause: Two identical calibration points.  Please remove any duplicate calibration points and try again.");
+
+// Data file of the wizard
+inline const QString CsvFilter = QStringLiteral(" CSV Data File (*.csv);;All files (*.*)");   // after ModelName
+inline const QString CsvSuffix = QStringLiteral("csv");
+inline const QString SaveDialogTitle = QStringLiteral("Save Newly Compensated Data");
+inline const QString SaveAsWarning = QStringLiteral("SaveAs Warning");
+inline const QString FileExists = QStringLiteral("File already exists!");
+inline const QString OverwriteFile = QStringLiteral("Overwrite file?");
+inline const QString FileVersion = QStringLiteral(" Version ");
+inline const QString FileKind = QStringLiteral(" Data File");
+inline const QString TimeZero = QStringLiteral("Time = 0 occured at");
+inline const QString Units =
+    QStringLiteral("TimeStamp is in Seconds; Concentration is in %; Temperature is in Degrees Celsius");
+inline const QString SavedFromWizard = QStringLiteral("This file was saved from the TCC Wizard");
+inline const QString FTCC1Line = QStringLiteral("FTCC1:");
+inline const QString FTCC2Line = QStringLiteral("FTCC2:");
+inline const QString FTCC3Line = QStringLiteral("FTCC3:");
+inline const QString LegendLead[3] = {QStringLiteral("TimeStamp"), QStringLiteral("Date"), QStringLiteral("Time")};
+inline const QString LegendPort[6] = {QStringLiteral("_Conc"), QStringLiteral("_FTemp"), QStringLiteral("_STemp"),
+                                      QStringLiteral("_IoR@20C"), QStringLiteral("_IoR"), QStringLiteral("_PP")};
+
+// Memory status lines of the automatic coefficient change
+inline const QString AutoChanging = QStringLiteral("Auto Changing TCCs...");
+inline const QString ChangedAll = QStringLiteral("Changed All Temp Comp Coeffs");
+inline const QString AutoChangeSuccess = QStringLiteral("Auto Change TCCs success");
+inline const QString AutoChangeFailure = QStringLiteral("Auto Change TCCs FAILURE!");
+
+// Cursor position on the zoom plot: "X=" value " " "Y=" value
+inline const QString CursorX = QStringLiteral("X=");
+inline const QString CursorY = QStringLiteral("Y=");
+}

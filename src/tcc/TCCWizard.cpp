@@ -1,0 +1,508 @@
+#include "tcc/TCCWizard.h"
+#include "core/Dialogs.h"
+#include "core/ErrorReporter.h"
+#include "core/MessageDialog.h"
+#include "core/RuntimeErrors.h"
+#include "live/LiveBuffers.h"
+#include "plot/PrettyFormat.h"
+#include "sensor/IDChip.h"
+#include "tcc/TCCDataFile.h"
+#include "tcc/TCCTexts.h"
+#include "tcc/TCCoefficientText.h"
+#include "tcc/TCCompensation.h"
+#include "tcc/TCMeasures.h"
+#include "tcc/TCRange.h"
+#include "tcc/TCRegressions.h"
+#include "tcc/TCSearch.h"
+#include <QFileInfo>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// How the wizard writes numbers into its boxes and labels.
+struct Format {
+    int decimals;
+    double threshold;
+};
+constexpr Format LoadedCoefficient{6, 0.1};   // the record's coefficients when the wizard opens
+constexpr Format SearchResult{6, 0};          // FTCC1 found by a search
+constexpr Format FittedCoefficient{7, 1e-8};  // FTCC1, FTCC2, FTCC3 from a regression
+constexpr Format FittedSTCC1{7, 1e-9};        // STCC1 from its regression
+constexpr Format Measure{4, 0.01};            // slope per hour, Max - Min, IoR range
+constexpr Format AxisIoR{6, 0};               // Y axis labels and cursor Y
+constexpr Format AxisTime{0, 0};              // seconds
+constexpr Format AxisTemperature{2, 0};       // degrees C
+constexpr Format CursorTime{1, 0};
+constexpr double SecondsPerHour = 3600;
+constexpr int LoadedMessageMode = 3;          // message dialog: modal OK message
+
+// A flat series still needs a span to be drawn.
+constexpr double FlatSpanIoR = 1e-6;
+constexpr double FlatSpanX = 0.5;
+
+QString fmt(double v, Format f) { return PrettyFormat(v, f.decimals, f.threshold); }
+
+size_t at(TCCBox b) { return static_cast<size_t>(b); }
+
+QString failureText(TCSearchStatus s)
+{
+    switch (s) {
+    case TCSearchStatus::NoMinimum: return TCCText::SearchNoMinimum;
+    case TCSearchStatus::SlopeUndefined: return TCCText::SlopeUndefined;
+    case TCSearchStatus::NoPoints: return TCCText::NoPoints;
+    default: return TCCText::SearchNotFinite;
+    }
+}
+
+QString failureText(TCFitStatus s)
+{
+    return s == TCFitStatus::NotFinite ? TCCText::FitNotFinite : TCCText::FitUndetermined;
+}
+
+void span(double& lo, double& hi, double flat)
+{
+    if (!(hi > lo)) {
+        const double mid = std::isfinite(lo) ? lo : 0;
+        lo = mid - flat;
+        hi = mid + flat;
+    }
+}
+
+}
+
+TCCWizard::TCCWizard(ErrorReporter& errors, Dialogs& dialogs, MessageDialog* messageDialog)
+    : errors_(errors), dialogs_(dialogs), messageDialog_(messageDialog)
+{
+    controls_.text = {TCCText::TCCValueInitial, TCCText::FTCC2Initial, TCCText::FTCC3Initial,
+                      TCCText::STCC1Initial};
+}
+
+// ---- opening ----
+
+bool TCCWizard::Form_Load(const IDChip& record, const LiveData& live, const TCCWizardSetup& setup)
+{
+    return load(record, setup, [&] { return CollectData(state_, live, setup.port, errors_); });
+}
+
+bool TCCWizard::Form_Load(const IDChip& record, const TCSeries& series, const TCCWizardSetup& setup)
+{
+    return load(record, setup, [&] { return CollectData(state_, series, errors_); });
+}
+
+void TCCWizard::step()
+{
+    if (messageDialog_)
+        messageDialog_->incLoadBar();
+}
+
+bool TCCWizard::load(const IDChip& record, const TCCWizardSetup& setup, const std::function<bool()>& collect)
+{
+    try {
+        setup_ = setup;
+        closed_ = false;
+        controls_ = TCCWizardControls();
+        controls_.expertControls = setup.expertLevel >= TuneAllFromLevel;
+        controls_.TCChangeCaption = TCCText::updateSensorCaption(setup.port);
+        controls_.TCChangeEnabled = !setup.loadedData;
+        controls_.lblWarning = setup.dataChanged;
+
+        // Every box starts from the loaded record, at every expert level, so
+        // that the coefficients the user does not touch go back unchanged.
+        seedValue_[at(TCCBox::TCCValue)] = record.FTCC1;
+        seedValue_[at(TCCBox::FTCC2)] = record.FTCC2;
+        seedValue_[at(TCCBox::FTCC3)] = record.FTCC3;
+        seedValue_[at(TCCBox::STCC1)] = record.STCC1;
+        for (size_t k = 0; k < seedValue_.size(); ++k) {
+            seedText_[k] = fmt(seedValue_[k], LoadedCoefficient);
+            controls_.text[k] = seedText_[k];
+        }
+        newTCC_ = {0, 0, record.STCC1, record.FTCC2, record.FTCC3};
+        step();
+
+        const bool collected = collect();
+        step();
+        DetermineIoRBounds(state_, setup.windowLeft, setup.windowWidth, setup.graphQuantity, errors_);
+        step();
+
+        // The rate term is decided before the terms are computed.
+        const bool thinned = setup.dataWrapped || (setup.loadedData && setup.graphEvery > 1);
+        state_.DerivOn = !(controls_.expertControls && thinned);
+        if (!state_.DerivOn) {
+            controls_.ftcc3Enabled = false;
+            controls_.text[at(TCCBox::FTCC3)] = TCCText::FTCC3Initial;
+            if (messageDialog_)
+                messageDialog_->Display(TCCText::LoadedCaption, TCCText::derivativeDisabled(setup.bufferSize),
+                                        LoadedMessageMode);
+        }
+        RegenerateDD(state_, errors_);
+        step();
+        recomputeAll();
+        DisplayCompPlot();
+        return collected;
+    } catch (const std::exception& e) {
+        errors_.report(QStringLiteral("frmTempComp: Form_Load"), describeFailure(e));
+        return false;
+    }
+}
+
+// ---- coefficient boxes ----
+
+std::optional<double> TCCWizard::boxValue(TCCBox box) const
+{
+    const QString& t = controls_.text[at(box)];
+    if (t == seedText_[at(box)])
+        return seedValue_[at(box)];
+    return TCCoefficientText::parse(t);
+}
+
+std::optional<TCCoefficients> TCCWizard::coefficients() const
+{
+    const auto f1 = boxValue(TCCBox::TCCValue), f2 = boxValue(TCCBox::FTCC2), f3 = boxValue(TCCBox::FTCC3),
+               s1 = boxValue(TCCBox::STCC1);
+    if (!f1 || !f2 || !f3 || !s1)
+        return std::nullopt;
+    return TCCoefficients{*f1, *s1, *f2, *f3};
+}
+
+std::optional<TCCoefficients> TCCWizard::coefficientsFor(const QString& procedure)
+{
+    auto c = coefficients();
+    if (!c) {
+        controls_.lbl_NumericError = true;
+        errors_.report(procedure, RuntimeError::TypeMismatch);
+    }
+    return c;
+}
+
+void TCCWizard::recomputeAll()
+{
+    if (const auto c = coefficients())
+        RegenCIoR(state_, true, *c, errors_);
+}
+
+void TCCWizard::setText(TCCBox box, const QString& text) { coefficientChanged(box, text); }
+
+void TCCWizard::coefficientChanged(TCCBox box, const QString& text)
+{
+    controls_.text[at(box)] = text;
+    controls_.lbl_NumericError = false;
+    if (TCCoefficientText::isIncomplete(text))
+        return;
+    if (!coefficients()) {
+        // A box still being typed ("-") holds no value yet and is no error.
+        for (const QString& t : controls_.text)
+            if (!TCCoefficientText::isIncomplete(t) && !TCCoefficientText::parse(t))
+                controls_.lbl_NumericError = true;
+        return;
+    }
+    recomputeAll();
+    if (box != TCCBox::TCCValue && controls_.chkDoFTCCMaxMin)
+        TCCRegress_Click();
+    if (!state_.Busy)
+        DisplayCompPlot();
+}
+
+int TCCWizard::scrollChanged(TCCBar bar, int value)
+{
+    const int rest = TCCWizardConst::BarRest;
+    const auto box = static_cast<TCCBox>(bar);
+    if (value == rest)
+        return rest;
+    if (box != TCCBox::TCCValue && !controls_.expertControls)
+        return rest;
+    if (box == TCCBox::FTCC3 && !controls_.ftcc3Enabled)
+        return rest;
+    const auto v = boxValue(box);
+    if (!v) {
+        controls_.lbl_NumericError = true;
+        return rest;
+    }
+    const double stepSize = TCCWizardConst::BarStep[static_cast<size_t>(bar)];
+    setText(box, TCCoefficientText::stepped(*v, value > rest ? -stepSize : stepSize));
+    return rest;
+}
+
+// ---- searches and fits ----
+
+TCCOutcome TCCWizard::failed(const QString& text) { return TCCOutcome{false, text}; }
+
+TCCOutcome TCCWizard::search(bool bySlope)
+{
+    const auto c = coefficientsFor(bySlope ? QStringLiteral("CalcTempComp3") : QStringLiteral("CalcTempComp2"));
+    if (!c)
+        return failed(TCCText::CoefficientNotNumber);
+    const TCSearchResult r = bySlope ? CalcTempComp3(state_, *c, errors_) : CalcTempComp2(state_, *c, errors_);
+    if (r.status != TCSearchStatus::Found) {
+        recomputeAll();   // the slope search left trial values in CIoR
+        DisplayCompPlot();
+        return failed(failureText(r.status));
+    }
+    state_.Busy = true;
+    setText(TCCBox::TCCValue, fmt(r.x, SearchResult));
+    recomputeAll();
+    state_.Busy = false;
+    DisplayCompPlot();
+    return TCCOutcome();
+}
+
+TCCOutcome TCCWizard::ReCalc_Click() { return search(true); }
+
+TCCOutcome TCCWizard::MinMaxMin_Click() { return search(false); }
+
+TCCOutcome TCCWizard::TCCRegress_Click()
+{
+    const auto c = coefficientsFor(QStringLiteral("TCCRegress_Click"));
+    if (!c)
+        return failed(TCCText::CoefficientNotNumber);
+    const TCFitResult r = fitFTCC1(state_, *c, errors_);
+    if (r.status != TCFitStatus::Fitted)
+        return failed(failureText(r.status));
+    setText(TCCBox::TCCValue, fmt(r.value, FittedCoefficient));
+    DisplayCompPlot();
+    return TCCOutcome();
+}
+
+TCCOutcome TCCWizard::FTCC2Regress_Click()
+{
+    if (!controls_.expertControls)
+        return failed(QString());
+    const auto c = coefficientsFor(QStringLiteral("FTCC2Regress_Click"));
+    if (!c)
+        return failed(TCCText::CoefficientNotNumber);
+    const TCFitResult r = fitFTCC1FTCC2(state_, *c, errors_);
+    if (r.status != TCFitStatus::Fitted)
+        return failed(failureText(r.status));
+    setText(TCCBox::TCCValue, fmt(r.value, FittedCoefficient));
+    setText(TCCBox::FTCC2, fmt(r.second, FittedCoefficient));
+    DisplayCompPlot();
+    return TCCOutcome();
+}
+
+TCCOutcome TCCWizard::FTCC3Regress_Click()
+{
+    if (!controls_.expertControls || !controls_.ftcc3Enabled)
+        return failed(QString());
+    const auto c = coefficientsFor(QStringLiteral("FTCC3Regress_Click"));
+    if (!c)
+        return failed(TCCText::CoefficientNotNumber);
+    const TCFitResult r = fitFTCC3(state_, *c, errors_);
+    if (r.status != TCFitStatus::Fitted)
+        return failed(failureText(r.status));
+    setText(TCCBox::FTCC3, fmt(r.value, FittedCoefficient));
+    DisplayCompPlot();
+    return TCCOutcome();
+}
+
+TCCOutcome TCCWizard::STCC1Regress_Click()
+{
+    if (!controls_.expertControls)
+        return failed(QString());
+    const auto c = coefficientsFor(QStringLiteral("STCC1Regress_Click"));
+    if (!c)
+        return failed(TCCText::CoefficientNotNumber);
+    const TCFitResult r = fitSTCC1(state_, *c, errors_);
+    if (r.status != TCFitStatus::Fitted)
+        return failed(failureText(r.status));
+    setText(TCCBox::STCC1, fmt(r.value, FittedSTCC1));
+    DisplayCompPlot();
+    return TCCOutcome();
+}
+
+TCCOutcome TCCWizard::OptimizeAll_Click()
+{
+    if (!controls_.expertControls)
+        return failed(QString());
+    const bool autoFit = controls_.chkDoFTCCMaxMin;
+    controls_.chkDoFTCCMaxMin = false;
+    TCCOutcome o = TCCRegress_Click();
+    if (o.ok)
+        o = FTCC2Regress_Click();
+    if (o.ok && state_.DerivOn)
+        o = FTCC3Regress_Click();
+    controls_.chkDoFTCCMaxMin = autoFit;
+    if (o.ok)
+        dialogs_.message(TCCText::WindowTitle, TCCText::OptimizationComplete, MsgButtons::Ok, MsgIcon::Information);
+    return o;
+}
+
+// ---- leaving ----
+
+bool TCCWizard::TCChange_Click()
+{
+    if (!controls_.TCChangeEnabled)
+        return false;
+    const auto c = coefficients();
+    if (!c) {
+        controls_.lbl_NumericError = true;
+        return false;
+    }
+    newTCC_[NewTCCIndex::FTCC1] = c->FTCC1;
+    if (controls_.expertControls) {
+        newTCC_[NewTCCIndex::STCC1] = c->STCC1;
+        newTCC_[NewTCCIndex::FTCC2] = c->FTCC2;
+        // With the rate term off FTCC3 is shown as 0 but not tuned: the record's value goes back.
+        newTCC_[NewTCCIndex::FTCC3] = state_.DerivOn ? c->FTCC3 : seedValue_[at(TCCBox::FTCC3)];
+    }
+    closed_ = true;
+    return true;
+}
+
+void TCCWizard::TCCancel_Click()
+{
+    newTCC_[NewTCCIndex::FTCC1] = 0;
+    closed_ = true;
+}
+
+// ---- range ----
+
+void TCCWizard::ZoomExtents_Click()
+{
+    selectAllPoints(state_);
+    RegenerateDD(state_, errors_);
+    controls_.lblZoomError = false;
+    recomputeAll();
+    DisplayCompPlot();
+}
+
+void TCCWizard::picTempComp_MouseUp(double x1, double y1, double x2, double y2)
+{
+    if (!selectZoomBox(state_, x1, y1, x2, y2, controls_.TempIoR)) {
+        controls_.lblZoomError = true;
+        return;
+    }
+    controls_.lblZoomError = false;
+    if (controls_.chkDoFTCCMaxMin)
+        TCCRegress_Click();
+    DisplayCompPlot();
+}
+
+QString TCCWizard::cursorText(double x, double y) const
+{
+    return TCCText::CursorX + fmt(x, controls_.TempIoR ? AxisTemperature : CursorTime) + QStringLiteral(" ")
+        + TCCText::CursorY + fmt(y, AxisIoR);
+}
+
+void TCCWizard::LinearFit_Click(bool checked)
+{
+    controls_.LinearFit = checked;
+    DisplayCompPlot();
+}
+
+void TCCWizard::TempIoR_Click(bool checked)
+{
+    controls_.TempIoR = checked;
+    DisplayCompPlot();
+}
+
+void TCCWizard::TempCIoR_Click(bool checked)
+{
+    controls_.TempCIoR = checked;
+    DisplayCompPlot();
+}
+
+// ---- drawing ----
+
+void TCCWizard::fillPlot(TCCPlot& plot, bool byTemperature, double TCPoint::*y, bool withFit)
+{
+    plot = TCCPlot();
+    if (!state_.rangeValid())
+        return;
+    const size_t n = static_cast<size_t>(state_.RangeCount);
+    plot.x.resize(n);
+    plot.y.resize(n);
+    const TCPoint* p = state_.Points.data() + state_.RangeStart;
+    for (size_t k = 0; k < n; ++k) {
+        plot.x[k] = byTemperature ? p[k].FTemp : p[k].TimeSec;
+        plot.y[k] = p[k].*y;
+    }
+    const auto [xlo, xhi] = std::minmax_element(plot.x.begin(), plot.x.end());
+    const auto [ylo, yhi] = std::minmax_element(plot.y.begin(), plot.y.end());
+    plot.xmin = *xlo;
+    plot.xmax = *xhi;
+    plot.ymin = *ylo;
+    plot.ymax = *yhi;
+    span(plot.xmin, plot.xmax, FlatSpanX);
+    span(plot.ymin, plot.ymax, FlatSpanIoR);
+    const Format xf = byTemperature ? AxisTemperature : AxisTime;
+    plot.lblTmin = fmt(plot.xmin, xf);
+    plot.lblTmax = fmt(plot.xmax, xf);
+    plot.lblYmin = fmt(plot.ymin, AxisIoR);
+    plot.lblYmax = fmt(plot.ymax, AxisIoR);
+    if (withFit) {
+        if (const auto line = leastSquaresLine(plot.x, plot.y)) {
+            plot.fitLine = true;
+            plot.fitX1 = plot.xmin;
+            plot.fitX2 = plot.xmax;
+            plot.fitY1 = line->intercept + line->slope * plot.xmin;
+            plot.fitY2 = line->intercept + line->slope * plot.xmax;
+        }
+    }
+}
+
+void TCCWizard::DisplayCompPlot()
+{
+    try {
+        fillPlot(controls_.left, controls_.TempIoR, &TCPoint::IoR, false);
+        fillPlot(controls_.right, controls_.TempCIoR, &TCPoint::CIoR, controls_.LinearFit);
+        double slope = 0;
+        if (state_.rangeValid() && state_.RangeCount >= 2)
+            slope = GetSlopeQuick(state_, state_.RangeStart, state_.RangeEnd, errors_);
+        controls_.slopePerHour = slope * SecondsPerHour;
+        controls_.maxMin = spreadOf(state_, state_.RangeStart, state_.RangeEnd, &TCPoint::CIoR).value_or(0);
+        controls_.ioRRange = spreadOf(state_, state_.RangeStart, state_.RangeEnd, &TCPoint::IoR).value_or(0);
+        controls_.CIoRSlope = fmt(controls_.slopePerHour, Measure);
+        controls_.CIoRMaxMin = fmt(controls_.maxMin, Measure);
+        controls_.IoRRange = fmt(controls_.ioRRange, Measure);
+    } catch (const std::exception& e) {
+        errors_.report(QStringLiteral("DisplayCompPlot"), describeFailure(e));
+    }
+    if (redraw_)
+        redraw_();
+}
+
+// ---- data file ----
+
+TCCOutcome TCCWizard::SaveCompData_Click(const QString& startFolder)
+{
+    try {
+        QString path = dialogs_.saveFileName(TCCText::SaveDialogTitle, startFolder,
+                                             setup_.modelName + TCCText::CsvFilter);
+        if (path.isEmpty())
+            return failed(QString());
+        if (QFileInfo(path).suffix().isEmpty())
+            path += QStringLiteral(".") + TCCText::CsvSuffix;
+        if (QFileInfo::exists(path)) {
+            const MsgAnswer a = dialogs_.message(TCCText::SaveAsWarning,
+                                                 TCCText::FileExists + setup_.crlf + TCCText::OverwriteFile,
+                                                 MsgButtons::OkCancel, MsgIcon::Warning);
+            if (a != MsgAnswer::Ok)
+                return failed(QString());
+        }
+        const auto c = coefficientsFor(QStringLiteral("SaveCompData_Click"));
+        if (!c)
+            return failed(TCCText::CoefficientNotNumber);
+        RegenCIoR(state_, true, *c, errors_);
+        TCCFileSettings f;
+        f.modelName = setup_.modelName;
+        f.versionText = setup_.versionText;
+        f.separator = setup_.fieldSeparator;
+        f.crlf = setup_.crlf;
+        f.highPrecision = setup_.highPrecision;
+        f.expertLevel = setup_.expertLevel;
+        f.port = setup_.port;
+        f.FTCC1 = controls_.text[at(TCCBox::TCCValue)];
+        f.FTCC2 = controls_.text[at(TCCBox::FTCC2)];
+        f.FTCC3 = controls_.text[at(TCCBox::FTCC3)];
+        const QString failure = writeWholeFile(path, compDataText(state_, f).toUtf8());
+        if (!failure.isEmpty()) {
+            errors_.report(QStringLiteral("SaveCompData_Click"), failure, path);
+            return failed(failure);
+        }
+        return TCCOutcome();
+    } catch (const std::exception& e) {
+        const QString d = describeFailure(e);
+        errors_.report(QStringLiteral("SaveCompData_Click"), d);
+        return failed(d);
+    }
+}
