@@ -1,5 +1,5 @@
 #include "core/MemoryStatusLog.h"
-#include "live/SavedLogReader.h"
+#include "logging/SavedLogReader.h"
 #include "sensor/IDChip.h"
 #include "tcc/NewTCC.h"
 #include "tcc/TCCWizard.h"
