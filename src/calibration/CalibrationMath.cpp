@@ -3,14 +3,13 @@
 #include "core/Dialogs.h"
 #include "core/ErrorReporter.h"
 #include "core/RuntimeErrors.h"
+#include "plot/Statistics.h"
 #include "sensor/IDChip.h"
 #include <cmath>
 #include <utility>
 
 namespace {
 
-const QString IdenticalPointsHint = QStringLiteral(
-    "Likely Cause: Two identical calibration points.  Please remove any duplicate calibration points and try again.");
 const QString ChemWarningTitle = QStringLiteral(" Chemical Calibration Warning");
 const QString ChemWarningText = QStringLiteral(
     "You do not have at least two Chemical Calibration coefficients!\n"
@@ -54,36 +53,6 @@ double IoRToPixel(const std::array<double, 4>& coeff, double ior)
     x = firstBelow(coeff, ior, v - 0.2, 0.01, 21);
     v = firstBelow(coeff, ior, x - 0.02, 0.001, 21);
     return firstBelow(coeff, ior, v - 0.002, 0.0001, 21);
-}
-
-void LinLSF2(const double* x, const double* y, int first, int last, double& slope, double& intercept,
-             double& meanY, double& deviation, ErrorReporter* errors)
-{
-    const int n = last - first + 1;
-    if (n < 2) {
-        slope = 0;
-        intercept = 0;
-        return;
-    }
-    double sx = 0, sxx = 0, sy = 0, syy = 0, sxy = 0;
-    for (int i = first; i <= last; ++i) {
-        sx += x[i];
-        sxx += x[i] * x[i];
-        sy += y[i];
-        syy += y[i] * y[i];
-        sxy += x[i] * y[i];
-    }
-    const double denominator = n * sxx - sx * sx;
-    if (denominator == 0) {
-        if (errors)
-            errors->report(QStringLiteral("LinLSF2"), RuntimeError::DivisionByZero, IdenticalPointsHint);
-        return;
-    }
-    slope = (n * sxy - sx * sy) / denominator;
-    intercept = (sy - slope * sx) / n;
-    meanY = sy / n;
-    const double sse = (syy - sy * sy / n) - slope * (sxy - sx * sy / n);
-    deviation = sse < 0 ? 0 : std::sqrt(sse / (n - 1));
 }
 
 CurveFit GetCalCoeff(IDChip& c, RegressionObject& reg, ErrorReporter& errors)

@@ -34,8 +34,3 @@ void showChemWarning(Dialogs& dialogs, const QString& programName);
 
 double PixelToIoR(const std::array<double, 4>& coeff, double pp);
 double IoRToPixel(const std::array<double, 4>& coeff, double ior);
-
-// Straight-line least squares over x[first..last], y[first..last].
-// errors may be null (no report).
-void LinLSF2(const double* x, const double* y, int first, int last, double& slope, double& intercept,
-             double& meanY, double& deviation, ErrorReporter* errors);

@@ -1,5 +1,5 @@
 #include "live/GraphStatistics.h"
-#include "calibration/CalibrationMath.h"
+#include "plot/Statistics.h"
 #include "plot/Statistics.h"
 
 namespace {

@@ -1,5 +1,6 @@
 #include "plot/Statistics.h"
-#include "calibration/CalibrationMath.h"
+#include "core/ErrorReporter.h"
+#include "core/RuntimeErrors.h"
 #include <cmath>
 
 namespace {
@@ -39,6 +40,41 @@ double StdDevOf(const std::vector<double>& a, int first, int last)
     if (first < 0)
         return 0;
     return StdDevOf(a.data(), static_cast<int>(a.size()) - 1, first, last);
+}
+
+namespace {
+const QString IdenticalPointsHint = QStringLiteral(
+    "Likely Cause: Two identical calibration points.  Please remove any duplicate calibration points and try again.");
+}
+
+void LinLSF2(const double* x, const double* y, int first, int last, double& slope, double& intercept,
+             double& meanY, double& deviation, ErrorReporter* errors)
+{
+    const int n = last - first + 1;
+    if (n < 2) {
+        slope = 0;
+        intercept = 0;
+        return;
+    }
+    double sx = 0, sxx = 0, sy = 0, syy = 0, sxy = 0;
+    for (int i = first; i <= last; ++i) {
+        sx += x[i];
+        sxx += x[i] * x[i];
+        sy += y[i];
+        syy += y[i] * y[i];
+        sxy += x[i] * y[i];
+    }
+    const double denominator = n * sxx - sx * sx;
+    if (denominator == 0) {
+        if (errors)
+            errors->report(QStringLiteral("LinLSF2"), RuntimeError::DivisionByZero, IdenticalPointsHint);
+        return;
+    }
+    slope = (n * sxy - sx * sy) / denominator;
+    intercept = (sy - slope * sx) / n;
+    meanY = sy / n;
+    const double sse = (syy - sy * sy / n) - slope * (sxy - sx * sy / n);
+    deviation = sse < 0 ? 0 : std::sqrt(sse / (n - 1));
 }
 
 double LinSlope(const double* x, const double* y, int first, int last, ErrorReporter* errors)

@@ -24,5 +24,12 @@ double LinSlope(const double* x, const double* y, int first, int last, ErrorRepo
 double LinSlope(const std::vector<double>& x, const std::vector<double>& y, int first, int last,
                 ErrorReporter* errors = nullptr);
 
+// Straight-line least squares over x[first..last], y[first..last]: slope,
+// intercept, mean of y and the standard deviation of the residuals.
+// Identical x values are reported to `errors` (when given) as a division by
+// zero and leave the outputs as they were.
+void LinLSF2(const double* x, const double* y, int first, int last, double& slope, double& intercept,
+             double& meanY, double& deviation, ErrorReporter* errors);
+
 inline double MinOf(double a, double b) { return a <= b ? a : b; }
 inline double MaxOf(double a, double b) { return a <= b ? b : a; }

@@ -1,4 +1,5 @@
 #include "calibration/CalibrationMath.h"
+#include "plot/Statistics.h"
 #include "calibration/RegressionObject.h"
 #include "core/ErrorReporter.h"
 #include "sensor/IDChip.h"
