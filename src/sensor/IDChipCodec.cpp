@@ -14,6 +14,8 @@ namespace {
 
 const QString EncodeName = QStringLiteral("IDChipEncode");
 const QString DecodeName = QStringLiteral("IDChipDecode");
+// Added to the report of a failed decode: the record keeps what it held.
+const QString RecordUnchanged = QStringLiteral("; sensor record unchanged");
 constexpr double RezeroRefDefault = 1.333;
 
 // Encode stages: the number reported when an encode fails.
@@ -398,77 +400,92 @@ bool IDChipEncode(IDChip& c, ByteBuffer& mem, ErrorReporter& errors, const QDate
     }
 }
 
-bool IDChipDecode(IDChip& c, const ByteBuffer& mem, ByteBuffer& reply, int formatCode, ErrorReporter& errors)
+namespace {
+
+// Reads the image into `c`, a record fresh from IDChipInit; false for a
+// layout the codec does not read. Throws on a corrupt image.
+bool decodeImage(IDChip& c, ReplyReader& r, const ByteBuffer& reply, int formatCode)
+{
+    if (formatCode == Format35) {
+        decodeHeadTexts(c, r, F35HeadMfgDate, F35HeadPartNum, F35HeadLotNum, F35HeadSensorNum,
+                        F35HeadMfgComments);
+        c.FormatCode = Format35;
+        c.SerialNumber = c.HeadSensorNum;
+        return true;
+    }
+    if (formatCode != Format102)
+        return false;
+
+    c.FormatCode = Format102;
+    c.SerialNumber = r.ParseString(PosSerialNumber, LenIdentText);
+    c.Comments = r.ParseString(PosComments, LenIdentText);
+    for (int i = 1; i <= IDChip::AirPoints; ++i) {
+        c.AirRef[i] = r.ParseInteger(PosAirRef + 2 * (i - 1));
+        c.AirRef2[i] = r.ParseInteger(PosAirRef2 + 2 * (i - 1));
+    }
+    for (int k = 0; k < 4; ++k) {
+        c.FactoryCoeff[k] = r.ParseNumber(PosFactoryCoeff + 4 * k);
+        c.ChemCoeff[k] = r.ParseNumber(PosChemCoeff + 4 * k);
+    }
+    c.FTCC1 = r.ParseNumber(PosFTCC1);
+    c.STCC1 = r.ParseNumber(PosSTCC1);
+    c.AOConcLow = r.ParseNumber(PosAOConcLow);
+    c.AOConcHigh = r.ParseNumber(PosAOConcHigh);
+    c.AOTempLow = r.ParseNumber(PosAOTempLow);
+    c.AOTempHigh = r.ParseNumber(PosAOTempHigh);
+
+    decodeTags(c, reply, r);
+
+    c.InitDate = r.ParseString(PosInitDate, LenDateText);
+    c.InitDate2 = r.ParseString(PosEncodeDate, LenDateText);
+
+    int k = 0;
+    for (int slot = 1; slot <= IDChip::FactoryPoints; ++slot) {
+        const int pos = factorySlotPos(slot);
+        const double pp = r.ParseMillion(pos);
+        if (pp == 0)
+            continue;
+        ++k;
+        c.FactoryPP[k] = pp;
+        c.FactoryTemp[k] = r.ParseInteger(pos + 4) / 100.0;
+        c.FactoryIoR[k] = r.ParseMillion(pos + 6);
+    }
+
+    c.ChemName = r.ParseString(PosChemName, LenChemName);
+    k = 0;
+    for (int slot = 1; slot <= IDChip::ChemPoints; ++slot) {
+        const double ior = r.ParseMillion(chemSlotPos(slot));
+        if (ior == 0)
+            continue;
+        ++k;
+        c.ChemIoR20[k] = ior;
+        c.ChemConc[k] = r.ParseMillion(chemSlotPos(slot) + 4);
+    }
+
+    decodeHeadTexts(c, r, PosHeadMfgDate, PosHeadPartNum, PosHeadLotNum, PosHeadSensorNum,
+                    PosHeadMfgComments);
+    return true;
+}
+
+}
+
+bool IDChipDecode(IDChip& chip, const ByteBuffer& mem, ByteBuffer& reply, int formatCode, ErrorReporter& errors)
 {
     try {
         reply = mem;
-        IDChipInit(c);
         ReplyReader r(reply, errors);
-
-        if (formatCode == Format35) {
-            decodeHeadTexts(c, r, F35HeadMfgDate, F35HeadPartNum, F35HeadLotNum, F35HeadSensorNum,
-                            F35HeadMfgComments);
-            c.FormatCode = Format35;
-            c.SerialNumber = c.HeadSensorNum;
-            return true;
-        }
-        if (formatCode != Format102)
+        // Decoded apart and taken over whole: a decode that stops half way
+        // never leaves a half-filled record behind.
+        IDChip fresh;   // IDChipInit
+        if (!decodeImage(fresh, r, reply, formatCode))
             return false;
-
-        c.FormatCode = Format102;
-        c.SerialNumber = r.ParseString(PosSerialNumber, LenIdentText);
-        c.Comments = r.ParseString(PosComments, LenIdentText);
-        for (int i = 1; i <= IDChip::AirPoints; ++i) {
-            c.AirRef[i] = r.ParseInteger(PosAirRef + 2 * (i - 1));
-            c.AirRef2[i] = r.ParseInteger(PosAirRef2 + 2 * (i - 1));
-        }
-        for (int k = 0; k < 4; ++k) {
-            c.FactoryCoeff[k] = r.ParseNumber(PosFactoryCoeff + 4 * k);
-            c.ChemCoeff[k] = r.ParseNumber(PosChemCoeff + 4 * k);
-        }
-        c.FTCC1 = r.ParseNumber(PosFTCC1);
-        c.STCC1 = r.ParseNumber(PosSTCC1);
-        c.AOConcLow = r.ParseNumber(PosAOConcLow);
-        c.AOConcHigh = r.ParseNumber(PosAOConcHigh);
-        c.AOTempLow = r.ParseNumber(PosAOTempLow);
-        c.AOTempHigh = r.ParseNumber(PosAOTempHigh);
-
-        decodeTags(c, reply, r);
-
-        c.InitDate = r.ParseString(PosInitDate, LenDateText);
-        c.InitDate2 = r.ParseString(PosEncodeDate, LenDateText);
-
-        int k = 0;
-        for (int slot = 1; slot <= IDChip::FactoryPoints; ++slot) {
-            const int pos = factorySlotPos(slot);
-            const double pp = r.ParseMillion(pos);
-            if (pp == 0)
-                continue;
-            ++k;
-            c.FactoryPP[k] = pp;
-            c.FactoryTemp[k] = r.ParseInteger(pos + 4) / 100.0;
-            c.FactoryIoR[k] = r.ParseMillion(pos + 6);
-        }
-
-        c.ChemName = r.ParseString(PosChemName, LenChemName);
-        k = 0;
-        for (int slot = 1; slot <= IDChip::ChemPoints; ++slot) {
-            const double ior = r.ParseMillion(chemSlotPos(slot));
-            if (ior == 0)
-                continue;
-            ++k;
-            c.ChemIoR20[k] = ior;
-            c.ChemConc[k] = r.ParseMillion(chemSlotPos(slot) + 4);
-        }
-
-        decodeHeadTexts(c, r, PosHeadMfgDate, PosHeadPartNum, PosHeadLotNum, PosHeadSensorNum,
-                        PosHeadMfgComments);
+        chip = fresh;
         return true;
     } catch (const CorruptEntry& e) {
-        errors.report(DecodeName, e.description(), e.where);
+        errors.report(DecodeName, e.description(), e.where + RecordUnchanged);
         return false;
     } catch (const std::exception& e) {
-        errors.report(DecodeName, describeFailure(e));
+        errors.report(DecodeName, describeFailure(e), RecordUnchanged.mid(2));
         return false;
     }
 }

@@ -406,15 +406,20 @@ TEST_F(CodecTest, Format35ReadsTheHeadTexts)
     EXPECT_EQ(d.Comments, QStringLiteral("just inited"));
 }
 
-TEST_F(CodecTest, AnUnknownFormatGivesFalseAndTheDefaultsWithoutAReport)
+// A layout the codec cannot read is no run-time failure: false, no report,
+// and the record keeps what it held (never a reset record that a later save
+// could write over the sensor).
+TEST_F(CodecTest, AnUnknownFormatGivesFalseAndLeavesTheRecordWithoutAReport)
 {
     IDChip c = filledRecord();
     ASSERT_TRUE(encode(c));
-    IDChip d = filledRecord();
-    EXPECT_FALSE(decode(d, 101));
-    EXPECT_EQ(d.FormatCode, 99);
-    EXPECT_EQ(d.SerialNumber, QStringLiteral("to be set"));
-    EXPECT_EQ(d.FactoryPP, IDChip().FactoryPP);
+    for (int format : {101, 201, 30, 99}) {
+        IDChip d = filledRecord();
+        d.SerialNumber = QStringLiteral("held before");
+        const QString before = recordDump(d);
+        EXPECT_FALSE(decode(d, format)) << format;
+        EXPECT_EQ(recordDump(d), before) << format;
+    }
     EXPECT_TRUE(errors.logText().isEmpty());
 }
 
@@ -438,8 +443,25 @@ TEST_P(CorruptImages, AreReportedAndGiveFalse)
     IDChip d;
     EXPECT_FALSE(decode(d));
     EXPECT_EQ(errors.logText(),
-              QStringLiteral("\r\nV4.5.1 Function: IDChipDecode(), %1  (Subscript out of range) at 12/5/2026 3:27:54 AM")
+              QStringLiteral("\r\nV4.5.1 Function: IDChipDecode(), %1; sensor record unchanged  (Subscript out of "
+                             "range) at 12/5/2026 3:27:54 AM")
                   .arg(QLatin1String(GetParam().where)));
+}
+
+// The entries before the fault are never half copied into the record: a
+// failed decode leaves the record it was given exactly as it was, so a load
+// that fails cannot leave a record for a save to write over the sensor.
+TEST_P(CorruptImages, LeaveThePreviousRecordUntouched)
+{
+    IDChip c = filledRecord();   // tags 1..16 before the fault, points and names after it
+    ASSERT_TRUE(encode(c));
+    GetParam().corrupt(mem);
+    IDChip d = filledRecord();
+    d.SerialNumber = QStringLiteral("previous sensor");
+    d.FactoryPP[1] = 77.5;
+    const QString before = recordDump(d);
+    EXPECT_FALSE(decode(d));
+    EXPECT_EQ(recordDump(d), before);
 }
 
 // Chains tag-1 entries (29 bytes) from byte 611 on.

@@ -71,6 +71,7 @@ protected:
                 checkReEncode(d);
         } else if (format == IDChipLayout::Format102) {
             ++reportedCorrupt;
+            EXPECT_EQ(recordDump(d), recordDump(IDChip())) << "a failed decode changed the record";
             EXPECT_EQ(log.count(QStringLiteral("\r\n")), 1) << log.toStdString();
             EXPECT_TRUE(log.startsWith(QStringLiteral("\r\nV4.5.1 Function: IDChipDecode(), tag ")))
                 << log.toStdString();

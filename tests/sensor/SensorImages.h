@@ -33,4 +33,9 @@ std::vector<int> floatBytes(double value);
 // Tags of the tagged area, walked with the entry lengths of the layout.
 std::vector<int> tagsOf(const ByteBuffer& img);
 
+// Every field of a record as text, one "name=value" line each (doubles to
+// 17 digits, texts with their NUL bytes shown as \0): two records are the
+// same when their dumps are.
+QString recordDump(const IDChip& c);
+
 }
