@@ -210,6 +210,19 @@ public:
     QString where;
 };
 
+// A text field as stored, without the zero bytes that pad it (the writer
+// fills every text field with zeros; QString::trimmed keeps them). Blanks
+// are kept: trimming them is left to the user of the field.
+QString decodedText(ReplyReader& r, int pos, int length)
+{
+    QString s = r.ParseString(pos, length);
+    qsizetype end = s.size();
+    while (end > 0 && s.at(end - 1).unicode() == 0)
+        --end;
+    s.truncate(end);
+    return s;
+}
+
 void decodeTags(IDChip& c, const ByteBuffer& img, ReplyReader& r)
 {
     int p = PosTagArea;
@@ -242,7 +255,7 @@ void decodeTags(IDChip& c, const ByteBuffer& img, ReplyReader& r)
         case TagPartInfo:
             c.PartInfoValueA = r.ParseNumber(q);
             c.PartInfoValueB = r.ParseNumber(q + 4);
-            c.PartNumber = r.ParseString(q + 8, LenIdentText);
+            c.PartNumber = decodedText(r, q + 8, LenIdentText);
             c.PartInfoFlag = 1;
             break;
         case TagReZero:
@@ -315,11 +328,11 @@ void decodeTags(IDChip& c, const ByteBuffer& img, ReplyReader& r)
 void decodeHeadTexts(IDChip& c, ReplyReader& r, int mfgDate, int partNum, int lotNum, int sensorNum,
                      int mfgComments)
 {
-    c.HeadMfgDate = r.ParseString(mfgDate, LenHeadMfgDate);
-    c.HeadPartNum = r.ParseString(partNum, LenHeadPartNum);
-    c.HeadLotNum = r.ParseString(lotNum, LenHeadLotNum);
-    c.HeadSensorNum = r.ParseString(sensorNum, LenHeadSensorNum);
-    c.HeadMfgComments = r.ParseString(mfgComments, LenHeadMfgComments);
+    c.HeadMfgDate = decodedText(r, mfgDate, LenHeadMfgDate);
+    c.HeadPartNum = decodedText(r, partNum, LenHeadPartNum);
+    c.HeadLotNum = decodedText(r, lotNum, LenHeadLotNum);
+    c.HeadSensorNum = decodedText(r, sensorNum, LenHeadSensorNum);
+    c.HeadMfgComments = decodedText(r, mfgComments, LenHeadMfgComments);
 }
 
 }
@@ -417,8 +430,8 @@ bool decodeImage(IDChip& c, ReplyReader& r, const ByteBuffer& reply, int formatC
         return false;
 
     c.FormatCode = Format102;
-    c.SerialNumber = r.ParseString(PosSerialNumber, LenIdentText);
-    c.Comments = r.ParseString(PosComments, LenIdentText);
+    c.SerialNumber = decodedText(r, PosSerialNumber, LenIdentText);
+    c.Comments = decodedText(r, PosComments, LenIdentText);
     for (int i = 1; i <= IDChip::AirPoints; ++i) {
         c.AirRef[i] = r.ParseInteger(PosAirRef + 2 * (i - 1));
         c.AirRef2[i] = r.ParseInteger(PosAirRef2 + 2 * (i - 1));
@@ -436,8 +449,8 @@ bool decodeImage(IDChip& c, ReplyReader& r, const ByteBuffer& reply, int formatC
 
     decodeTags(c, reply, r);
 
-    c.InitDate = r.ParseString(PosInitDate, LenDateText);
-    c.InitDate2 = r.ParseString(PosEncodeDate, LenDateText);
+    c.InitDate = decodedText(r, PosInitDate, LenDateText);
+    c.InitDate2 = decodedText(r, PosEncodeDate, LenDateText);
 
     int k = 0;
     for (int slot = 1; slot <= IDChip::FactoryPoints; ++slot) {
@@ -451,7 +464,7 @@ bool decodeImage(IDChip& c, ReplyReader& r, const ByteBuffer& reply, int formatC
         c.FactoryIoR[k] = r.ParseMillion(pos + 6);
     }
 
-    c.ChemName = r.ParseString(PosChemName, LenChemName);
+    c.ChemName = decodedText(r, PosChemName, LenChemName);
     k = 0;
     for (int slot = 1; slot <= IDChip::ChemPoints; ++slot) {
         const double ior = r.ParseMillion(chemSlotPos(slot));

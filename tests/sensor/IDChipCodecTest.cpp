@@ -354,18 +354,19 @@ TEST_F(CodecTest, AFilledRecordComesBackToThePrecisionOfTheForms)
         EXPECT_NEAR(d.ChemConc[i], c.ChemConc[i], 0.5e-6 + 1e-12) << i;
     }
 
-    // Texts as stored: padded with spaces where the layout pads, else zero filled.
+    // Texts as stored: padded with spaces where the layout pads; the zero
+    // bytes that fill the other texts are padding and do not come back.
     EXPECT_EQ(d.SerialNumber, PadLeftJustify(c.SerialNumber, 20));
     EXPECT_EQ(d.Comments, PadLeftJustify(c.Comments, 20));
     EXPECT_EQ(d.ChemName, PadLeftJustify(c.ChemName, 40));
     EXPECT_EQ(d.InitDate, PadLeftJustify(c.InitDate, 25));
     EXPECT_EQ(d.InitDate2, encodeStamp());
-    EXPECT_EQ(d.PartNumber, zeroFilled(c.PartNumber, 20));
-    EXPECT_EQ(d.HeadMfgDate, zeroFilled(c.HeadMfgDate, 25));
-    EXPECT_EQ(d.HeadPartNum, zeroFilled(c.HeadPartNum, 20));
-    EXPECT_EQ(d.HeadLotNum, zeroFilled(c.HeadLotNum, 8));
-    EXPECT_EQ(d.HeadSensorNum, zeroFilled(c.HeadSensorNum, 15));
-    EXPECT_EQ(d.HeadMfgComments, zeroFilled(c.HeadMfgComments, 50));
+    EXPECT_EQ(d.PartNumber, c.PartNumber);
+    EXPECT_EQ(d.HeadMfgDate, c.HeadMfgDate);
+    EXPECT_EQ(d.HeadPartNum, c.HeadPartNum);
+    EXPECT_EQ(d.HeadLotNum, c.HeadLotNum);
+    EXPECT_EQ(d.HeadSensorNum, c.HeadSensorNum);
+    EXPECT_EQ(d.HeadMfgComments, c.HeadMfgComments);
 }
 
 TEST_F(CodecTest, NegativeSixteenBitSettingsComeBackNegative)
@@ -402,8 +403,71 @@ TEST_F(CodecTest, Format35ReadsTheHeadTexts)
     EXPECT_EQ(d.HeadSensorNum, QStringLiteral("HS-000777      "));
     EXPECT_EQ(d.SerialNumber, d.HeadSensorNum);
     EXPECT_EQ(d.HeadMfgDate, QStringLiteral("2026-11-02               "));
-    EXPECT_EQ(d.HeadMfgComments, zeroFilled(QStringLiteral("polished twice"), 50));
+    EXPECT_EQ(d.HeadMfgComments, QStringLiteral("polished twice"));
     EXPECT_EQ(d.Comments, QStringLiteral("just inited"));
+}
+
+// A new head's texts padded with zero bytes (as the writer pads them) come
+// back without the padding: the serial number is the head's 9 characters, so
+// the serial-number check (blanks trimmed) and the LCD's last two characters
+// see the real number.
+TEST_F(CodecTest, Format35HeadPaddedWithZerosGivesTheTextsWithoutPadding)
+{
+    put(mem, 1, {0, 35});
+    auto text = [&](int pos, const char* s) {
+        for (int k = 0; s[k]; ++k)
+            mem(pos + k) = static_cast<uint8_t>(s[k]);
+    };
+    text(3, "PN-2024-0001");   // the rest of each field stays 0
+    text(23, "LOT42");
+    text(31, "HS-000777");
+    text(46, "2026-11-02");
+    IDChip d;
+    ASSERT_TRUE(decode(d, 35));
+    EXPECT_EQ(d.SerialNumber, QStringLiteral("HS-000777"));
+    EXPECT_EQ(d.SerialNumber.trimmed(), QStringLiteral("HS-000777"));
+    EXPECT_EQ(d.SerialNumber.right(2), QStringLiteral("77"));
+    EXPECT_EQ(d.HeadPartNum, QStringLiteral("PN-2024-0001"));
+    EXPECT_EQ(d.HeadLotNum, QStringLiteral("LOT42"));
+    EXPECT_EQ(d.HeadMfgDate, QStringLiteral("2026-11-02"));
+    EXPECT_TRUE(d.HeadMfgComments.isEmpty());
+}
+
+// Every text of layout 102 read back: trailing zero bytes are padding and go,
+// blanks stay as stored (trimming them is the user's), a zero byte inside the
+// text stays.
+TEST_F(CodecTest, TrailingZeroBytesOfDecodedTextsAreDropped)
+{
+    IDChip c = filledRecord();
+    ASSERT_TRUE(encode(c));
+    struct Field {
+        int pos, length;
+        QString IDChip::*field;
+        const char* name;
+    };
+    const Field fields[] = {
+        {3, 20, &IDChip::SerialNumber, "SerialNumber"},
+        {23, 20, &IDChip::Comments, "Comments"},
+        {1025, 25, &IDChip::InitDate, "InitDate"},
+        {1175, 40, &IDChip::ChemName, "ChemName"},
+        {1295, 25, &IDChip::HeadMfgDate, "HeadMfgDate"},
+        {1320, 20, &IDChip::HeadPartNum, "HeadPartNum"},
+        {1340, 8, &IDChip::HeadLotNum, "HeadLotNum"},
+        {1348, 15, &IDChip::HeadSensorNum, "HeadSensorNum"},
+        {1363, 50, &IDChip::HeadMfgComments, "HeadMfgComments"},
+        {611 + 9, 20, &IDChip::PartNumber, "PartNumber"},   // tag 1 (no length byte) comes first
+    };
+    const std::vector<int> stored{'A', ' ', 'B', 0, 'C', ' ', 0, 0};
+    for (const Field& f : fields) {
+        std::vector<int> bytes = stored;
+        bytes.resize(static_cast<size_t>(f.length), 0);
+        put(mem, f.pos, bytes);
+    }
+    IDChip d;
+    ASSERT_TRUE(decode(d));
+    const QString expected = QStringLiteral("A B") + QChar(0) + QStringLiteral("C ");
+    for (const Field& f : fields)
+        EXPECT_EQ(d.*(f.field), expected) << f.name;
 }
 
 // A layout the codec cannot read is no run-time failure: false, no report,

@@ -97,8 +97,6 @@ double float7(double value)
     return FloatDecode(b[0], b[1], b[2], b[3]);
 }
 
-QString zeroFilled(const QString& text, int n) { return text.leftJustified(n, QChar(0), true); }
-
 void put(ByteBuffer& img, int pos, const std::vector<int>& bytes)
 {
     for (int b : bytes)

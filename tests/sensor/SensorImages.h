@@ -22,8 +22,6 @@ IDChip filledRecord();
 
 // A value as it comes back from the 4-byte decimal float.
 double float7(double value);
-// A text as it comes back from n bytes written with zero fill.
-QString zeroFilled(const QString& text, int n);
 
 // Writes bytes into the image from position `pos` on.
 void put(ByteBuffer& img, int pos, const std::vector<int>& bytes);
