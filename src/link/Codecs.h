@@ -15,7 +15,8 @@ double Float64Decode(const uint8_t b[8]);
 // The four bytes EncodeFloat writes for `value` (tests, the simulator).
 void FloatEncodeBytes(double value, uint8_t out[4]);
 // The eight bytes of the 8-byte form for `value` (14 significant digits).
-// Both encoders throw RuntimeFailure (Overflow) for an infinite or NaN value.
+// Both encoders throw RuntimeFailure (Overflow) for an infinite or NaN value
+// and for one whose decimal exponent is beyond the format's 63 (1e70, 3e-66).
 void Float64EncodeBytes(double value, uint8_t out[8]);
 
 // Readers of the reply buffer. Positions are 1-based.
