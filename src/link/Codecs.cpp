@@ -180,7 +180,9 @@ void MemoryWriter::EncodeFloat(double value, int i)
         for (int k = 0; k < 4; ++k)
             buf_(i + k) = b[k];
     } catch (const std::exception& e) {
-        errors_.report(QStringLiteral("EncodeFloat"), describeFailure(e));
+        ++failures_;
+        lastFailure_ = describeFailure(e);
+        errors_.report(QStringLiteral("EncodeFloat"), lastFailure_);
     }
 }
 

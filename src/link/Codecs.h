@@ -37,7 +37,8 @@ private:
 
 // Writers of the sensor memory image. EncodeString, EncodeInteger and
 // EncodeMillion throw std::out_of_range for a position outside the image
-// (the caller reports it); EncodeFloat reports its own failures.
+// (the caller reports it); EncodeFloat reports its own failures, writes
+// nothing then, and counts them so that the caller can fail its operation.
 class MemoryWriter {
 public:
     MemoryWriter(ByteBuffer& memory, ErrorReporter& errors) : buf_(memory), errors_(errors) {}
@@ -47,9 +48,15 @@ public:
     void EncodeInteger(int value, int i);
     void EncodeMillion(double value, int i);
 
+    // EncodeFloat calls that failed so far, and the description of the last.
+    int failures() const { return failures_; }
+    const QString& lastFailure() const { return lastFailure_; }
+
 private:
     ByteBuffer& buf_;
     ErrorReporter& errors_;
+    int failures_ = 0;
+    QString lastFailure_;
 };
 
 // Text utilities

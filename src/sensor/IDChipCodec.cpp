@@ -52,6 +52,26 @@ uint8_t asByte(int value)
 // negative values in two's complement).
 int16_t asInt16(int stored) { return static_cast<int16_t>(static_cast<uint16_t>(stored)); }
 
+// A float field: EncodeFloat reports a value the form cannot hold (NaN,
+// infinity, an exponent beyond 63) and writes nothing; the field then fails
+// the encode.
+void putFloat(MemoryWriter& w, double value, int pos)
+{
+    const int before = w.failures();
+    w.EncodeFloat(value, pos);
+    if (w.failures() != before)
+        throw RuntimeFailure(w.lastFailure());
+}
+
+// A 32-bit record value in the 2-byte integer form: anything 16 bits hold
+// read either way (two's complement below 0), else it cannot be written.
+void putInteger16(MemoryWriter& w, int32_t value, int pos)
+{
+    if (value < -32768 || value > 65535)
+        throw RuntimeFailure(RuntimeError::Overflow);
+    w.EncodeInteger(value, pos);
+}
+
 int factorySlotPos(int slot)
 {
     return slot <= FactorySlotsLow ? PosFactoryPoints1 + (slot - 1) * FactoryEntrySize
@@ -81,7 +101,7 @@ public:
         return content;
     }
     void setByte(int pos, uint8_t value) { mem_(pos) = value; }
-    void floatEntry(int tag, double value) { w_.EncodeFloat(value, begin(tag, TagLength[tag])); }
+    void floatEntry(int tag, double value) { putFloat(w_, value, begin(tag, TagLength[tag])); }
     void integerEntry(int tag, int value) { w_.EncodeInteger(value, begin(tag, TagLength[tag])); }
 
     // Copies entries kept whole, each `length` bytes as its second byte says.
@@ -129,8 +149,8 @@ void encodeTags(IDChip& c, TagAreaWriter& t, MemoryWriter& w, int& stage)
         c.SlopeOffset = 1;
     if (c.PartInfoFlag == 1) {
         const int p = t.begin(TagPartInfo, TagLength[TagPartInfo]);
-        w.EncodeFloat(c.PartInfoValueA, p);
-        w.EncodeFloat(c.PartInfoValueB, p + 4);
+        putFloat(w, c.PartInfoValueA, p);
+        putFloat(w, c.PartInfoValueB, p + 4);
         w.EncodeString(c.PartNumber, LenIdentText, p + 8);
     }
     if (c.ReZeroCoeff != 0)
@@ -148,12 +168,12 @@ void encodeTags(IDChip& c, TagAreaWriter& t, MemoryWriter& w, int& stage)
         const uint8_t mode20 = asByte(c.DIOMode20), delay20 = asByte(c.DoutDelay20);
         const int p = t.begin(TagDigitalIO, TagLength[TagDigitalIO]);
         t.setByte(p, mode19);
-        w.EncodeFloat(c.Clow19, p + 1);
-        w.EncodeFloat(c.Chigh19, p + 5);
+        putFloat(w, c.Clow19, p + 1);
+        putFloat(w, c.Chigh19, p + 5);
         t.setByte(p + 9, delay19);
         t.setByte(p + 10, mode20);
-        w.EncodeFloat(c.Clow20, p + 11);
-        w.EncodeFloat(c.Chigh20, p + 15);
+        putFloat(w, c.Clow20, p + 11);
+        putFloat(w, c.Chigh20, p + 15);
         t.setByte(p + 19, delay20);
     }
 
@@ -164,20 +184,20 @@ void encodeTags(IDChip& c, TagAreaWriter& t, MemoryWriter& w, int& stage)
         const uint8_t mode = asByte(c.MixingMode);
         const int p = t.begin(TagMixing, TagLength[TagMixing]);
         t.setByte(p, mode);
-        w.EncodeFloat(c.MixingIoR, p + 1);
-        w.EncodeFloat(c.MixingConc, p + 5);
+        putFloat(w, c.MixingIoR, p + 1);
+        putFloat(w, c.MixingConc, p + 5);
     }
     if (c.ShowIoR != 0) {   // a flag: any non-zero value is true
         const int p = t.begin(TagShowIoR, TagLength[TagShowIoR]);
-        w.EncodeFloat(c.AOIoRLow, p);
-        w.EncodeFloat(c.AOIoRHigh, p + 4);
+        putFloat(w, c.AOIoRLow, p);
+        putFloat(w, c.AOIoRHigh, p + 4);
     }
 
     stage = StageTags10to16;
     if (c.FTCC2 != 0 || c.FTCC3 != 0) {
         const int p = t.begin(TagFTCC23, TagLength[TagFTCC23]);
-        w.EncodeFloat(c.FTCC2, p);
-        w.EncodeFloat(c.FTCC3, p + 4);
+        putFloat(w, c.FTCC2, p);
+        putFloat(w, c.FTCC3, p + 4);
     }
     if (c.TempOffset != 0)
         t.floatEntry(TagTempOffset, c.TempOffset);
@@ -356,23 +376,23 @@ bool IDChipEncode(IDChip& c, ByteBuffer& mem, ErrorReporter& errors, const QDate
 
         stage = StageAirRef;
         for (int i = 1; i <= IDChip::AirPoints; ++i)
-            w.EncodeInteger(c.AirRef[i], PosAirRef + 2 * (i - 1));
+            putInteger16(w, c.AirRef[i], PosAirRef + 2 * (i - 1));
         stage = StageAirRef2;
         for (int i = 1; i <= IDChip::AirPoints; ++i)
-            w.EncodeInteger(c.AirRef2[i], PosAirRef2 + 2 * (i - 1));
+            putInteger16(w, c.AirRef2[i], PosAirRef2 + 2 * (i - 1));
 
         stage = StageCoeffs;
         for (int k = 0; k < 4; ++k) {
-            w.EncodeFloat(c.FactoryCoeff[k], PosFactoryCoeff + 4 * k);
-            w.EncodeFloat(c.ChemCoeff[k], PosChemCoeff + 4 * k);
+            putFloat(w, c.FactoryCoeff[k], PosFactoryCoeff + 4 * k);
+            putFloat(w, c.ChemCoeff[k], PosChemCoeff + 4 * k);
         }
         stage = StageScalars;
-        w.EncodeFloat(c.FTCC1, PosFTCC1);
-        w.EncodeFloat(c.STCC1, PosSTCC1);
-        w.EncodeFloat(c.AOConcLow, PosAOConcLow);
-        w.EncodeFloat(c.AOConcHigh, PosAOConcHigh);
-        w.EncodeFloat(c.AOTempLow, PosAOTempLow);
-        w.EncodeFloat(c.AOTempHigh, PosAOTempHigh);
+        putFloat(w, c.FTCC1, PosFTCC1);
+        putFloat(w, c.STCC1, PosSTCC1);
+        putFloat(w, c.AOConcLow, PosAOConcLow);
+        putFloat(w, c.AOConcHigh, PosAOConcHigh);
+        putFloat(w, c.AOTempLow, PosAOTempLow);
+        putFloat(w, c.AOTempHigh, PosAOTempHigh);
 
         TagAreaWriter tags(mem, w);
         encodeTags(c, tags, w, stage);

@@ -6,7 +6,9 @@
 #include "sensor/IDChip.h"
 #include "sensor/IDChipCodec.h"
 #include <gtest/gtest.h>
+#include <cmath>
 #include <functional>
+#include <limits>
 
 using namespace SensorImages;
 
@@ -199,6 +201,78 @@ const StageCase StageCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Failures, EncodeStages, ::testing::ValuesIn(StageCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A field the image cannot hold fails the whole encode at its stage: a save
+// never goes ahead with a value written as zeros. A float that cannot be
+// written is reported by EncodeFloat and then by the encode with its stage.
+class FieldFailures : public CodecTest, public ::testing::WithParamInterface<StageCase> {};
+
+TEST_P(FieldFailures, FailTheEncodeAtTheirStage)
+{
+    const StageCase& s = GetParam();
+    IDChip c = defaultRecord();
+    s.change(c);
+    EXPECT_FALSE(encode(c));
+    const QString stageLine = QStringLiteral("\r\nV4.5.1 Function: IDChipEncode(), %1  (%2) at 12/5/2026 3:27:54 AM")
+                                  .arg(s.stage)
+                                  .arg(QLatin1String(s.description));
+    EXPECT_TRUE(errors.logText().endsWith(stageLine)) << errors.logText().toStdString();
+    EXPECT_EQ(errors.logText().count(QStringLiteral("Function: IDChipEncode()")), 1);
+}
+
+const double NaN = std::nan("");
+const double Inf = std::numeric_limits<double>::infinity();
+
+const StageCase FieldFailureCases[] = {
+    {"AirRefBeyondSixteenBits", [](IDChip& c) { c.AirRef[7] = 70000; }, 11, "Overflow"},
+    {"AirRef2BelowSixteenBits", [](IDChip& c) { c.AirRef2[128] = -40000; }, 12, "Overflow"},
+    {"FactoryCoeffInfinite", [](IDChip& c) { c.FactoryCoeff[3] = Inf; }, 13, "Overflow"},
+    {"ChemCoeffNaN", [](IDChip& c) { c.ChemCoeff[0] = NaN; }, 13, "Overflow"},
+    {"FTCC1NaN", [](IDChip& c) { c.FTCC1 = NaN; }, 14, "Overflow"},
+    {"AOTempHighExponentAbove63", [](IDChip& c) { c.AOTempHigh = 1e70; }, 14, "Overflow"},
+    {"PartInfoValueAInfinite", [](IDChip& c) { c.PartInfoFlag = 1; c.PartInfoValueA = -Inf; }, 15, "Overflow"},
+    {"ReZeroCoeffExponentBelowMinus63", [](IDChip& c) { c.ReZeroCoeff = -3e-66; }, 15, "Overflow"},
+    {"Clow19NaN", [](IDChip& c) { c.DIOMode19 = 1; c.Clow19 = NaN; }, 16, "Overflow"},
+    {"MixingConcInfinite", [](IDChip& c) { c.MixingMode = 2; c.MixingConc = Inf; }, 17, "Overflow"},
+    {"AOIoRHighNaN", [](IDChip& c) { c.ShowIoR = 1; c.AOIoRHigh = NaN; }, 17, "Overflow"},
+    {"FTCC2Infinite", [](IDChip& c) { c.FTCC2 = Inf; }, 18, "Overflow"},
+    {"SlopeOffsetNaN", [](IDChip& c) { c.SlopeOffset = NaN; }, 18, "Overflow"},
+    {"TitrationValueNaN", [](IDChip& c) { c.TitrationValue = NaN; }, 18, "Overflow"},
+    {"FactoryPPNaN", [](IDChip& c) { c.FactoryPP[2] = NaN; }, 22, "Overflow"},
+    {"FactoryTempNaN", [](IDChip& c) { c.FactoryPP[2] = 60; c.FactoryTemp[2] = NaN; }, 22, "Overflow"},
+    {"ChemConcInfinite", [](IDChip& c) { c.ChemIoR20[1] = 1.4; c.ChemConc[1] = Inf; }, 23, "Overflow"},
+    {"FactoryIoRNaNInSlot50", [](IDChip& c) { c.FactoryIoR[50] = NaN; }, 25, "Overflow"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Fields, FieldFailures, ::testing::ValuesIn(FieldFailureCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CodecTest, AFloatThatCannotBeWrittenIsReportedByEncodeFloatAndByTheEncode)
+{
+    IDChip c = defaultRecord();
+    c.FTCC1 = NaN;
+    EXPECT_FALSE(encode(c));
+    EXPECT_EQ(errors.logText(),
+              QStringLiteral("\r\nV4.5.1 Function: EncodeFloat(),   (Overflow) at 12/5/2026 3:27:54 AM"
+                             "\r\nV4.5.1 Function: IDChipEncode(), 14  (Overflow) at 12/5/2026 3:27:54 AM"));
+}
+
+// The edges of what the image holds still encode.
+TEST_F(CodecTest, ValuesAtTheEdgesOfTheFormsEncode)
+{
+    IDChip c = defaultRecord();
+    c.AirRef[1] = 65535;
+    c.AirRef2[1] = -32768;   // two's complement
+    c.FTCC2 = 9.999999e62;
+    c.FTCC3 = -1e-64;
+    ASSERT_TRUE(encode(c)) << errors.logText().toStdString();
+    IDChip d;
+    ASSERT_TRUE(decode(d));
+    EXPECT_EQ(d.AirRef[1], 65535);
+    EXPECT_EQ(d.AirRef2[1], 32768);
+    EXPECT_NEAR(d.FTCC2, 9.999999e62, 1e56);
+    EXPECT_NEAR(d.FTCC3, -1e-64, 1e-71);
+}
 
 TEST_F(CodecTest, AnUnwritableFormatLeavesAnAllZeroImage)
 {
