@@ -54,7 +54,7 @@ MainWindow::MainWindow(const MainWindowSeams& seams, QWidget* parent)
                                         QString::fromLatin1(AccessCodes::SettingsOrganisation),
                                         QString::fromLatin1(AccessCodes::SettingsApplication))),
       settings_(seams.settings ? *seams.settings : *ownSettings_),
-      codes_(settings_),
+      codes_(settings_, &errors_),
       expert_(services_, codes_, events_)
 {
     if (auto* qtDialogs = dynamic_cast<QtDialogs*>(&dialogs_))
