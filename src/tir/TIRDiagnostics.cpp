@@ -39,6 +39,9 @@ void TIRDiagnostics::UpdateTIRCurve()
         controls_.UpdateTIREnabled = false;
         display_.main.series.clear();
         display_.zoom.series.clear();
+        // The edge and the zoom box belong to the curve that is gone.
+        display_.lin_PP.visible = false;
+        display_.sha_TIRZoom.visible = false;
         publish();
         emit displayChanged();
 
