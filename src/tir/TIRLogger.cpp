@@ -175,5 +175,5 @@ void TIRLogger::tmr_LogTIR_Timer()
 void TIRLogger::showLogFile(qint64 bytes)
 {
     d_.controls().tirLogFile
-        = TIRText::LogFileLead + QFileInfo(d_.tir().TIRLogPath).fileName() + QStringLiteral("  ") + TIRText::logSize(bytes);
+        = QFileInfo(d_.tir().TIRLogPath).fileName() + QStringLiteral("  ") + TIRText::logSize(bytes);
 }

@@ -234,6 +234,7 @@ QWidget* TIRPage::buildButtons()
     btn_LogAllTIR_->setToolTip(tr("Every 5 s, the next port's curve, to TIRData_<date>_<time>.csv in the data folder"));
     btn_IntensityTest_->setToolTip(tr("Appends one line to IntensityTest.csv in the data folder"));
     tirLogFile_ = valueLabel("lblTIRLogFile", tr("TIR log file and its size"));
+    tirLogCaption_ = caption(TIRText::LogFileLead, tirLogFile_);
     auto* h = new QHBoxLayout(w);
     h->setContentsMargins(0, 0, 0, 0);
     h->addWidget(SaveTIR_);
@@ -243,6 +244,7 @@ QWidget* TIRPage::buildButtons()
     h->addWidget(btn_LogAllTIR_);
     h->addWidget(btn_IntensityTest_);
     h->addSpacing(12);
+    h->addWidget(tirLogCaption_);
     h->addWidget(tirLogFile_, 1);
     return w;
 }
@@ -290,6 +292,7 @@ void TIRPage::syncControls()
     btn_LogAllTIR_->setText(c.btn_LogAllTIRCaption);
     btn_LogAllTIR_->setEnabled(c.btn_LogAllTIREnabled);
     setTextIfChanged(tirLogFile_, c.tirLogFile);
+    tirLogCaption_->setVisible(!c.tirLogFile.isEmpty());
     setBusyPointer(c.busy);
     syncing_ = false;
 }

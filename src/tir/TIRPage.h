@@ -64,6 +64,7 @@ private:
     QPushButton* btn_LogTIR_;
     QPushButton* btn_LogAllTIR_;
     QPushButton* btn_IntensityTest_;
+    QLabel* tirLogCaption_;
     QLabel* tirLogFile_;
     bool syncing_ = false;
     bool busyShown_ = false;
