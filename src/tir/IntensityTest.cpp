@@ -13,15 +13,13 @@
 #include "link/LinkState.h"
 #include "link/Services.h"
 #include "logging/LogFileWriter.h"
-#include "sensor/SensorState.h"
 #include "tir/TIRDiagnostics.h"
 #include "tir/TIRRecordLoader.h"
 #include "tir/TIRTexts.h"
 #include <QDir>
 
-IntensityTest::IntensityTest(TIRDiagnostics& diagnostics, SensorState& sensor, TIRRecordLoader& records,
-                             QObject* parent)
-    : QObject(parent), d_(diagnostics), sensor_(sensor), records_(records)
+IntensityTest::IntensityTest(TIRDiagnostics& diagnostics, TIRRecordLoader& records, QObject* parent)
+    : QObject(parent), d_(diagnostics), records_(records)
 {
 }
 
@@ -52,7 +50,8 @@ void IntensityTest::btn_IntensityTest_Click()
             ~NormalPointer() { d.setBusy(false); }
         } normal{d_};
 
-        if (!records_.load(d_.context().connection.selectedSensor(), false))
+        const std::optional<IDChip> record = records_.load(d_.context().connection.selectedSensor(), false);
+        if (!record)
             return;
         LinkLease lease = s.linkControl.take();
         if (!lease.held())
@@ -67,7 +66,7 @@ void IntensityTest::btn_IntensityTest_Click()
         lease.release();   // the box is done with; polling goes on while the result is read
         d_.setBusy(false);
         const QDateTime now = s.clock.now();
-        const QString line = TIRLogFormat::intensityLine(sensor_.Sensor, LocaleTexts::shortDate(now.date()),
+        const QString line = TIRLogFormat::intensityLine(*record, LocaleTexts::shortDate(now.date()),
                                                          LocaleTexts::longTime(now.time()), m);
         const LogFileWriter::Result r = LogFileWriter::append(filePath(), (line + s.program.CrLf).toUtf8());
         if (!r.ok)

@@ -2,7 +2,6 @@
 #include "tir/TIRLogFormat.h"
 #include <QObject>
 
-struct SensorState;
 class ByteBuffer;
 class ErrorReporter;
 class TIRDiagnostics;
@@ -14,7 +13,7 @@ class TIRRecordLoader;
 class IntensityTest : public QObject {
     Q_OBJECT
 public:
-    IntensityTest(TIRDiagnostics& diagnostics, SensorState& sensor, TIRRecordLoader& records, QObject* parent = nullptr);
+    IntensityTest(TIRDiagnostics& diagnostics, TIRRecordLoader& records, QObject* parent = nullptr);
 
     void btn_IntensityTest_Click();
 
@@ -26,6 +25,5 @@ public:
 
 private:
     TIRDiagnostics& d_;
-    SensorState& sensor_;
     TIRRecordLoader& records_;
 };

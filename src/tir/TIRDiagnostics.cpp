@@ -143,8 +143,8 @@ bool TIRDiagnostics::GetTIRData()
 // shows the record's serial number in any case (once it has been set).
 void TIRDiagnostics::applyRecordSerial(TIRCurveData& t, int port) const
 {
-    const QString recordSerial = sensor_.Sensor.SerialNumber.trimmed();
-    if (t.TIRSerial.trimmed().isEmpty())
+    const QString recordSerial = trimmedField(sensor_.Sensor.SerialNumber);
+    if (t.TIRSerial.isEmpty())
         t.TIRSerial = recordSerial;
     if (port == context_.connection.selectedSensor() && recordSerial != TIRText::SerialToBeSet)
         t.TIRSerial = recordSerial;

@@ -32,8 +32,8 @@ QString dataLine(const TIRCurveData& t, int portTab, const QString& timeOfDay, c
 
 QString sensorIdentity(const IDChip& record)
 {
-    const QString head = record.HeadSensorNum.trimmed();
-    return head.isEmpty() ? record.SerialNumber.trimmed() : head;
+    const QString head = trimmedField(record.HeadSensorNum);
+    return head.isEmpty() ? trimmedField(record.SerialNumber) : head;
 }
 
 QString intensityLine(const IDChip& record, const QString& date, const QString& time, const IntensityMatrix& m)

@@ -62,7 +62,8 @@ void TIRLogger::btn_LogTIR_Click()
         } restore{d_, started};
         BusyPointer busy(d_);
 
-        if (!records_.load(c.port(), true))
+        const std::optional<IDChip> record = records_.load(c.port(), true);
+        if (!record)
             return;
         const QString proposed = QDir(QDir::currentPath())
                                      .filePath(TIRText::LogNamePrefix + LogFileNaming::stamp(s.clock.now())
@@ -79,7 +80,7 @@ void TIRLogger::btn_LogTIR_Click()
                 return;
         }
         // A new file that holds the header (the old one, if any, is replaced whole).
-        const QByteArray header = (TIRLogFormat::headerLine(sensor_.Sensor, s.program.FieldSeparator) + s.program.CrLf).toUtf8();
+        const QByteArray header = (TIRLogFormat::headerLine(*record, s.program.FieldSeparator) + s.program.CrLf).toUtf8();
         const QString failure = WholeFile::write(path, header);
         if (!failure.isEmpty())
             throw RuntimeFailure(failure);

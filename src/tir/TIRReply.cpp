@@ -30,7 +30,7 @@ TIRCurveData read(const ByteBuffer& reply, ErrorReporter& errors)
     t.LedCode = signed16(r.ParseInteger(LedCodeAt));
     t.IntTime = signed16(r.ParseInteger(IntTimeAt));
     t.MemStatus = signed16(r.ParseInteger(MemStatusAt));
-    t.TIRSerial = r.ParseString(SerialAt, SerialChars).replace(QChar(0), QLatin1Char(' ')).trimmed();
+    t.TIRSerial = trimmedField(r.ParseString(SerialAt, SerialChars));
     return t;
 }
 }

@@ -32,6 +32,10 @@ struct TIRCurveData {
     }
 };
 
+// A text field of the sensor or the box without its padding: blanks and
+// NUL characters around it removed.
+inline QString trimmedField(const QString& text) { return QString(text).replace(QChar(0), QLatin1Char(' ')).trimmed(); }
+
 struct TIRState : TIRCurveData {
     QString TIRLogPath;        // the file TIR logging appends to
     bool LogAllTIRs = false;   // logging alternates ports (else one port)

@@ -22,7 +22,7 @@ TIRSubsystem::TIRSubsystem(const PageContext& context, const TIRParts& parts, QO
       records_(context, parts.sensor),
       files_(diagnostics_, this),
       logger_(diagnostics_, parts.sensor, records_, this),
-      intensity_(diagnostics_, parts.sensor, records_, this)
+      intensity_(diagnostics_, records_, this)
 {
     diagnostics_.setLoadCurve([this] { files_.LoadTIRCurve(); });
 

@@ -64,6 +64,7 @@ TEST(TIRFetch, SerialNumberRules)
         {QByteArrayLiteral("BOX-7"), QStringLiteral("RX-REC-1"), 2, QStringLiteral("BOX-7")},
         {QByteArrayLiteral("BOX-7"), QStringLiteral("RX-REC-1          "), 1, QStringLiteral("RX-REC-1")},
         {QByteArrayLiteral("BOX-7"), QStringLiteral("to be set"), 1, QStringLiteral("BOX-7")},
+        {QByteArrayLiteral("BOX-7"), QStringLiteral("RX-REC-2") + QString(12, QChar(0)), 1, QStringLiteral("RX-REC-2")},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.shown.toStdString());

@@ -1,7 +1,9 @@
 // Saving, loading and copying a curve, TIR logging in both modes and the
 // intensity test, on a scripted line with files in a temporary folder.
 #include "TIRTestSupport.h"
+#include "core/ByteBuffer.h"
 #include "core/LocaleTexts.h"
+#include "sensor/IDChipCodec.h"
 #include "core/MainTabs.h"
 #include "core/ShellEvents.h"
 #include "tir/TIRFile.h"
@@ -30,6 +32,20 @@ void put(const QString& path, const QByteArray& bytes)
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(bytes);
+}
+
+// The memory image of a sensor with these air-reference counts and names.
+QByteArray memoryImage(int airBase, const QString& serial, const QString& head, ErrorReporter& errors)
+{
+    IDChip chip;
+    chip.FormatCode = 102;
+    chip.SerialNumber = serial;
+    chip.HeadSensorNum = head;
+    for (int i = 1; i <= 128; ++i)
+        chip.AirRef[size_t(i)] = airBase + i;
+    ByteBuffer image;
+    EXPECT_TRUE(IDChipEncode(chip, image, errors, QDateTime(QDate(2026, 1, 2), QTime(3, 4))));
+    return QByteArray(reinterpret_cast<const char*>(image.data()), ByteBuffer::Size);
 }
 
 QStringList linesOf(const QString& path)
@@ -175,8 +191,14 @@ TEST(TIRClipboard, SerialCaptionThenTabSeparatedRows)
 TEST(TIRLogging, OnePortEveryTwoSeconds)
 {
     WorkRig rig;
-    for (int i = 1; i <= 128; ++i)
-        rig.state.Sensor.AirRef[size_t(i)] = 3000 + i;
+    // The sensor-memory page loads the record of the port chosen in SensorSelect.
+    std::vector<int> loaded;
+    rig.tir.setLoadInfoSub([&rig, &loaded] {
+        loaded.push_back(rig.connection.selectedSensor());
+        for (int i = 1; i <= 128; ++i)
+            rig.state.Sensor.AirRef[size_t(i)] = 3000 + i;
+        return true;
+    });
     rig.d().selectPortTab(1);
 
     // A cancelled dialog starts nothing and gives the other button back.
@@ -193,6 +215,7 @@ TEST(TIRLogging, OnePortEveryTwoSeconds)
     rig.link.tmrGetMore().start();
     rig.tir.logger().btn_LogTIR_Click();
     ASSERT_TRUE(rig.tir.logger().logging());
+    EXPECT_EQ(loaded, (std::vector<int>{2, 2}));   // the TIR port, chosen in SensorSelect
     EXPECT_EQ(rig.tir.logger().tmr_LogTIR().interval(), 2000);
     EXPECT_FALSE(rig.link.tmrGetMore().isActive());
     EXPECT_EQ(rig.c().btn_LogTIRCaption, TIRText::StopLoggingTIR);
@@ -309,8 +332,13 @@ TEST(TIRLogging, UnsavedRecordIsNotReloadedWithoutAsking)
 TEST(TIRIntensity, AppendsALinePerRunToTheDataDirectory)
 {
     WorkRig rig;
-    rig.state.Sensor.HeadSensorNum = QStringLiteral("  H-77  ");
-    rig.state.Sensor.SerialNumber = QStringLiteral("RX4-1");
+    // The sensor-memory page loads the record of the port chosen in SensorSelect.
+    QString head = QStringLiteral("  H-77  ");
+    rig.tir.setLoadInfoSub([&rig, &head] {
+        rig.state.Sensor.HeadSensorNum = head;
+        rig.state.Sensor.SerialNumber = QStringLiteral("RX4-1");
+        return true;
+    });
     IntensityTable m{};
     for (int j = 1; j <= 8; ++j)
         for (int i = 1; i <= 10; ++i)
@@ -318,7 +346,7 @@ TEST(TIRIntensity, AppendsALinePerRunToTheDataDirectory)
     rig.box.reply(Cmd::IntensityTest, ReplyLayout::intensity(m));
     rig.box.reply(Cmd::IntensityTest, ReplyLayout::intensity(m));
     rig.tir.intensity().btn_IntensityTest_Click();
-    rig.state.Sensor.HeadSensorNum = QStringLiteral("   ");
+    head = QStringLiteral("   ");
     rig.tir.intensity().btn_IntensityTest_Click();
 
     const QString path = rig.file(QStringLiteral("IntensityTest.csv"));
@@ -344,5 +372,39 @@ TEST(TIRIntensity, AppendsALinePerRunToTheDataDirectory)
     EXPECT_EQ(rig.dialogs.last()->text, TIRText::CommProblem);
     EXPECT_EQ(linesOf(path).size(), 2);
     EXPECT_FALSE(rig.state.OverrideActive);
+}
+
+// Without the sensor-memory page, the memory of the port is read right before
+// (the box measures the port it was last asked about) and decoded for this
+// use only; the program's record stays as it was.
+TEST(TIRRecord, WithoutTheSensorPageTheMemoryIsReadForThisUse)
+{
+    WorkRig rig;
+    rig.state.Sensor.SerialNumber = QStringLiteral("RECORD");
+    rig.connection.SensorSelect_Click(2);   // sensor 3
+    rig.box.reply(Cmd::port(3, Cmd::SubReadMemory), memoryImage(1000, QStringLiteral("RX4-IMG"), QStringLiteral("H-IMG"), rig.errors));
+    IntensityTable m{};
+    m[1][1] = 7;
+    rig.box.reply(Cmd::IntensityTest, ReplyLayout::intensity(m));
+    rig.tir.intensity().btn_IntensityTest_Click();
+    ASSERT_GE(rig.box.written.size(), 2u);
+    EXPECT_EQ(rig.box.written[0].command, Cmd::port(3, Cmd::SubReadMemory));
+    EXPECT_EQ(rig.box.written[1].command, Cmd::IntensityTest);
+    const QStringList lines = linesOf(rig.file(QStringLiteral("IntensityTest.csv")));
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("H-IMG, "))) << lines[0].toStdString();
+    EXPECT_EQ(rig.state.Sensor.SerialNumber, QStringLiteral("RECORD"));
+
+    // Logging one port: the TIR port is chosen in SensorSelect and its air
+    // reference heads the log.
+    rig.d().selectPortTab(0);
+    rig.box.reply(Cmd::port(1, Cmd::SubReadMemory), memoryImage(2000, QStringLiteral("RX4-P1"), QString(), rig.errors));
+    rig.dialogs.files = {rig.file(QStringLiteral("p1.csv"))};
+    rig.tir.logger().btn_LogTIR_Click();
+    EXPECT_EQ(rig.connection.selectedSensor(), 1);
+    const QStringList log = linesOf(rig.file(QStringLiteral("p1.csv")));
+    ASSERT_EQ(log.size(), 1);
+    EXPECT_TRUE(log[0].startsWith(QStringLiteral("AirRef, 2001, 2002, "))) << log[0].left(40).toStdString();
+    EXPECT_TRUE(rig.errors.logText().isEmpty()) << rig.errors.logText().toStdString();
 }
 }
