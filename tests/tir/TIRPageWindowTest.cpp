@@ -9,6 +9,7 @@
 #include "live/LiveDataTab.h"
 #include "plot/PlotCanvas.h"
 #include "tir/TIRFile.h"
+#include "tir/TIRLogFormat.h"
 #include "tir/TIRPage.h"
 #include "tir/TIRTexts.h"
 #include <QDir>
@@ -247,11 +248,16 @@ TEST_F(TIRPageInWindow, IntensityTestWritesToTheDataDirectory)
     open();
     setExpertLevel(3);
     enterTIRTab();
+    clickTab("TIRTabSensorNum", 3);   // the box was last asked about empty P4
     QTest::mouseClick(find<QPushButton>("btn_IntensityTest"), Qt::LeftButton);
     QFile f(QDir(dataDir()).filePath(QStringLiteral("IntensityTest.csv")));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QString line = QString::fromUtf8(f.readAll()).trimmed();
-    EXPECT_EQ(line.split(QStringLiteral(", ")).size(), 83);
+    const QStringList fields = line.split(QStringLiteral(", "));
+    ASSERT_EQ(fields.size(), 83);
+    // The sensor of SensorSelect (port 1) is the one named and measured.
+    EXPECT_EQ(fields[0], TIRLogFormat::sensorIdentity(kxu.sensor(1)->record()));
+    EXPECT_GT(fields[3].toInt(), 100);   // band 1 at the lowest level: light, not an empty port's zeros
     EXPECT_EQ(dialogs.last()->text, line);
     EXPECT_FALSE(window->state().OverrideActive);
 }
