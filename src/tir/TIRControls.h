@@ -23,6 +23,7 @@ struct TIRControls {
     QString lbl_Tests = TIRText::StartTests;
     QString lblTIR_SN = TIRText::StartSerial;
     bool TIR_CommErrorVisible = false;
+    QString curveSource = TIRText::NoCurve;   // where the curve in the TIR state came from
 
     bool UpdateTIREnabled = true;
     QString UpdateTIRCaption = TIRText::Update;

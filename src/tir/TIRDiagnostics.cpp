@@ -1,6 +1,7 @@
 #include "tir/TIRDiagnostics.h"
 #include "core/Clock.h"
 #include "core/ErrorReporter.h"
+#include "core/LocaleTexts.h"
 #include "core/MainTabs.h"
 #include "core/ProgramState.h"
 #include "core/RuntimeErrors.h"
@@ -124,6 +125,7 @@ bool TIRDiagnostics::GetTIRData()
                 TIRCurveData t = TIRReply::read(s.link.ReplyBuffer, s.errors);
                 applyRecordSerial(t, port);
                 static_cast<TIRCurveData&>(tir_) = t;
+                controls_.curveSource = TIRText::fetchedCurve(port, LocaleTexts::longTime(s.clock.now().time()));
                 ++curvesFetched_;
                 liveBookkeeping();
                 result = t.PixelPos >= 1 && t.PixelPos <= TIRCurveData::Pixels;

@@ -90,6 +90,7 @@ void TIRFiles::LoadTIRCurve()
             return;
         }
         static_cast<TIRCurveData&>(d_.tir()) = r.data;
+        d_.controls().curveSource = TIRText::fileCurve(QFileInfo(path).fileName());
         d_.controls().UpdateTIRCaption = TIRText::Reload;
         d_.DisplayTIRData();
         if (r.rows < TIRCurveData::Pixels)

@@ -207,6 +207,7 @@ QWidget* TIRPage::buildZoomFrame()
 QWidget* TIRPage::buildStatus()
 {
     auto* box = named(new QGroupBox(tr("Curve analysis")), "frameTIRStatus", QString());
+    lblTIRSource_ = valueLabel("lblTIRSource", tr("Where the curve on show came from"));
     lbl_PP_ = valueLabel("lbl_PP", tr("Edge, brightness, LED and integration time"));
     lbl_TIRStatus_ = valueLabel("lbl_TIRStatus", tr("Line quality and edge test"));
     lbl_Tests_ = valueLabel("lbl_Tests", tr("Temperatures and memory test"));
@@ -215,6 +216,7 @@ QWidget* TIRPage::buildStatus()
     bold.setBold(true);
     lbl_PP_->setFont(bold);
     auto* form = new QFormLayout(box);
+    form->addRow(caption(tr("Curve:"), lblTIRSource_), lblTIRSource_);
     form->addRow(caption(tr("Reading:"), lbl_PP_), lbl_PP_);
     form->addRow(caption(tr("Analysis:"), lbl_TIRStatus_), lbl_TIRStatus_);
     form->addRow(caption(tr("Checks:"), lbl_Tests_), lbl_Tests_);
@@ -280,6 +282,7 @@ void TIRPage::syncControls()
     setTextIfChanged(txt_ZYmin_, c.txt_ZYmin);
     setTextIfChanged(txt_ZYmax_, c.txt_ZYmax);
     setTextIfChanged(lbl_ZYsize_, c.lbl_ZYsize);
+    setTextIfChanged(lblTIRSource_, c.curveSource);
     setTextIfChanged(lbl_PP_, c.lbl_PP);
     setTextIfChanged(lbl_TIRStatus_, c.lbl_TIRStatus);
     setTextIfChanged(lbl_Tests_, c.lbl_Tests);

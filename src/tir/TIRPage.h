@@ -55,6 +55,7 @@ private:
     QLineEdit* txt_ZYmax_;
     QLineEdit* txt_ZYmin_;
     QLabel* lbl_ZYsize_;
+    QLabel* lblTIRSource_;
     QLabel* lbl_PP_;
     QLabel* lbl_TIRStatus_;
     QLabel* lbl_Tests_;

@@ -74,6 +74,14 @@ inline const QString MemoryFailed = QStringLiteral("   Memory: FAILED");
 inline const QString MemoryPassed = QStringLiteral("   Memory: passed");
 inline const QString MemoryUnknown = QStringLiteral("   Memory: unknown");
 
+// Where the curve on show came from (a failed fetch leaves the previous one)
+inline const QString NoCurve = QStringLiteral("none yet");
+inline QString fetchedCurve(int port, const QString& time)
+{
+    return QStringLiteral("Port%1, fetched at %2").arg(port).arg(time);
+}
+inline QString fileCurve(const QString& fileName) { return QStringLiteral("file ") + fileName; }
+
 // A record serial number that was never set
 inline const QString SerialToBeSet = QStringLiteral("to be set");
 

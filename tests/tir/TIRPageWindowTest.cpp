@@ -120,6 +120,9 @@ TEST_F(TIRPageInWindow, EmptyPortShowsTheCommError)
     clickTab("TIRTabSensorNum", 3);
     EXPECT_TRUE(find<QLabel>("TIR_CommError")->isVisibleTo(page()));
     EXPECT_EQ(text("lbl_PP"), TIRText::ProblemData);
+    // The curve still held (and saved, or redrawn by a view tab) is Port1's, and says so.
+    EXPECT_TRUE(text("lblTIRSource").startsWith(QStringLiteral("Port1, fetched at "))) << text("lblTIRSource").toStdString();
+    EXPECT_FALSE(logic().display().lin_PP.visible);
     EXPECT_TRUE(find<QPushButton>("UpdateTIR")->isEnabled());
     EXPECT_TRUE(find<QTabBar>("TIRTabSensorNum")->isEnabled());
     EXPECT_FALSE(window->state().OverrideActive);
@@ -184,6 +187,7 @@ TEST_F(TIRPageInWindow, LoadButtonWithoutALinkShowsTheFile)
         EXPECT_FALSE(ports->isTabEnabled(k)) << k;
     EXPECT_TRUE(text("lbl_PP").startsWith(QStringLiteral("PP: 64.250")));
     EXPECT_EQ(text("lblTIR_SN"), QStringLiteral("S/N: RX4-OLD"));
+    EXPECT_EQ(text("lblTIRSource"), QStringLiteral("file old.TIR"));
     EXPECT_EQ(line.commandsWritten(), 0);
     EXPECT_FALSE(find<QLabel>("TIR_CommError")->isVisibleTo(page()));
 }
@@ -274,7 +278,7 @@ TEST_F(TIRPageInWindow, ControlsCarryTheirNames)
         EXPECT_FALSE(w->accessibleName().isEmpty()) << name;
     }
     const QList<QLabel*> labels = window->findChildren<QLabel*>();
-    for (const char* name : {"lbl_PP", "lbl_TIRStatus", "lbl_Tests", "lblTIR_SN", "lbl_ZYsize", "lblTIRLogFile"}) {
+    for (const char* name : {"lblTIRSource", "lbl_PP", "lbl_TIRStatus", "lbl_Tests", "lblTIR_SN", "lbl_ZYsize", "lblTIRLogFile"}) {
         QLabel* value = find<QLabel>(name);
         ASSERT_NE(value, nullptr);
         EXPECT_TRUE(value->accessibleName().isEmpty()) << name;
