@@ -243,7 +243,7 @@ void BM_ClickWhileLoggingAllPorts(benchmark::State& st)
         }
         window.state().ExpertLevel = 4;
         emit window.events().expertLevelChanged(4);
-        window.mainTabs()->setCurrentIndex(MainTab::TIR);
+        window.findChild<QPushButton*>(QStringLiteral("cmdShowTIR"))->click();
         auto* page = window.findChild<TIRPage*>();
         auto* views = window.findChild<QTabBar*>(QStringLiteral("TabDataType"));
         window.findChild<QPushButton*>(QStringLiteral("btn_LogAllTIR"))->click();

@@ -34,6 +34,7 @@ struct TIRControls {
     bool btn_LogAllTIREnabled = true;
     QString tirLogFile;                 // the TIR log's name and length, once logging has started
     bool busy = false;                  // busy pointer
+    bool showTIREnabled = false;        // the connection page's way to the TIR tab (a box answers)
 
     // The port of the chosen port tab (1..4), 0 on "Load".
     int port() const { return TIRTabSensorNum >= 0 && TIRTabSensorNum < LoadTab ? TIRTabSensorNum + 1 : 0; }

@@ -107,12 +107,11 @@ void TIRFiles::cmd_LoadTIR_Click()
 {
     const PageContext& c = d_.context();
     try {
-        if (c.connection.controls().cmdOpenEnabled) {
-            // No link: the file is shown without the port tabs.
+        // No link: the file is shown without the port tabs.
+        if (c.connection.controls().cmdOpenEnabled)
             d_.setPortTabsEnabled(false);
-            c.tabs.setTabVisible(MainTab::TIR, true);
-            c.tabs.setTabEnabled(MainTab::TIR, true);
-        }
+        c.tabs.setTabVisible(MainTab::TIR, true);
+        c.tabs.setTabEnabled(MainTab::TIR, true);
         // On "Load" before the tab opens, so that entering it fetches nothing.
         d_.selectPortTab(TIRControls::LoadTab);
         c.tabs.selectTab(MainTab::TIR);

@@ -255,14 +255,20 @@ QWidget* TIRPage::createLoadSection()
 {
     auto* box = new QGroupBox(tr("TIR Diagnostics"));
     box->setObjectName(QStringLiteral("frameTIRFile"));
+    cmdShowTIR_ = named(new QPushButton(TIRText::ShowTIR, box), "cmdShowTIR", tr("Show the TIR diagnostics page"));
+    cmdShowTIR_->setToolTip(tr("The light curves of the sensors, fetched from the box"));
     auto* button = named(new QPushButton(TIRText::LoadTIRInfo, box), "cmd_LoadTIR", tr("Show a saved .TIR file"));
-    auto* note = new QLabel(tr("Shows a light curve saved by this program on the TIR page, also while no box is open."), box);
+    auto* note = new QLabel(tr("Light curves of the sensors while a box answers; a light curve saved by this "
+                               "program also while no box is open."), box);
     note->setWordWrap(true);
     note->setEnabled(false);
     auto* layout = new QHBoxLayout(box);
+    layout->addWidget(cmdShowTIR_);
     layout->addWidget(button);
     layout->addWidget(note, 1);
+    connect(cmdShowTIR_, &QPushButton::clicked, tir_, &TIRSubsystem::showTIRTab);
     connect(button, &QPushButton::clicked, &tir_->files(), &TIRFiles::cmd_LoadTIR_Click);
+    syncControls();
     return box;
 }
 
@@ -296,6 +302,8 @@ void TIRPage::syncControls()
     btn_LogAllTIR_->setEnabled(c.btn_LogAllTIREnabled);
     setTextIfChanged(tirLogFile_, c.tirLogFile);
     tirLogCaption_->setVisible(!c.tirLogFile.isEmpty());
+    if (cmdShowTIR_)
+        cmdShowTIR_->setEnabled(c.showTIREnabled);
     setBusyPointer(c.busy);
     syncing_ = false;
 }

@@ -1,5 +1,7 @@
 #pragma once
 #include "tir/TIRSubsystem.h"
+#include <QPointer>
+#include <QPushButton>
 #include <QWidget>
 
 class LiveDataController;
@@ -67,6 +69,7 @@ private:
     QPushButton* btn_IntensityTest_;
     QLabel* tirLogCaption_;
     QLabel* tirLogFile_;
+    QPointer<QPushButton> cmdShowTIR_;   // on the connection page
     bool syncing_ = false;
     bool busyShown_ = false;
 };

@@ -18,6 +18,7 @@ int offeredFrom(const char* control)
 
 TIRSubsystem::TIRSubsystem(const PageContext& context, const TIRParts& parts, QObject* parent)
     : QObject(parent),
+      context_(context),
       diagnostics_(context, parts.sensor, parts.live, state_, this),
       records_(context, parts.sensor),
       files_(diagnostics_, this),
@@ -27,14 +28,16 @@ TIRSubsystem::TIRSubsystem(const PageContext& context, const TIRParts& parts, QO
     diagnostics_.setLoadCurve([this] { files_.LoadTIRCurve(); });
 
     ShellEvents& events = context.events;
-    TabControl& tabs = context.tabs;
-    // The TIR tab is there once a box answers, with all its port tabs.
-    connect(&events, &ShellEvents::linkOpened, this, [this, &tabs] {
+    // A box that answers offers the port tabs and the way to the TIR tab.
+    connect(&events, &ShellEvents::linkOpened, this, [this] {
+        diagnostics_.controls().showTIREnabled = true;
         diagnostics_.setPortTabsEnabled(true);
-        tabs.setTabVisible(MainTab::TIR, true);
-        tabs.setTabEnabled(MainTab::TIR, true);
     });
-    connect(&events, &ShellEvents::linkClosed, this, [this] { logger_.stopLogging(); });
+    connect(&events, &ShellEvents::linkClosed, this, [this] {
+        logger_.stopLogging();
+        diagnostics_.controls().showTIREnabled = false;
+        diagnostics_.publish();
+    });
     connect(&events, &ShellEvents::expertLevelChanged, this, [this](int level) {
         if (level < offeredFrom("btn_LogTIR") && logger_.logging())
             logger_.stopLogging();
@@ -43,4 +46,18 @@ TIRSubsystem::TIRSubsystem(const PageContext& context, const TIRParts& parts, QO
         if (newTab == MainTab::TIR)
             diagnostics_.enteringTIRTab(leftTab);
     });
+}
+
+void TIRSubsystem::showTIRTab()
+{
+    context_.tabs.setTabVisible(MainTab::TIR, true);
+    context_.tabs.setTabEnabled(MainTab::TIR, true);
+    context_.tabs.selectTab(MainTab::TIR);
+}
+
+void TIRSubsystem::showForPort(int port)
+{
+    if (port >= 1 && port <= TIRLogger::Ports)
+        diagnostics_.selectPortTab(port - 1);
+    showTIRTab();
 }

@@ -38,7 +38,13 @@ public:
     // The sensor-memory page's LoadInfoSub, for TIR logging and the intensity test.
     void setLoadInfoSub(std::function<bool()> load) { records_.setLoadInfoSub(std::move(load)); }
 
+    // Shows the TIR tab and turns to it (entering it fetches the chosen port).
+    void showTIRTab();
+    // The same for `port` (1..4), as an initialisation of that port asks.
+    void showForPort(int port);
+
 private:
+    PageContext context_;
     TIRState state_;
     TIRDiagnostics diagnostics_;
     TIRRecordLoader records_;

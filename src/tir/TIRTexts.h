@@ -24,6 +24,7 @@ inline const QString Reload = QStringLiteral("Reload");
 inline const QString SaveToFile = QStringLiteral("Save to File");
 inline const QString CopyToClipboard = QStringLiteral("Copy to Clipboard");
 inline const QString LoadTIRInfo = QStringLiteral("Load .TIR Diagnostic Info");
+inline const QString ShowTIR = QStringLiteral("Show TIR Diagnostics");
 inline const QString LogTIRCurves = QStringLiteral("Log TIR Curves");
 inline const QString StopLoggingTIR = QStringLiteral("Stop Logging TIR");
 inline const QString LogAllTIRs = QStringLiteral("Log All TIRs");

@@ -47,9 +47,10 @@ TEST(TIRAgainstKxuSim, FetchesRealEdgesAndAirOverTheLine)
     auto window = std::make_unique<MainWindow>(seams);
     window->show();
     QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("cmdOpen")), Qt::LeftButton);
-    ASSERT_TRUE(window->mainTabs()->isTabVisible(MainTab::TIR));
-
-    window->mainTabs()->setCurrentIndex(MainTab::TIR);
+    auto* show = window->findChild<QPushButton*>(QStringLiteral("cmdShowTIR"));
+    ASSERT_TRUE(show && show->isEnabled());
+    QTest::mouseClick(show, Qt::LeftButton);
+    ASSERT_EQ(window->mainTabs()->currentIndex(), MainTab::TIR);
     auto* page = window->findChild<TIRPage*>();
     auto* views = window->findChild<QTabBar*>(QStringLiteral("TabDataType"));
     auto* ports = window->findChild<QTabBar*>(QStringLiteral("TIRTabSensorNum"));

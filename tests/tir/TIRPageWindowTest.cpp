@@ -37,9 +37,10 @@ protected:
     void open()
     {
         window->connection().cmdOpen_Click();
-        ASSERT_TRUE(window->mainTabs()->isTabVisible(MainTab::TIR));
+        ASSERT_TRUE(window->link().tmrGetMore().isActive());
     }
-    void enterTIRTab() { window->mainTabs()->setCurrentIndex(MainTab::TIR); }
+    // The connection page's button shows the TIR tab and turns to it.
+    void enterTIRTab() { QTest::mouseClick(find<QPushButton>("cmdShowTIR"), Qt::LeftButton); }
     void clickTab(const char* bar, int index)
     {
         auto* tabs = find<QTabBar>(bar);
@@ -62,13 +63,18 @@ protected:
     }
 };
 
-TEST_F(TIRPageInWindow, TheTabIsThereOnceABoxAnswersAndShowsPort1)
+TEST_F(TIRPageInWindow, TheConnectionPageOpensTheTabOnPort1)
 {
     ASSERT_NE(page(), nullptr);
     EXPECT_EQ(window->mainTabs()->widget(MainTab::TIR), page());
     EXPECT_FALSE(window->mainTabs()->isTabVisible(MainTab::TIR));
+    EXPECT_FALSE(find<QPushButton>("cmdShowTIR")->isEnabled());
     open();
+    EXPECT_FALSE(window->mainTabs()->isTabVisible(MainTab::TIR));   // as the data pages: tabs 1 and 2 only
+    ASSERT_TRUE(find<QPushButton>("cmdShowTIR")->isEnabled());
     enterTIRTab();
+    EXPECT_TRUE(window->mainTabs()->isTabVisible(MainTab::TIR));
+    EXPECT_EQ(window->mainTabs()->currentIndex(), MainTab::TIR);
     const double pp = kxu.readings(1).averaged.pp;
     const TIRState& t = page()->subsystem().state();
     EXPECT_NEAR(t.PixelPos, pp, 1e-4 * pp);
@@ -134,9 +140,10 @@ TEST_F(TIRPageInWindow, EmptyPortShowsTheCommError)
 TEST_F(TIRPageInWindow, EnteredFromTheLoggingTabItFollowsTheGraphsPort)
 {
     open();
+    enterTIRTab();   // the tab is there from now on
     window->findChild<LiveDataTab*>()->controller().TabSensorNum_Click(2);
     window->mainTabs()->setCurrentIndex(MainTab::Logging);
-    enterTIRTab();
+    window->mainTabs()->setCurrentIndex(MainTab::TIR);
     EXPECT_EQ(find<QTabBar>("TIRTabSensorNum")->currentIndex(), 2);
     EXPECT_NEAR(page()->subsystem().state().PixelPos, kxu.readings(3).averaged.pp, 0.01);
 }
@@ -271,7 +278,7 @@ TEST_F(TIRPageInWindow, IntensityTestWritesToTheDataDirectory)
 TEST_F(TIRPageInWindow, ControlsCarryTheirNames)
 {
     for (const char* name : {"TIRTabSensorNum", "TabDataType", "picIDAirRef", "picTIRZoom", "txt_Ymin", "txt_Ymax",
-                             "txt_ZYmin", "txt_ZYmax", "UpdateTIR", "SaveTIR", "cmdClipboard", "cmd_LoadTIR",
+                             "txt_ZYmin", "txt_ZYmax", "UpdateTIR", "SaveTIR", "cmdClipboard", "cmd_LoadTIR", "cmdShowTIR",
                              "btn_LogTIR", "btn_LogAllTIR", "btn_IntensityTest"}) {
         QWidget* w = find<QWidget>(name);
         ASSERT_NE(w, nullptr);
