@@ -32,6 +32,9 @@ void TIRDiagnostics::UpdateTIRCurve()
     try {
         if (fetching())
             return;
+        // The busy text alone would not keep a view change from overwriting it
+        // while the reply comes, so the fetch keeps its own flag.
+        fetching_ = true;
         controls_.lbl_PP = TIRText::Loading;
         controls_.lbl_TIRStatus.clear();
         controls_.lbl_Tests.clear();
@@ -46,16 +49,19 @@ void TIRDiagnostics::UpdateTIRCurve()
         publish();
         emit displayChanged();
 
-        if (GetTIRData())
+        const bool got = GetTIRData();
+        fetching_ = false;
+        if (got)
             DisplayTIRData();
-        if (fetching())
+        if (controls_.lbl_PP == TIRText::Loading)
             controls_.lbl_PP = TIRText::ProblemData;
         controls_.UpdateTIRCaption = TIRText::Update;
         publish();
     } catch (const std::exception& e) {
         context_.services.errors.report(QStringLiteral("UpdateTIRCurve"), describeFailure(e));
-        // The busy text must not stay: it would refuse every later fetch.
-        if (fetching())
+        // The busy state must not stay: it would refuse every later fetch.
+        fetching_ = false;
+        if (controls_.lbl_PP == TIRText::Loading)
             controls_.lbl_PP = TIRText::ProblemData;
         controls_.portTabsLocked = false;
         controls_.UpdateTIREnabled = true;
@@ -102,7 +108,8 @@ void TIRDiagnostics::TabDataType_Click(int view)
         controls_.txt_Ymax = TIRText::ViewYmax[view];
         controls_.txt_Ymin = TIRText::ViewYmin[view];
         publish();
-        DisplayTIRData();
+        if (!fetching_)   // else the curve that comes is shown in this view
+            DisplayTIRData();
     } catch (const std::exception& e) {
         context_.services.errors.report(QStringLiteral("TabDataType_Click"), describeFailure(e));
     }
@@ -222,7 +229,10 @@ void TIRDiagnostics::setAxisTexts(const QString& ymin, const QString& ymax)
 {
     controls_.txt_Ymin = ymin;
     controls_.txt_Ymax = ymax;
-    DisplayTIRData();
+    if (fetching_)
+        publish();
+    else
+        DisplayTIRData();
 }
 
 void TIRDiagnostics::selectPortTab(int tab)

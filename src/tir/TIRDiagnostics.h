@@ -55,7 +55,8 @@ public:
 
     // Fetches that brought a whole curve since the program started.
     int curvesFetched() const { return curvesFetched_; }
-    bool fetching() const { return controls_.lbl_PP == TIRText::Loading; }
+    // A fetch is under way (lbl_PP reads "Loading... Please Wait").
+    bool fetching() const { return fetching_; }
 
     // Tells the page that the controls changed.
     void publish() { emit controlsChanged(); }
@@ -78,4 +79,5 @@ private:
     std::function<void()> loadCurve_;
     std::function<int()> graphPort_;
     int curvesFetched_ = 0;
+    bool fetching_ = false;
 };

@@ -107,6 +107,8 @@ void TIRFiles::cmd_LoadTIR_Click()
 {
     const PageContext& c = d_.context();
     try {
+        if (d_.fetching())
+            return;   // the port tabs are locked until the curve is in
         // No link: the file is shown without the port tabs.
         if (c.connection.controls().cmdOpenEnabled)
             d_.setPortTabsEnabled(false);

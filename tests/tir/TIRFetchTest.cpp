@@ -143,10 +143,25 @@ TEST(TIRFetch, ImplausibleEdgeIsNotShown)
 
 TEST(TIRFetch, NothingIsSentWhileBusyOrWhileAnotherActionHoldsTheLink)
 {
+    // While the reply comes (the event loop runs), a second fetch sends
+    // nothing and a view change waits for the curve.
     TIRRig rig;
-    rig.d().controls().lbl_PP = TIRText::Loading;   // a fetch is under way
+    rig.queue(1, reply(90.4));
+    QString whileWaiting;
+    rig.box.onCommand = [&rig, &whileWaiting](int) {
+        rig.box.onCommand = nullptr;
+        EXPECT_TRUE(rig.d().fetching());
+        rig.d().UpdateTIRCurve();
+        rig.d().TabDataType_Click(TIRAnalysis::DerivativeView);
+        whileWaiting = rig.c().lbl_PP;
+    };
     rig.d().UpdateTIRCurve();
-    EXPECT_EQ(rig.box.count(143), 0);
+    EXPECT_EQ(rig.box.count(143), 1);
+    EXPECT_EQ(whileWaiting, TIRText::Loading);
+    EXPECT_FALSE(rig.d().fetching());
+    EXPECT_TRUE(rig.c().lbl_PP.startsWith(QStringLiteral("PP: 90.400")));
+    EXPECT_TRUE(rig.c().lbl_TIRStatus.startsWith(TIRText::FDsum));   // shown in the view chosen meanwhile
+    EXPECT_FALSE(rig.c().portTabsLocked);
 
     TIRRig held;
     {
