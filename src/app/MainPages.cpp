@@ -5,6 +5,7 @@
 #include "live/LiveDataTab.h"
 #include "live/LiveGraphPage.h"
 #include "logging/LoggingSubsystem.h"
+#include "tir/TIRPage.h"
 #include <QLabel>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -48,7 +49,13 @@ QWidget* calibrationPage(const PageContext&, AppState&, PageLinks&)
     return absentPage(QStringLiteral("Sensor calibration"));
 }
 
-QWidget* tirPage(const PageContext&, AppState&, PageLinks&) { return absentPage(QStringLiteral("TIR diagnostics")); }
+QWidget* tirPage(const PageContext& context, AppState& state, PageLinks& links)
+{
+    TIRPage* page = TIRPage::create(context, {state, state}, links.live);
+    if (links.connectionPage)
+        links.connectionPage->addSection(page->createLoadSection());
+    return page;
+}
 
 const MainPages::Row Rows[] = {
     {MainTab::Graph, graphPage},
