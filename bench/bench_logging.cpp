@@ -122,7 +122,7 @@ void LoadLog100k(benchmark::State& state)
     SystemClock clock;
     ScriptedDialogs dialogs;
     ErrorReporter errors(st.VersionText, clock);
-    SavedDataLoader loader(st.loggingParts(), errors, dialogs, messages);
+    SavedDataLoader loader(st.loggingParts(), errors, dialogs, messages, clock);
     for (auto _ : state) {
         if (!loader.loadFile(path))
             state.SkipWithError("the log did not load");

@@ -54,8 +54,14 @@ DataLogger::DataLogger(const LoggingParts& parts, ErrorReporter& errors, Dialogs
 {
     controls_.txtFilename = st_.log.LogFilePath;
     status_.StartCaption = LoggingTexts::StartLogging;
-    dialogFolder_ = QDir::currentPath();
     connect(&tmrLogData_, &QTimer::timeout, this, &DataLogger::tmrLogData_Timer);
+}
+
+QString DataLogger::dialogFolder() const
+{
+    if (!dialogFolder_.isEmpty())
+        return dialogFolder_;
+    return st_.program.DataDir.isEmpty() ? QDir::currentPath() : st_.program.DataDir;
 }
 
 bool DataLogger::logsEveryPoint() const { return st_.log.LoggingActive && st_.log.LogWhen == 0; }
@@ -513,7 +519,7 @@ void DataLogger::Browse_Click()
 {
     try {
         const QString filter = st_.program.ModelName + QStringLiteral(" CSV Data File (*.csv);;All files (*.*)");
-        const QString path = dialogs_.saveFileName(QStringLiteral("Save As"), dialogFolder_, filter);
+        const QString path = dialogs_.saveFileName(QStringLiteral("Save As"), dialogFolder(), filter);
         if (path.isEmpty())
             return;
         if (QFileInfo::exists(path)) {
@@ -522,7 +528,8 @@ void DataLogger::Browse_Click()
                                                  MsgButtons::OkCancel, MsgIcon::Warning);
             if (a != MsgAnswer::Ok)
                 return;
-            QFile::remove(path);
+            // Logging writes a newly stamped name, never the chosen one: the
+            // file that is there stays.
         }
         showFilename(path);
         dialogFolder_ = folderOf(path);

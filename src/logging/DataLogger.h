@@ -108,8 +108,9 @@ public:
     int PointsLogged() const { return pointsLogged_; }
     bool LogUnaveraged() const { return logUnaveraged_; }
     int pendingLines() const { return pending_.size(); }
-    // The folder the file dialogs start in.
-    QString dialogFolder() const { return dialogFolder_; }
+    // The folder the file dialogs start in: the data directory until a file
+    // was chosen.
+    QString dialogFolder() const;
     void setDialogFolder(const QString& folder) { dialogFolder_ = folder; }
 
 signals:

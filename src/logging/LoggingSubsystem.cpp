@@ -17,7 +17,8 @@ LoggingSubsystem::LoggingSubsystem(const PageContext& context, const LoggingPart
       link_(parts.link),
       logger_(parts, context.services.errors, context.services.dialogs, context.messageDialog,
               context.services.clock, this),
-      loader_(parts, context.services.errors, context.services.dialogs, context.messageDialog, this)
+      loader_(parts, context.services.errors, context.services.dialogs, context.messageDialog,
+              context.services.clock, this)
 {
     // The chosen file shows in txtFilename.
     connect(&loader_, &SavedDataLoader::filenameChosen, &logger_, &DataLogger::showFilename);

@@ -18,17 +18,24 @@ constexpr int LoadedBufferSize = 10000;
 }
 
 SavedDataLoader::SavedDataLoader(const LoggingParts& parts, ErrorReporter& errors, Dialogs& dialogs,
-                                 MessageDialogSource messageDialog, QObject* parent)
+                                 MessageDialogSource messageDialog, Clock& clock, QObject* parent)
     : QObject(parent), st_(parts), errors_(errors), dialogs_(dialogs), messageDialog_(std::move(messageDialog)),
-      dialogFolder_(QDir::currentPath())
+      clock_(clock)
 {
+}
+
+QString SavedDataLoader::dialogFolder() const
+{
+    if (!dialogFolder_.isEmpty())
+        return dialogFolder_;
+    return st_.program.DataDir.isEmpty() ? QDir::currentPath() : st_.program.DataDir;
 }
 
 bool SavedDataLoader::LoadSavedData_Click()
 {
     try {
         const QString filter = st_.program.ModelName + QStringLiteral(" CSV Data File (*.csv);;All files (*.*)");
-        const QString path = dialogs_.openFileName(QStringLiteral("Open"), dialogFolder_, filter);
+        const QString path = dialogs_.openFileName(QStringLiteral("Open"), dialogFolder(), filter);
         if (path.isEmpty())
             return false;
         emit filenameChosen(path);

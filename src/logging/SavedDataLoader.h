@@ -9,6 +9,7 @@ struct LoggingParts;
 class ErrorReporter;
 class Dialogs;
 class MessageDialog;
+class Clock;
 
 // Loads a CSV log written by data logging back into the live-data buffers
 // for offline viewing. The file is read and checked completely before the
@@ -20,7 +21,7 @@ public:
     using MessageDialogSource = std::function<MessageDialog&()>;
 
     SavedDataLoader(const LoggingParts& parts, ErrorReporter& errors, Dialogs& dialogs, MessageDialogSource messageDialog,
-                    QObject* parent = nullptr);
+                    Clock& clock, QObject* parent = nullptr);
 
     // The LoadSavedData button: asks for a file and loads it. True when loaded.
     bool LoadSavedData_Click();
@@ -31,7 +32,9 @@ public:
     void backToLive();
 
     const LoadedDataLayout& layout() const { return layout_; }
-    QString dialogFolder() const { return dialogFolder_; }
+    // The folder the file dialog starts in: the data directory until a file
+    // was chosen.
+    QString dialogFolder() const;
     void setDialogFolder(const QString& folder) { dialogFolder_ = folder; }
 
 signals:
@@ -46,6 +49,7 @@ private:
     ErrorReporter& errors_;
     Dialogs& dialogs_;
     MessageDialogSource messageDialog_;
+    Clock& clock_;
     LoadedDataLayout layout_;
     QString dialogFolder_;
 };

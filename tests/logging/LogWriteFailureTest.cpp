@@ -62,7 +62,7 @@ TEST_F(LogWriteFailure, PermissionDeniedRollsOverOnceAndKeepsEveryLine)
     if (!holdCurrentFile())
         GTEST_SKIP() << "no file that refuses writing for this user";
     logPoint(2);
-    const QString next = path(QStringLiteral("run_05Dec2026_0328.csv"));
+    const QString next = path(QStringLiteral("run_05Dec2026_0327_2.csv"));
     EXPECT_EQ(st.LogFilePath, next);
     EXPECT_EQ(reportsContaining(LoggingTexts::PermissionDeniedRollover), 1);
     EXPECT_EQ(logger->NumFiles(), 1);

@@ -15,7 +15,7 @@ protected:
     void SetUp() override
     {
         LoggingFixture::SetUp();
-        loader = std::make_unique<SavedDataLoader>(st.loggingParts(), errors, dialogs, messageSource());
+        loader = std::make_unique<SavedDataLoader>(st.loggingParts(), errors, dialogs, messageSource(), clock);
     }
 
     QString writeFile(const QString& name, const QString& text)
