@@ -382,6 +382,7 @@ TEST_F(LoggingFixture, ClosingTheLinkStopsLoggingAndRestoresTheControls)
 
 TEST_F(LoggingFixture, UnaveragedChoiceLogsRawDataAsDataMode1)
 {
+    st.FirmwareVersion = 341;
     addPoint(st, 0, 0);
     ASSERT_TRUE(start(QStringLiteral("10000"), QStringLiteral("0"), 0, 2));
     EXPECT_EQ(st.DataMode, 1);
