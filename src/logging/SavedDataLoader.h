@@ -14,11 +14,16 @@ class Clock;
 // Loads a CSV log written by data logging back into the live-data buffers
 // for offline viewing. The file is read and checked completely before the
 // live buffers are touched: a file that is not a log of this program, or
-// that cannot be read, leaves the data on screen as it was.
+// that cannot be read, leaves the data on screen as it was. Rows that cannot
+// be read are skipped, and the error report says how many and where.
 class SavedDataLoader : public QObject {
     Q_OBJECT
 public:
     using MessageDialogSource = std::function<MessageDialog&()>;
+    // A load that runs longer than this shows the wait box (mode 0), whose
+    // bar moves every step.
+    static constexpr qint64 ProgressAfterMs = 300;
+    static constexpr qint64 ProgressStepMs = 50;
 
     SavedDataLoader(const LoggingParts& parts, ErrorReporter& errors, Dialogs& dialogs, MessageDialogSource messageDialog,
                     Clock& clock, QObject* parent = nullptr);
