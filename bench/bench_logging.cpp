@@ -4,9 +4,7 @@
 //     precision: the line is built, the file opened, appended to and closed.
 //   LoadLog/100000, LoadLog/1000000: SavedDataLoader::loadFile on a log of
 //     10^5 and 10^6 lines, four ports, all data, high precision, written with
-//     the program's own line format (about 32 MB and 320 MB). The counter
-//     rss_growth_MB is how much the process's peak memory grew over the loads
-//     (the kept rows need a few MB; the file itself is never held).
+//     the program's own line format (about 32 MB and 320 MB).
 //
 // KXU_BENCH_LOG_DIR names the folder the logs are written to (and kept, as
 // log100000.csv and log1000000.csv); scripts/bench-load-vs-pandas times
@@ -24,11 +22,11 @@
 #include "logging/SavedDataLoader.h"
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <cstdlib>
-#include <sys/resource.h>
 
 namespace {
 
@@ -103,6 +101,10 @@ QString bigLog(int lines)
     if (written.contains(path))
         return path;
     written << path;
+    // KXU_BENCH_REUSE_LOGS: the logs of an earlier run are loaded as they are
+    // (so that a run's peak memory is the loader's own).
+    if (!qgetenv("KXU_BENCH_REUSE_LOGS").isEmpty() && QFileInfo::exists(path))
+        return path;
     QFile::remove(path);
     AppState st;
     setUpState(st, path);
@@ -123,13 +125,6 @@ QString bigLog(int lines)
     return path;
 }
 
-double maxRssMB()
-{
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return static_cast<double>(u.ru_maxrss) / 1024.0;
-}
-
 void LoadLog(benchmark::State& state)
 {
     const QString path = bigLog(static_cast<int>(state.range(0)));
@@ -138,7 +133,6 @@ void LoadLog(benchmark::State& state)
     ScriptedDialogs dialogs;
     ErrorReporter errors(st.VersionText, clock);
     SavedDataLoader loader(st.loggingParts(), errors, dialogs, messages, clock);
-    const double rssBefore = maxRssMB();
     for (auto _ : state) {
         if (!loader.loadFile(path))
             state.SkipWithError("the log did not load");
@@ -146,7 +140,6 @@ void LoadLog(benchmark::State& state)
     }
     state.counters["bytes"] = static_cast<double>(QFile(path).size());
     state.counters["GraphEvery"] = st.Live.GraphEvery;
-    state.counters["rss_growth_MB"] = maxRssMB() - rssBefore;
 }
 BENCHMARK(LoadLog)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
 
