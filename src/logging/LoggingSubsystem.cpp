@@ -28,7 +28,12 @@ LoggingSubsystem::LoggingSubsystem(const PageContext& context, const LoggingPart
         logger_.linkOpened();
     });
     connect(&events, &ShellEvents::boxIdentified, this, &LoggingSubsystem::offerDataTypes);
-    connect(&events, &ShellEvents::lineLost, &logger_, &DataLogger::linkLost);
+    // A lost line leaves the controls as a Close does; a logging run waits
+    // for the link.
+    connect(&events, &ShellEvents::lineLost, this, [this] {
+        setLoadSavedDataEnabled(true);
+        logger_.linkLost();
+    });
     connect(&events, &ShellEvents::linkClosed, this, [this] {
         stopLogging();
         setLoadSavedDataEnabled(true);

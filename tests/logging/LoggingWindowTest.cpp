@@ -166,6 +166,8 @@ TEST_F(LoggingWindowTest, LostLineShowsLoggingWaitingAndTheReopenStartsANewFile)
     QLabel* status = find<QLabel>("lblLogging");
     EXPECT_TRUE(status->text().endsWith("Waiting for the link to the box..."));
     EXPECT_NE(status->palette().color(QPalette::Window), QColor(0, 255, 0));
+    EXPECT_TRUE(window->state().LoggingActive);
+    EXPECT_TRUE(find<QPushButton>("LoadSavedData")->isEnabled());
     open();
     clock.advance(1300);
     graph->controller().GetMoreData();
