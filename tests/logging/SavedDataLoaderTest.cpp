@@ -4,7 +4,9 @@
 #include "logging/SavedDataLoader.h"
 #include <QProcess>
 #include <QSignalSpy>
+#include <charconv>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <sys/stat.h>
 
@@ -449,15 +451,24 @@ const CorpusCase corpus[] = {
          QFile f(p);
          if (!f.open(QIODevice::WriteOnly))
              return QString();
-         QByteArray t = Header;
+         f.write(Header);
+         // Row k: "k, d, t, k mod 1000, 21.5, 1.333", written straight into
+         // a reused buffer (the test builds 2 million of them).
+         std::vector<char> buf(1 << 20);
+         size_t used = 0;
          for (int k = 1; k <= 2000000; ++k) {
-             t += QByteArray::number(k) + ", d, t, " + QByteArray::number(k % 1000) + ", 21.5, 1.333\r\n";
-             if (t.size() > (1 << 20)) {
-                 f.write(t);
-                 t.clear();
+             if (used + 64 > buf.size()) {
+                 f.write(buf.data(), static_cast<qint64>(used));
+                 used = 0;
              }
+             char* p0 = buf.data() + used;
+             char* q = std::to_chars(p0, p0 + 16, k).ptr;
+             std::memcpy(q, ", d, t, ", 8);
+             q = std::to_chars(q + 8, q + 24, k % 1000).ptr;
+             std::memcpy(q, ", 21.5, 1.333\r\n", 15);
+             used += static_cast<size_t>(q + 15 - p0);
          }
-         f.write(t);
+         f.write(buf.data(), static_cast<qint64>(used));
          return p;
      },
      Expect::Loads, 10000, 0, 0,
