@@ -2,11 +2,13 @@
 //
 //   AppendOneLogLine: LogDataNow for one point of four ports, all data, high
 //     precision: the line is built, the file opened, appended to and closed.
-//   LoadLog100k: SavedDataLoader::loadFile on a log of 100,000 lines, four
-//     ports, all data, written with the program's own line format.
+//   LoadLog/100000, LoadLog/1000000: SavedDataLoader::loadFile on a log of
+//     10^5 and 10^6 lines, four ports, all data, high precision, written with
+//     the program's own line format (about 32 MB and 320 MB).
 //
-// KXU_BENCH_LOG_FILE names where the 100,000-line log is written (and kept);
-// scripts/bench-load-vs-pandas uses it to time pandas.read_csv on the same file.
+// KXU_BENCH_LOG_DIR names the folder the logs are written to (and kept, as
+// log100000.csv and log1000000.csv); scripts/bench-load-vs-pandas times
+// `wc -l` and pandas.read_csv on the very same files in the same run.
 #include "ScriptedDialogs.h"
 #include "ScriptedMessageDialog.h"
 #include "app/AppState.h"
@@ -20,6 +22,7 @@
 #include "logging/SavedDataLoader.h"
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -87,42 +90,49 @@ void AppendOneLogLine(benchmark::State& state)
 }
 BENCHMARK(AppendOneLogLine)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
 
-constexpr int LoadLines = 100000;
-
-// Writes the 100,000-line log once per run; returns its path.
-QString bigLog()
+// Writes the log of `lines` lines once per run; returns its path.
+QString bigLog(int lines)
 {
     static QTemporaryDir dir;
-    static QString path;
-    if (!path.isEmpty())
+    const QByteArray wanted = qgetenv("KXU_BENCH_LOG_DIR");
+    const QString folder = wanted.isEmpty() ? dir.path() : QString::fromLocal8Bit(wanted);
+    const QString path = folder + QStringLiteral("/log") + QString::number(lines) + QStringLiteral(".csv");
+    static QStringList written;
+    if (written.contains(path))
         return path;
-    const QByteArray wanted = qgetenv("KXU_BENCH_LOG_FILE");
-    path = wanted.isEmpty() ? dir.filePath(QStringLiteral("big.csv")) : QString::fromLocal8Bit(wanted);
+    written << path;
+    // KXU_BENCH_REUSE_LOGS: the logs of an earlier run are loaded as they are
+    // (so that a run's peak memory is the loader's own).
+    if (!qgetenv("KXU_BENCH_REUSE_LOGS").isEmpty() && QFileInfo::exists(path))
+        return path;
     QFile::remove(path);
     AppState st;
     setUpState(st, path);
     const LogLineFormat::Layout layout = LogLineFormat::layoutOf(st.loggingParts(), false);
-    QByteArray text = (LogLineFormat::headerBlock(st.loggingParts(), false) + LogLineFormat::legendLine(layout) + st.CrLf).toUtf8();
-    for (long long k = 0; k < LoadLines; ++k) {
+    QByteArray text =
+        (LogLineFormat::headerBlock(st.loggingParts(), false) + LogLineFormat::legendLine(layout) + st.CrLf).toUtf8();
+    const LogFileWriter::Result created = LogFileWriter::createNew(path, text);
+    text.clear();
+    for (long long k = 0; k < lines; ++k) {
         storePoint(st, k);
         text += (LogLineFormat::dataLine(st.Live.Data, st.Live.Data.Head, layout) + st.CrLf).toUtf8();
         if (text.size() > (4 << 20)) {
-            LogFileWriter::append(path, text);
+            LogFileWriter::append(path, created.id, text);
             text.clear();
         }
     }
-    LogFileWriter::append(path, text);
+    LogFileWriter::append(path, created.id, text);
     return path;
 }
 
-void LoadLog100k(benchmark::State& state)
+void LoadLog(benchmark::State& state)
 {
-    const QString path = bigLog();
+    const QString path = bigLog(static_cast<int>(state.range(0)));
     AppState st;
     SystemClock clock;
     ScriptedDialogs dialogs;
     ErrorReporter errors(st.VersionText, clock);
-    SavedDataLoader loader(st.loggingParts(), errors, dialogs, messages);
+    SavedDataLoader loader(st.loggingParts(), errors, dialogs, messages, clock);
     for (auto _ : state) {
         if (!loader.loadFile(path))
             state.SkipWithError("the log did not load");
@@ -131,7 +141,7 @@ void LoadLog100k(benchmark::State& state)
     state.counters["bytes"] = static_cast<double>(QFile(path).size());
     state.counters["GraphEvery"] = st.Live.GraphEvery;
 }
-BENCHMARK(LoadLog100k)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(LoadLog)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
 
 }
 

@@ -4,6 +4,7 @@
 #include "app/MainWindow.h"
 #include "link/PortMap.h"
 #include "link/QtSerialDevice.h"
+#include "logging/LogFileWriter.h"
 #include <QApplication>
 #include <QEvent>
 #include <QSettings>
@@ -48,6 +49,10 @@ bool stdinIsTerminal()
 
 int main(int argc, char** argv)
 {
+    // A file-size limit makes a log write fail (and the logger keep the line)
+    // instead of ending the program mid-line.
+    LogFileWriter::ignoreFileSizeLimitSignal();
+
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);

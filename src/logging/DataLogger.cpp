@@ -9,6 +9,7 @@
 #include "core/LocaleTexts.h"
 #include "core/MessageDialog.h"
 #include "core/RuntimeErrors.h"
+#include "live/LiveCommand.h"
 #include "logging/LogFileNaming.h"
 #include "logging/LogFileWriter.h"
 #include "logging/LogLineFormat.h"
@@ -20,6 +21,7 @@
 #include <QLocale>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -44,6 +46,10 @@ QString folderOf(const QString& path)
     return QFileInfo(QDir::fromNativeSeparators(path)).absolutePath();
 }
 
+// Tries of one write: the file, a new one for a replaced file, a new one
+// for a file held by another program.
+constexpr int FlushAttempts = 3;
+
 }
 
 DataLogger::DataLogger(const LoggingParts& parts, ErrorReporter& errors, Dialogs& dialogs,
@@ -53,9 +59,16 @@ DataLogger::DataLogger(const LoggingParts& parts, ErrorReporter& errors, Dialogs
       tmrLogData_(this)
 {
     controls_.txtFilename = st_.log.LogFilePath;
+    controls_.btnDataSelectEnabled[2] = unaveragedDelivered();
     status_.StartCaption = LoggingTexts::StartLogging;
-    dialogFolder_ = QDir::currentPath();
     connect(&tmrLogData_, &QTimer::timeout, this, &DataLogger::tmrLogData_Timer);
+}
+
+QString DataLogger::dialogFolder() const
+{
+    if (!dialogFolder_.isEmpty())
+        return dialogFolder_;
+    return st_.program.DataDir.isEmpty() ? QDir::currentPath() : st_.program.DataDir;
 }
 
 bool DataLogger::logsEveryPoint() const { return st_.log.LoggingActive && st_.log.LogWhen == 0; }
@@ -124,13 +137,99 @@ void DataLogger::refreshControls()
     emit controlsChanged();
 }
 
+// ---- the box and the link ----------------------------------------------------
+
+bool DataLogger::unaveragedDelivered() const
+{
+    return !st_.link.FirmwareShortForm && st_.link.FirmwareVersion >= UnaveragedFirmware;
+}
+
+void DataLogger::offerDataTypes()
+{
+    try {
+        const bool unaveraged = unaveragedDelivered();
+        controls_.btnDataSelectEnabled = {true, true, unaveraged};
+        if (!unaveraged && controls_.btnDataSelect == 2) {
+            if (st_.log.LoggingActive && logUnaveraged_)
+                stopForMissingDataType();
+            controls_.btnDataSelect = 1;
+            st_.log.DataMode = 1;
+        }
+        emit controlsChanged();
+    } catch (const std::exception& e) {
+        errors_.report(QStringLiteral("offerDataTypes"), describeFailure(e));
+    }
+}
+
+void DataLogger::stopForMissingDataType()
+{
+    finishLogging(false);
+    logUnaveraged_ = false;
+    status_.lblLoggingVisible = true;
+    status_.lblLoggingText += st_.program.CrLf + LoggingTexts::LoggingStoppedUnaveraged;
+    emit statusChanged();
+    messageDialog_().Display(LoggingTexts::LoggingErrorTitle, LoggingTexts::LoggingStoppedUnaveraged,
+                             MessageDialogMode::Notice);
+}
+
+void DataLogger::linkLost()
+{
+    if (!st_.log.LoggingActive)
+        return;
+    waitingForLink_ = true;
+    showRunningStatus();
+}
+
+void DataLogger::linkOpened()
+{
+    if (!st_.log.LoggingActive)
+        return;
+    waitingForLink_ = false;
+    newFileDue_ = true;
+    showRunningStatus();
+}
+
+void DataLogger::clearAllGraphsStarted()
+{
+    timerHeldByClear_ = tmrLogData_.isActive();
+    tmrLogData_.stop();
+    // The clear keeps FirstTick: once a point has been stamped the stamps go
+    // on from the same zero.
+    timeZeroBeforeClear_ = st_.live.Live.FirstTick != 0 ? st_.live.Live.TimeZeroText : QString();
+}
+
+void DataLogger::clearAllGraphsFinished()
+{
+    if (!timeZeroBeforeClear_.isEmpty())
+        st_.live.Live.TimeZeroText = timeZeroBeforeClear_;
+    timeZeroBeforeClear_.clear();
+    if (timerHeldByClear_ && st_.log.LoggingActive)
+        tmrLogData_.start();
+    timerHeldByClear_ = false;
+}
+
 // ---- Start / Stop ------------------------------------------------------------
 
 QString DataLogger::runningText() const
 {
-    return (logUnaveraged_ ? LoggingTexts::LoggingRawToFile : LoggingTexts::LoggingToFile)
-        + QString::number(numFiles_) + QStringLiteral("...") + st_.program.CrLf
-        + QString::number(pointsLogged_) + LoggingTexts::PointsSoFar;
+    QString text = (logUnaveraged_ ? LoggingTexts::LoggingRawToFile : LoggingTexts::LoggingToFile)
+        + QString::number(numFiles_) + QStringLiteral("...") + st_.program.CrLf + QString::number(pointsLogged_)
+        + LoggingTexts::PointsSoFar;
+    if (!failing_.isEmpty())
+        text += st_.program.CrLf + LoggingTexts::WriteFailing + failing_ + QStringLiteral(", ")
+            + QString::number(pending_.size()) + LoggingTexts::LinesWaiting;
+    if (waitingForLink_)
+        text += st_.program.CrLf + LoggingTexts::WaitingForLink;
+    return text;
+}
+
+void DataLogger::showRunningStatus()
+{
+    status_.lblLoggingText = runningText();
+    status_.lblLoggingColour = waitingForLink_ ? LoggingTexts::ColourWaiting
+        : !failing_.isEmpty()                  ? LoggingTexts::ColourFailing
+                                               : LoggingTexts::ColourLogging;
+    emit statusChanged();
 }
 
 QString DataLogger::finishedText() const
@@ -144,13 +243,20 @@ QString DataLogger::finishedText() const
 void DataLogger::finishLogging(bool hideStatus)
 {
     tmrLogData_.stop();
-    // Lines still waiting for a writable file get a last chance.
-    if (!pending_.isEmpty() && !flushPending())
-        errors_.report(QStringLiteral("LogDataNow"),
-                       LoggingTexts::LinesDropped + QString::number(pending_.size()),
-                       st_.log.LogFilePath);
-    pending_.clear();
+    // Lines still waiting for a writable file get a last chance, then a file
+    // of their own.
+    if (!pending_.isEmpty())
+        flushPending();
+    if (!pending_.isEmpty() && !rescueLines(pending_.size())) {
+        droppedLines_ += pending_.size();
+        pending_.clear();
+    }
+    reportUnwrittenLines();
     st_.log.LoggingActive = false;
+    waitingForLink_ = false;
+    newFileDue_ = false;
+    failing_.clear();
+    fileReady_ = false;
     status_.StartCaption = LoggingTexts::StartLogging;
     if (hideStatus) {
         status_.lblLoggingVisible = false;
@@ -244,26 +350,48 @@ void DataLogger::Start_Click()
                              MsgButtons::Ok, MsgIcon::None);
             return;
         }
+        // A data type the box does not deliver would give a file without lines.
+        if (controls_.btnDataSelect == 2 && !unaveragedDelivered()) {
+            showLoggingError(LoggingTexts::UnaveragedNotDelivered);
+            return;
+        }
 
         for (int p = 1; p <= 4; ++p)
             st_.live.PortActive[static_cast<size_t>(p)] = controls_.Port[static_cast<size_t>(p)] ? 1 : 0;
-        st_.log.LogFilePath = controls_.txtFilename;
+        const QString typed = controls_.txtFilename;
+        st_.log.LogFilePath = typed;
 
         st_.log.DataMode = controls_.btnDataSelect == 0 ? 0 : 1;
         logUnaveraged_ = controls_.btnDataSelect == 2;
         st_.log.LogWhen = controls_.cboxWhen;
-        st_.log.LoggingActive = true;
         pending_.clear();
         failureReported_ = false;
+        failing_.clear();
+        waitingForLink_ = false;
+        newFileDue_ = false;
+        rescuePath_.clear();
+        rescuedLines_ = 0;
         droppedLines_ = 0;
         pointsLogged_ = 0;
+
+        // The file must be there before logging counts as started.
+        const LogFileWriter::Result created = newDataFile();
+        if (!created.ok) {
+            const QString tried = st_.log.LogFilePath;
+            showFilename(typed);
+            dialogs_.message(st_.program.ProgramName,
+                             LoggingTexts::CannotCreateLogFile + tried + st_.program.CrLf + QStringLiteral("(")
+                                 + created.description + QStringLiteral(")") + st_.program.CrLf
+                                 + LoggingTexts::FolderMissing2,
+                             MsgButtons::Ok, MsgIcon::Warning);
+            logUnaveraged_ = false;
+            return;
+        }
+        st_.log.LoggingActive = true;
 
         status_.lblLoggingColour = LoggingTexts::ColourLogging;
         status_.lblLoggingText = (logUnaveraged_ ? LoggingTexts::LoggingRawToFile : LoggingTexts::LoggingToFile)
             + QString::number(numFiles_) + QStringLiteral("...") + st_.program.CrLf;
-
-        if (PrepDataFile())
-            SaveLegend(0);
 
         int n = 0;
         if (controls_.AlsoSave) {
@@ -312,7 +440,7 @@ void DataLogger::saveExistingData()
         }
     }
     if (n > 0) {
-        const LogFileWriter::Result r = LogFileWriter::append(st_.log.LogFilePath, bytes);
+        const LogFileWriter::Result r = LogFileWriter::append(st_.log.LogFilePath, fileId_, bytes);
         if (!r.ok) {
             errors_.report(QStringLiteral("Start_Click"), r.description, st_.log.LogFilePath);
             n = 0;
@@ -324,26 +452,54 @@ void DataLogger::saveExistingData()
 
 // ---- files -------------------------------------------------------------------
 
+LogFileWriter::Result DataLogger::prepDataFile()
+{
+    fileReady_ = false;
+    const QByteArray header = LogLineFormat::headerBlock(st_, logUnaveraged_).toUtf8();
+    QString name = LogFileNaming::freeStampedName(st_.log.LogFilePath, clock_.now(), &LogFileWriter::nameTaken);
+    LogFileWriter::Result r;
+    // The name can be taken between the look and the creation; never replace it.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        showFilename(name);
+        r = LogFileWriter::createNew(name, header);
+        if (r.ok || !r.exists)
+            break;
+        name = LogFileNaming::freeStampedName(name, clock_.now(), &LogFileWriter::nameTaken);
+    }
+    if (r.ok)
+        fileId_ = r.id;
+    return r;
+}
+
+LogFileWriter::Result DataLogger::saveLegend(int flag)
+{
+    const QString line =
+        flag != 0 ? QString() : LogLineFormat::legendLine(LogLineFormat::layoutOf(st_, logUnaveraged_));
+    return LogFileWriter::append(st_.log.LogFilePath, fileId_, (line + st_.program.CrLf).toUtf8());
+}
+
+LogFileWriter::Result DataLogger::newDataFile()
+{
+    LogFileWriter::Result r = prepDataFile();
+    if (!r.ok)
+        return r;
+    r = saveLegend(0);
+    if (!r.ok) {
+        // A file without its legend would not load: it goes again.
+        QFile::remove(st_.log.LogFilePath);
+        return r;
+    }
+    fileReady_ = true;
+    return r;
+}
+
 bool DataLogger::PrepDataFile()
 {
     try {
-        const QByteArray header = LogLineFormat::headerBlock(st_, logUnaveraged_).toUtf8();
-        QString name = LogFileNaming::freeStampedName(st_.log.LogFilePath, clock_.now(),
-                                                      &LogFileWriter::nameTaken);
-        LogFileWriter::Result r;
-        // The name can be taken between the look and the creation; never replace it.
-        for (int attempt = 0; attempt < 3; ++attempt) {
-            showFilename(name);
-            r = LogFileWriter::createNew(name, header);
-            if (r.ok || !r.exists)
-                break;
-            name = LogFileNaming::freeStampedName(name, clock_.now(), &LogFileWriter::nameTaken);
-        }
-        if (!r.ok) {
-            errors_.report(QStringLiteral("PrepDataFile"), r.description, name);
-            return false;
-        }
-        return true;
+        const LogFileWriter::Result r = prepDataFile();
+        if (!r.ok)
+            errors_.report(QStringLiteral("PrepDataFile"), r.description, st_.log.LogFilePath);
+        return r.ok;
     } catch (const std::exception& e) {
         errors_.report(QStringLiteral("PrepDataFile"), describeFailure(e));
         return false;
@@ -353,13 +509,12 @@ bool DataLogger::PrepDataFile()
 bool DataLogger::SaveLegend(int flag)
 {
     try {
-        const QString line = flag != 0 ? QString()
-                                       : LogLineFormat::legendLine(LogLineFormat::layoutOf(st_, logUnaveraged_));
-        const LogFileWriter::Result r = LogFileWriter::append(st_.log.LogFilePath, (line + st_.program.CrLf).toUtf8());
+        const LogFileWriter::Result r = saveLegend(flag);
         if (!r.ok) {
             errors_.report(QStringLiteral("SaveLegend"), r.description, st_.log.LogFilePath);
             return false;
         }
+        fileReady_ = flag == 0;
         return true;
     } catch (const std::exception& e) {
         errors_.report(QStringLiteral("SaveLegend"), describeFailure(e));
@@ -377,12 +532,6 @@ QString DataLogger::ConstructSaveLine(int i, bool unaveraged)
     }
 }
 
-bool DataLogger::rollOverFile()
-{
-    st_.log.LogFilePath = LogFileNaming::cutStamp(st_.log.LogFilePath);
-    return PrepDataFile() && SaveLegend(0);
-}
-
 // ---- writing lines -----------------------------------------------------------
 
 QString DataLogger::failureDetails(const QString& description) const
@@ -392,69 +541,143 @@ QString DataLogger::failureDetails(const QString& description) const
         + QString::number(stopLogLimitSec_);
 }
 
+bool DataLogger::rescueLines(int count)
+{
+    count = std::min(count, static_cast<int>(pending_.size()));
+    if (count <= 0)
+        return true;
+    std::vector<QByteArray> lines;
+    lines.reserve(static_cast<size_t>(count));
+    for (int k = 0; k < count; ++k)
+        lines.push_back((pending_[k] + st_.program.CrLf).toUtf8());
+
+    bool saved = false;
+    if (!rescuePath_.isEmpty())
+        saved = LogFileWriter::appendLines(rescuePath_, rescueId_, lines).ok;
+    if (!saved) {
+        // A file of its own, with a header and legend so that it loads like a
+        // log: in the log's folder, else the data directory, else the
+        // system's temporary folder (often another disk).
+        const QString base = QFileInfo(LogFileNaming::cutStamp(st_.log.LogFilePath)).completeBaseName()
+            + LoggingTexts::RescueSuffix + LoggingTexts::CsvExtension;
+        const QByteArray head = (LogLineFormat::headerBlock(st_, logUnaveraged_)
+                                 + LogLineFormat::legendLine(LogLineFormat::layoutOf(st_, logUnaveraged_))
+                                 + st_.program.CrLf)
+                                    .toUtf8();
+        QStringList folders;
+        for (const QString& f : {folderOf(st_.log.LogFilePath), st_.program.DataDir, QDir::tempPath()})
+            if (!f.isEmpty() && !folders.contains(f))
+                folders << f;
+        for (const QString& folder : folders) {
+            const QString name =
+                LogFileNaming::freeStampedName(QDir(folder).filePath(base), clock_.now(), &LogFileWriter::nameTaken);
+            const LogFileWriter::Result c = LogFileWriter::createNew(name, head);
+            if (!c.ok)
+                continue;
+            if (LogFileWriter::appendLines(name, c.id, lines).ok) {
+                rescuePath_ = name;
+                rescueId_ = c.id;
+                saved = true;
+                break;
+            }
+            QFile::remove(name);
+        }
+    }
+    if (!saved)
+        return false;
+    pending_.erase(pending_.begin(), pending_.begin() + count);
+    rescuedLines_ += count;
+    return true;
+}
+
 void DataLogger::keepPendingBounded()
 {
     const int excess = pending_.size() - MaxPendingLines;
     if (excess <= 0)
         return;
+    // Half of the waiting lines at a time, so the file is not opened per line.
+    if (rescueLines(std::max(excess, MaxPendingLines / 2)))
+        return;
     pending_.erase(pending_.begin(), pending_.begin() + excess);
-    if (droppedLines_ == 0)
-        errors_.report(QStringLiteral("LogDataNow"),
-                       LoggingTexts::LinesDropped + QString::number(excess), st_.log.LogFilePath);
     droppedLines_ += excess;
+}
+
+void DataLogger::reportUnwrittenLines()
+{
+    if (rescuedLines_ > 0)
+        errors_.report(QStringLiteral("LogDataNow"),
+                       QString::number(rescuedLines_) + LoggingTexts::LinesRescued + rescuePath_,
+                       st_.log.LogFilePath);
+    if (droppedLines_ > 0)
+        errors_.report(QStringLiteral("LogDataNow"), LoggingTexts::LinesDropped + QString::number(droppedLines_),
+                       st_.log.LogFilePath);
+    rescuedLines_ = 0;
+    droppedLines_ = 0;
+}
+
+void DataLogger::writeFailed(const LogFileWriter::Result& r)
+{
+    if (!failureReported_) {
+        errors_.report(QStringLiteral("LogDataNow"), failureDetails(r.description), st_.log.LogFilePath);
+        failureReported_ = true;
+    }
+    failing_ = r.description;
+    keepPendingBounded();
 }
 
 bool DataLogger::flushPending()
 {
     if (pending_.isEmpty())
         return true;
-    auto writePending = [this]() {
-        QByteArray bytes;
-        // A file that vanished (or was never written) gets its header and
-        // legend again, so every file stays readable on its own.
-        if (LogFileWriter::fileLength(st_.log.LogFilePath) == 0) {
-            const LogLineFormat::Layout layout = LogLineFormat::layoutOf(st_, logUnaveraged_);
-            bytes += (LogLineFormat::headerBlock(st_, logUnaveraged_) + LogLineFormat::legendLine(layout)
-                      + st_.program.CrLf)
-                         .toUtf8();
+    bool rolledForDenial = false;
+    bool renewedForReplacement = false;
+    for (int attempt = 0; attempt < FlushAttempts && !pending_.isEmpty(); ++attempt) {
+        if (!fileReady_) {
+            const LogFileWriter::Result c = newDataFile();
+            if (!c.ok) {
+                writeFailed(c);
+                return false;
+            }
+            if (rolledForDenial)
+                errors_.report(QStringLiteral("LogDataNow"), LoggingTexts::PermissionDeniedRollover,
+                               st_.log.LogFilePath);
+            if (renewedForReplacement)
+                errors_.report(QStringLiteral("LogDataNow"), LoggingTexts::FileReplaced, st_.log.LogFilePath);
         }
+        std::vector<QByteArray> lines;
+        lines.reserve(static_cast<size_t>(pending_.size()));
         for (const QString& line : pending_)
-            bytes += (line + st_.program.CrLf).toUtf8();
-        return LogFileWriter::append(st_.log.LogFilePath, bytes);
-    };
-
-    LogFileWriter::Result r = writePending();
-    if (!r.ok && r.permissionDenied) {
-        // The file is held by another program: one new file, one more try.
-        if (rollOverFile()) {
-            r = writePending();
-            errors_.report(QStringLiteral("LogDataNow"), LoggingTexts::PermissionDeniedRollover,
-                           st_.log.LogFilePath);
-        } else {
-            r.ok = false;
-            r.description = RuntimeError::PermissionDenied;
+            lines.push_back((line + st_.program.CrLf).toUtf8());
+        const LogFileWriter::Result r = LogFileWriter::appendLines(st_.log.LogFilePath, fileId_, lines);
+        if (r.linesWritten > 0) {
+            pending_.erase(pending_.begin(), pending_.begin() + r.linesWritten);
+            dataLogLineCnt_ += r.linesWritten;
+            pointsLogged_ += r.linesWritten;
+            status_.FileSizeText = QString::number(r.size);
         }
-    }
-    if (r.ok) {
-        const int n = pending_.size();
-        dataLogLineCnt_ += n;
-        pointsLogged_ += n;
-        status_.FileSizeText = QString::number(r.size);
-        pending_.clear();
-        failureReported_ = false;
-        if (droppedLines_ > 0) {
-            errors_.report(QStringLiteral("LogDataNow"), LoggingTexts::LinesDropped + QString::number(droppedLines_),
-                           st_.log.LogFilePath);
-            droppedLines_ = 0;
+        if (r.ok) {
+            failureReported_ = false;
+            failing_.clear();
+            return true;
         }
-        return true;
+        if ((r.replaced || r.missing) && !renewedForReplacement) {
+            // Never through the name into whatever is there now: a new file.
+            renewedForReplacement = true;
+            fileReady_ = false;
+            st_.log.LogFilePath = LogFileNaming::cutStamp(st_.log.LogFilePath);
+            continue;
+        }
+        if (r.permissionDenied && !rolledForDenial) {
+            // The file is held by another program: one new file, one more try.
+            rolledForDenial = true;
+            fileReady_ = false;
+            st_.log.LogFilePath = LogFileNaming::cutStamp(st_.log.LogFilePath);
+            continue;
+        }
+        writeFailed(r);
+        return false;
     }
-    if (!failureReported_) {
-        errors_.report(QStringLiteral("LogDataNow"), failureDetails(r.description), st_.log.LogFilePath);
-        failureReported_ = true;
-    }
-    keepPendingBounded();
-    return false;
+    return pending_.isEmpty();
 }
 
 void DataLogger::LogDataNow()
@@ -464,8 +687,17 @@ void DataLogger::LogDataNow()
             logStartDate_ = clock_.now();
             dataLogLineCnt_ = 0;
         }
-        if (dataLogLineCnt_ >= rolloverPoint_) {
-            rollOverFile();
+        if (logUnaveraged_
+            && (!unaveragedDelivered() || st_.live.Live.Data.Ports[1].ConcU.empty())) {
+            stopForMissingDataType();
+            return;
+        }
+        if (newFileDue_ || dataLogLineCnt_ >= rolloverPoint_) {
+            // Rollover, or the first line after the link was opened again.
+            // A file that cannot be made now is made by the write below.
+            newFileDue_ = false;
+            st_.log.LogFilePath = LogFileNaming::cutStamp(st_.log.LogFilePath);
+            newDataFile();
             numFiles_ += 1;
             dataLogLineCnt_ = 0;
         }
@@ -473,14 +705,13 @@ void DataLogger::LogDataNow()
         if (!line.isEmpty())
             pending_.push_back(line);
         flushPending();
-        status_.lblLoggingText = runningText();
+        showRunningStatus();
 
         if (stopLogLimitSec_ != 0 && logStartDate_.secsTo(clock_.now()) >= stopLogLimitSec_) {
             finishLogging(false);
             logUnaveraged_ = false;
             return;
         }
-        emit statusChanged();
     } catch (const std::exception& e) {
         errors_.report(QStringLiteral("LogDataNow"), failureDetails(describeFailure(e)));
     }
@@ -490,7 +721,8 @@ void DataLogger::tmrLogData_Timer()
 {
     try {
         const bool paused = pauseGraphChecked_ && pauseGraphChecked_();
-        if (tmrLogData_.interval() <= FiveMinuteLoggingTick && !paused && st_.log.LoggingActive) {
+        if (tmrLogData_.interval() <= FiveMinuteLoggingTick && !paused && st_.log.LoggingActive
+            && !waitingForLink_) {
             const bool commError = commErrorShown_ && commErrorShown_();
             if (st_.live.Live.InitYet && !commError)
                 LogDataNow();
@@ -513,7 +745,7 @@ void DataLogger::Browse_Click()
 {
     try {
         const QString filter = st_.program.ModelName + QStringLiteral(" CSV Data File (*.csv);;All files (*.*)");
-        const QString path = dialogs_.saveFileName(QStringLiteral("Save As"), dialogFolder_, filter);
+        const QString path = dialogs_.saveFileName(QStringLiteral("Save As"), dialogFolder(), filter);
         if (path.isEmpty())
             return;
         if (QFileInfo::exists(path)) {
@@ -522,7 +754,8 @@ void DataLogger::Browse_Click()
                                                  MsgButtons::OkCancel, MsgIcon::Warning);
             if (a != MsgAnswer::Ok)
                 return;
-            QFile::remove(path);
+            // Logging writes a newly stamped name, never the chosen one: the
+            // file that is there stays.
         }
         showFilename(path);
         dialogFolder_ = folderOf(path);

@@ -1,5 +1,6 @@
 #pragma once
 #include "live/PointLogger.h"
+#include "logging/LogFileWriter.h"
 #include "logging/LoggingState.h"
 #include <QDateTime>
 #include <QObject>
@@ -23,6 +24,7 @@ struct LoggingControls {
     QString txtStopLogTmr = QStringLiteral("0");
     int cboxWhen = 0;                              // index into the six intervals
     int btnDataSelect = 1;                         // 0 basic, 1 all, 2 unaveraged
+    std::array<bool, 3> btnDataSelectEnabled{true, true, false};   // the types the box delivers
     bool AlsoSave = false;
     std::array<bool, 5> Port{false, true, true, true, true};   // Port1..Port4
 };
@@ -31,7 +33,7 @@ struct LoggingControls {
 struct LoggingStatus {
     QString StartCaption;
     QString lblLoggingText;            // lines separated by CR LF
-    QString lblLoggingColour;          // "#00FF00" logging, "#FF0000" stopped
+    QString lblLoggingColour;          // "#00FF00" logging, "#FF0000" stopped, else waiting or failing
     bool lblLoggingVisible = false;
     bool lblFilesizeVisible = false;
     QString FileSizeText;
@@ -42,8 +44,10 @@ struct LoggingStatus {
 // Data logging: validates the settings, writes stamped CSV files with a
 // header and legend, appends one line per logged point (every point or on
 // tmrLogData), rolls over to a new file after RolloverPoint lines and stops
-// after the time limit. Lines that cannot be written are kept and written
-// with the next line, so none is lost.
+// after the time limit. A run writes only into the files it created. Lines
+// that cannot be written wait and go out oldest first as soon as the file
+// takes them; those still waiting when logging stops are saved in a file of
+// their own that the error report names.
 class DataLogger : public QObject, public PointLogger {
     Q_OBJECT
 public:
@@ -90,6 +94,19 @@ public:
 
     // The link was closed: logging stops and its controls come back.
     void stopLogging();
+    // The line to the box was lost: logging waits for the link.
+    void linkLost();
+    // A box answered on a newly opened link. A run that goes on continues in
+    // a new file: the graph reset of the open starts the stamps again from a
+    // new time zero, and the box may be another one.
+    void linkOpened();
+    // The box's firmware identity was read: offer the data types it delivers;
+    // a run of a type it does not deliver stops with a message.
+    void offerDataTypes();
+    // "Clear All Graphs" runs: the logging timer is held, and the time zero
+    // the stamps count from (kept by the clear) stays the header's time zero.
+    void clearAllGraphsStarted();
+    void clearAllGraphsFinished();
     // The logging page is being shown: its controls from the stored state.
     void refreshControls();
 
@@ -108,8 +125,9 @@ public:
     int PointsLogged() const { return pointsLogged_; }
     bool LogUnaveraged() const { return logUnaveraged_; }
     int pendingLines() const { return pending_.size(); }
-    // The folder the file dialogs start in.
-    QString dialogFolder() const { return dialogFolder_; }
+    // The folder the file dialogs start in: the data directory until a file
+    // was chosen.
+    QString dialogFolder() const;
     void setDialogFolder(const QString& folder) { dialogFolder_ = folder; }
 
 signals:
@@ -120,14 +138,27 @@ private:
     bool validateSettings();
     void showLoggingError(const QString& message);
     void finishLogging(bool hideStatus);
+    void stopForMissingDataType();
     void saveExistingData();
     QString runningText() const;
     QString finishedText() const;
-    // Writes the pending lines to the current file; on "Permission denied"
-    // rolls over once. Returns true when nothing is left pending.
+    void showRunningStatus();
+    bool unaveragedDelivered() const;
+    // Header (PrepDataFile) and legend (SaveLegend) of a new file of the run;
+    // the file becomes the one lines go to. Not reported.
+    LogFileWriter::Result prepDataFile();
+    LogFileWriter::Result saveLegend(int flag);
+    LogFileWriter::Result newDataFile();
+    // Writes the waiting lines, oldest first, as far as the file takes them;
+    // rolls over once for a file held by another program and starts a new
+    // file for one that was removed or replaced. True when none is left.
     bool flushPending();
-    bool rollOverFile();
+    void writeFailed(const LogFileWriter::Result& r);
+    // Saves the `count` oldest waiting lines in the run's rescue file; false
+    // when no folder takes them.
+    bool rescueLines(int count);
     void keepPendingBounded();
+    void reportUnwrittenLines();
     QString failureDetails(const QString& description) const;
 
     LoggingParts st_;
@@ -150,7 +181,18 @@ private:
     int numFiles_ = 1;
     int pointsLogged_ = 0;
     bool logUnaveraged_ = false;
-    QStringList pending_;          // lines not yet in the file, oldest first
-    bool failureReported_ = false; // the current run of write failures was reported
+
+    LogFileWriter::FileId fileId_;   // the file this run writes into
+    bool fileReady_ = false;         // it exists with its header and legend
+    QStringList pending_;            // lines not yet in the file, oldest first
+    bool failureReported_ = false;   // the current run of write failures was reported
+    QString failing_;                // what fails while lines cannot be written
+    bool waitingForLink_ = false;    // the line was lost while logging
+    bool newFileDue_ = false;        // the link was opened again while logging
+    QString rescuePath_;             // where lines that could not wait went
+    LogFileWriter::FileId rescueId_;
+    int rescuedLines_ = 0;
     int droppedLines_ = 0;
+    bool timerHeldByClear_ = false;
+    QString timeZeroBeforeClear_;
 };

@@ -1,6 +1,7 @@
 #include "logging/LogFileNaming.h"
 #include "logging/LoggingTexts.h"
 #include <QLocale>
+#include <QRegularExpression>
 
 namespace LogFileNaming {
 
@@ -14,17 +15,26 @@ QString withCsv(const QString& path)
     return path.endsWith(LoggingTexts::CsvExtension) ? path : path + LoggingTexts::CsvExtension;
 }
 
-bool carriesStamp(const QString& path)
+int stampedSuffixLength(const QString& path)
 {
-    return path.size() >= StampedSuffixLength
-        && path.mid(path.size() - 13, 2) == QLatin1String("20");
+    static const QRegularExpression counted(QStringLiteral("_\\d\\d[A-Z][a-z][a-z]\\d{4}_\\d{4}_\\d+\\.csv$"));
+    const QRegularExpressionMatch m = counted.match(path);
+    if (m.hasMatch())
+        return static_cast<int>(m.capturedLength());
+    if (path.size() >= StampedSuffixLength && path.mid(path.size() - 13, 2) == QLatin1String("20"))
+        return StampedSuffixLength;
+    return 0;
 }
+
+bool carriesStamp(const QString& path) { return stampedSuffixLength(path) > 0; }
 
 QString cutStamp(const QString& path)
 {
-    if (path.size() < StampedSuffixLength)
+    const int n = stampedSuffixLength(path);
+    const int cut = n > 0 ? n : StampedSuffixLength;
+    if (path.size() < cut)
         return withCsv(path);
-    return path.left(path.size() - StampedSuffixLength) + LoggingTexts::CsvExtension;
+    return path.left(path.size() - cut) + LoggingTexts::CsvExtension;
 }
 
 QString freeStampedName(const QString& path, const QDateTime& when,
@@ -33,15 +43,10 @@ QString freeStampedName(const QString& path, const QDateTime& when,
     QString name = withCsv(path);
     if (carriesStamp(name))
         name = cutStamp(name);
-    const QString base = name.left(name.size() - LoggingTexts::CsvExtension.size());
-    QDateTime t = when;
-    QString candidate = base + stamp(t) + LoggingTexts::CsvExtension;
-    // A day of minutes is far more than any run can need; the bound only
-    // keeps a broken `taken` from spinning forever.
-    for (int i = 0; i < 24 * 60 && taken(candidate); ++i) {
-        t = t.addSecs(60);
-        candidate = base + stamp(t) + LoggingTexts::CsvExtension;
-    }
+    const QString stamped = name.left(name.size() - LoggingTexts::CsvExtension.size()) + stamp(when);
+    QString candidate = stamped + LoggingTexts::CsvExtension;
+    for (int n = FirstCounter; n <= MaxCounter && taken(candidate); ++n)
+        candidate = stamped + QLatin1Char('_') + QString::number(n) + LoggingTexts::CsvExtension;
     return candidate;
 }
 

@@ -1,58 +1,65 @@
 #include "logging/LogFileWriter.h"
-#include "core/RuntimeErrors.h"
 #include <QFile>
 #include <QFileInfo>
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
-#include <cstring>
+#include <csignal>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
 
 namespace LogFileWriter {
+
+namespace {
+
+Result failed(const LogWriteFailure& f)
+{
+    Result r;
+    r.fail(f);
+    return r;
+}
+
+Result replacedFile()
+{
+    Result r;
+    r.replaced = true;
+    r.missing = false;
+    r.description = QStringLiteral("The log file was replaced by another file");
+    return r;
+}
+
+}
 
 #ifdef Q_OS_UNIX
 namespace {
 
-Result failure(int err)
+int openFile(const QString& path, int flags)
 {
-    Result r;
-    switch (err) {
-    case EACCES:
-    case EPERM:
-    case EROFS:
-    case ETXTBSY:
-        r.permissionDenied = true;
-        r.description = RuntimeError::PermissionDenied;
-        break;
-    case ENOSPC:
-#ifdef EDQUOT
-    case EDQUOT:
-#endif
-        r.description = RuntimeError::DiskFull;
-        break;
-    case ENOENT:
-    case ENOTDIR:
-        r.description = RuntimeError::PathNotFound;
-        break;
-    case EIO:
-        r.description = RuntimeError::DeviceIOError;
-        break;
-    case EEXIST:
-        r.exists = true;
-        r.description = QString::fromLocal8Bit(std::strerror(err));
-        break;
-    default:
-        r.description = QString::fromLocal8Bit(std::strerror(err));
-        break;
-    }
-    return r;
+    const QByteArray native = QFile::encodeName(path);
+    int fd;
+    do {
+        // O_NONBLOCK: a FIFO put in the file's place must not hang the program.
+        fd = ::open(native.constData(), flags | O_CLOEXEC | O_NONBLOCK, 0666);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
 }
 
-// Writes all bytes to fd; on failure cuts the file back to `keep` bytes.
-Result writeAll(int fd, const QByteArray& bytes, off_t keep)
+FileId idOf(const struct stat& st)
+{
+    FileId id;
+    id.device = static_cast<quint64>(st.st_dev);
+    id.number = static_cast<quint64>(st.st_ino);
+    id.known = true;
+    return id;
+}
+
+// Writes all bytes; on failure cuts the file back to `keep` bytes and returns errno.
+int writeAll(int fd, const QByteArray& bytes, off_t keep)
 {
     const char* p = bytes.constData();
     qsizetype left = bytes.size();
@@ -65,115 +72,193 @@ Result writeAll(int fd, const QByteArray& bytes, off_t keep)
             if (::ftruncate(fd, keep) != 0) {
                 // Nothing more can be done about the partial line.
             }
-            ::close(fd);
-            return failure(err);
+            return err;
         }
         p += n;
         left -= n;
     }
-    struct stat st {};
-    const bool sized = ::fstat(fd, &st) == 0;
-    if (::close(fd) != 0) {
-        const int err = errno;
-        return failure(err);
-    }
-    Result r;
-    r.ok = true;
-    r.size = sized ? static_cast<qint64>(st.st_size) : 0;
-    return r;
+    return 0;
 }
 
-int openFile(const QString& path, int flags)
+// Opens `path` for appending when it still is the file `id`; fd < 0 with the
+// result filled in otherwise.
+int openSameFile(const QString& path, const FileId& id, Result& r)
 {
-    const QByteArray native = QFile::encodeName(path);
-    int fd;
-    do {
-        fd = ::open(native.constData(), flags | O_CLOEXEC, 0666);
-    } while (fd < 0 && errno == EINTR);
+    const int fd = openFile(path, O_WRONLY | O_APPEND);
+    if (fd < 0) {
+        r.fail(LogWriteErrors::fromPosix(errno));
+        return -1;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        r.fail(LogWriteErrors::fromPosix(errno));
+        ::close(fd);
+        return -1;
+    }
+    if (!S_ISREG(st.st_mode) || (id.known && (idOf(st).device != id.device || idOf(st).number != id.number))) {
+        r = replacedFile();
+        ::close(fd);
+        return -1;
+    }
     return fd;
 }
 
+off_t sizeOf(int fd)
+{
+    struct stat st {};
+    return ::fstat(fd, &st) == 0 ? st.st_size : 0;
 }
 
-Result append(const QString& path, const QByteArray& bytes)
-{
-    const int fd = openFile(path, O_WRONLY | O_APPEND | O_CREAT);
-    if (fd < 0)
-        return failure(errno);
-    struct stat st {};
-    const off_t keep = ::fstat(fd, &st) == 0 ? st.st_size : 0;
-    return writeAll(fd, bytes, keep);
 }
 
 Result createNew(const QString& path, const QByteArray& bytes)
 {
     const int fd = openFile(path, O_WRONLY | O_CREAT | O_EXCL);
     if (fd < 0)
-        return failure(errno);
-    return writeAll(fd, bytes, 0);
+        return failed(LogWriteErrors::fromPosix(errno));
+    Result r;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0)
+        r.id = idOf(st);
+    const int err = writeAll(fd, bytes, 0);
+    const int closeErr = ::close(fd) != 0 ? errno : 0;
+    if (err != 0 || closeErr != 0) {
+        // Only the name just created goes: a half-written header is no log.
+        ::unlink(QFile::encodeName(path).constData());
+        return failed(LogWriteErrors::fromPosix(err != 0 ? err : closeErr));
+    }
+    r.ok = true;
+    r.size = bytes.size();
+    return r;
+}
+
+Result appendLines(const QString& path, const FileId& id, const std::vector<QByteArray>& lines)
+{
+    Result r;
+    const int fd = openSameFile(path, id, r);
+    if (fd < 0)
+        return r;
+    off_t size = sizeOf(fd);
+    int err = 0;
+    for (const QByteArray& line : lines) {
+        err = writeAll(fd, line, size);
+        if (err != 0)
+            break;
+        size += line.size();
+        ++r.linesWritten;
+    }
+    const int closeErr = ::close(fd) != 0 ? errno : 0;
+    r.size = static_cast<qint64>(size);
+    if (err != 0 || closeErr != 0) {
+        const int written = r.linesWritten;
+        r.fail(LogWriteErrors::fromPosix(err != 0 ? err : closeErr));
+        r.linesWritten = written;
+        return r;
+    }
+    r.ok = true;
+    return r;
 }
 
 #else
 
 namespace {
-Result failure(const QFile& f)
+
+// What a failed QFile operation means; on Windows the system's own code
+// decides when it is at hand.
+LogWriteFailure failureOf(const QFile& f, bool fileExists, quint32 systemCode)
 {
-    Result r;
-    r.description = f.errorString();
-    r.permissionDenied = f.error() == QFileDevice::PermissionsError
-        || (f.exists() && !QFileInfo(f.fileName()).isWritable());
-    if (r.permissionDenied)
-        r.description = RuntimeError::PermissionDenied;
-    return r;
+#ifdef Q_OS_WIN
+    if (systemCode != 0)
+        return LogWriteErrors::fromWindows(systemCode, f.errorString());
+#else
+    (void)systemCode;
+#endif
+    return LogWriteErrors::fromQt(f.error(), f.errorString(), fileExists);
 }
 
-Result writeAll(QFile& f, const QByteArray& bytes, qint64 keep)
+quint32 lastSystemError()
 {
-    if (f.write(bytes) != bytes.size() || !f.flush()) {
-        Result r = failure(f);
-        f.resize(keep);
-        f.close();
-        return r;
-    }
-    Result r;
-    r.ok = true;
-    r.size = f.size();
-    f.close();
-    return r;
-}
+#ifdef Q_OS_WIN
+    return static_cast<quint32>(::GetLastError());
+#else
+    return 0;
+#endif
 }
 
-Result append(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Append))
-        return failure(f);
-    return writeAll(f, bytes, f.size());
 }
 
 Result createNew(const QString& path, const QByteArray& bytes)
 {
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-        Result r = failure(f);
-        r.exists = nameTaken(path);
+        const quint32 code = lastSystemError();
+        Result r = failed(failureOf(f, false, code));
+        r.exists = r.exists || nameTaken(path);
         return r;
     }
-    return writeAll(f, bytes, 0);
+    if (f.write(bytes) != bytes.size() || !f.flush()) {
+        const quint32 code = lastSystemError();
+        Result r = failed(failureOf(f, true, code));
+        f.close();
+        f.remove();
+        return r;
+    }
+    f.close();
+    Result r;
+    r.ok = true;
+    r.size = bytes.size();
+    return r;
+}
+
+Result appendLines(const QString& path, const FileId&, const std::vector<QByteArray>& lines)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::ExistingOnly)) {
+        const quint32 code = lastSystemError();
+        return failed(failureOf(f, QFileInfo::exists(path), code));
+    }
+    Result r;
+    qint64 size = f.size();
+    for (const QByteArray& line : lines) {
+        if (f.write(line) != line.size() || !f.flush()) {
+            const quint32 code = lastSystemError();
+            const int written = r.linesWritten;
+            r.fail(failureOf(f, true, code));
+            r.linesWritten = written;
+            f.resize(size);
+            f.close();
+            r.size = size;
+            return r;
+        }
+        size += line.size();
+        ++r.linesWritten;
+    }
+    f.close();
+    r.ok = true;
+    r.size = size;
+    return r;
 }
 
 #endif
+
+Result append(const QString& path, const FileId& id, const QByteArray& bytes)
+{
+    Result r = appendLines(path, id, {bytes});
+    r.linesWritten = 0;
+    return r;
+}
+
+void ignoreFileSizeLimitSignal()
+{
+#ifdef SIGXFSZ
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
+}
 
 bool nameTaken(const QString& path)
 {
     const QFileInfo info(path);
     return info.exists() || info.isSymLink();
-}
-
-qint64 fileLength(const QString& path)
-{
-    const QFileInfo info(path);
-    return info.exists() ? info.size() : 0;
 }
 
 }

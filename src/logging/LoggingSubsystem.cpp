@@ -14,17 +14,26 @@
 
 LoggingSubsystem::LoggingSubsystem(const PageContext& context, const LoggingParts& parts, QObject* parent)
     : QObject(parent),
-      link_(parts.link),
       logger_(parts, context.services.errors, context.services.dialogs, context.messageDialog,
               context.services.clock, this),
-      loader_(parts, context.services.errors, context.services.dialogs, context.messageDialog, this)
+      loader_(parts, context.services.errors, context.services.dialogs, context.messageDialog,
+              context.services.clock, this)
 {
     // The chosen file shows in txtFilename.
     connect(&loader_, &SavedDataLoader::filenameChosen, &logger_, &DataLogger::showFilename);
 
     ShellEvents& events = context.events;
-    connect(&events, &ShellEvents::linkOpened, this, [this] { setLoadSavedDataEnabled(false); });
+    connect(&events, &ShellEvents::linkOpened, this, [this] {
+        setLoadSavedDataEnabled(false);
+        logger_.linkOpened();
+    });
     connect(&events, &ShellEvents::boxIdentified, this, &LoggingSubsystem::offerDataTypes);
+    // A lost line leaves the controls as a Close does; a logging run waits
+    // for the link.
+    connect(&events, &ShellEvents::lineLost, this, [this] {
+        setLoadSavedDataEnabled(true);
+        logger_.linkLost();
+    });
     connect(&events, &ShellEvents::linkClosed, this, [this] {
         stopLogging();
         setLoadSavedDataEnabled(true);
@@ -40,14 +49,8 @@ void LoggingSubsystem::connectToGraph(LiveDataController& graph)
     graph.setPointLogger(&logger_);
     LiveDataController* g = &graph;
     logger_.setGraphQueries([g] { return g->controls().PauseGraph; }, [g] { return g->controls().lblErrorVisible; });
-    connect(g, &LiveDataController::clearAllGraphsStarted, this, [this] {
-        logTimerWasActive_ = logger_.tmrLogData().isActive();
-        logger_.tmrLogData().stop();
-    });
-    connect(g, &LiveDataController::clearAllGraphsFinished, this, [this] {
-        if (logTimerWasActive_)
-            logger_.tmrLogData().start();
-    });
+    connect(g, &LiveDataController::clearAllGraphsStarted, &logger_, &DataLogger::clearAllGraphsStarted);
+    connect(g, &LiveDataController::clearAllGraphsFinished, &logger_, &DataLogger::clearAllGraphsFinished);
     connect(&loader_, &SavedDataLoader::dataLoaded, g,
             [g](const LoadedDataLayout& layout) { g->showLoadedData(layout); });
 }
@@ -84,12 +87,7 @@ void LoggingSubsystem::setLoadSavedDataEnabled(bool enabled)
         loadButton_->setEnabled(enabled);
 }
 
-void LoggingSubsystem::offerDataTypes()
-{
-    // The short firmware identity has no unaveraged values.
-    if (page_ && link_.FirmwareShortForm)
-        page_->setDataSelectEnabled(2, false);
-}
+void LoggingSubsystem::offerDataTypes() { logger_.offerDataTypes(); }
 
 void LoggingSubsystem::enteringLoggingTab()
 {

@@ -41,10 +41,8 @@ public:
     void LoadSavedData_Click();
 
 private:
-    const LinkState& link_;
     DataLogger logger_;
     SavedDataLoader loader_;
     QPointer<LoggingTab> page_;
     QPointer<QPushButton> loadButton_;
-    bool logTimerWasActive_ = false;
 };

@@ -106,9 +106,13 @@ LoggingTab::LoggingTab(DataLogger& logger, QWidget* parent) : QWidget(parent), l
     // Start and status
     Start_ = named(new QPushButton(LoggingTexts::StartLogging), "Start", tr("Start or stop logging"));
     Start_->setMinimumHeight(32);
+    // Value labels carry no fixed accessible name: a screen reader reads
+    // their text, and the caption is their buddy.
+    lblLoggingCaption_ = new QLabel(tr("Logging status:"));
+    lblLoggingCaption_->setObjectName(QStringLiteral("lblLoggingCaption"));
     lblLogging_ = new QLabel;
     lblLogging_->setObjectName(QStringLiteral("lblLogging"));
-    lblLogging_->setAccessibleName(tr("Logging status"));
+    lblLoggingCaption_->setBuddy(lblLogging_);
     lblLogging_->setMargin(6);
     lblLogging_->setAutoFillBackground(true);
     lblLogging_->setMinimumWidth(260);
@@ -116,13 +120,14 @@ LoggingTab::LoggingTab(DataLogger& logger, QWidget* parent) : QWidget(parent), l
     lblFilesize_->setObjectName(QStringLiteral("lblFilesize"));
     FileSize_ = new QLabel;
     FileSize_->setObjectName(QStringLiteral("FileSize"));
-    FileSize_->setAccessibleName(tr("Log file size in bytes"));
+    lblFilesize_->setBuddy(FileSize_);
     auto* sizeRow = new QHBoxLayout;
     sizeRow->addWidget(lblFilesize_);
     sizeRow->addWidget(FileSize_);
     sizeRow->addStretch(1);
     auto* statusColumn = new QVBoxLayout;
     statusColumn->addWidget(Start_);
+    statusColumn->addWidget(lblLoggingCaption_);
     statusColumn->addWidget(lblLogging_);
     statusColumn->addLayout(sizeRow);
     statusColumn->addStretch(1);
@@ -152,12 +157,6 @@ LoggingTab::LoggingTab(DataLogger& logger, QWidget* parent) : QWidget(parent), l
 
 void LoggingTab::showStoredSettings() { logger_.refreshControls(); }
 
-void LoggingTab::setDataSelectEnabled(int index, bool enabled)
-{
-    if (index >= 0 && index <= 2)
-        btnDataSelect_[static_cast<size_t>(index)]->setEnabled(enabled);
-}
-
 void LoggingTab::showControls()
 {
     const LoggingControls& c = logger_.controls();
@@ -169,6 +168,8 @@ void LoggingTab::showControls()
     cboxWhen_->setCurrentIndex(c.cboxWhen);
     for (int p = 1; p <= 4; ++p)
         Port_[static_cast<size_t>(p)]->setChecked(c.Port[static_cast<size_t>(p)]);
+    for (size_t i = 0; i < 3; ++i)
+        btnDataSelect_[i]->setEnabled(c.btnDataSelectEnabled[i]);
     if (c.btnDataSelect >= 0 && c.btnDataSelect <= 2)
         btnDataSelect_[static_cast<size_t>(c.btnDataSelect)]->setChecked(true);
     AlsoSave_->setChecked(c.AlsoSave);
@@ -187,6 +188,7 @@ void LoggingTab::showStatus()
         lblLogging_->setPalette(pal);
     }
     lblLogging_->setVisible(s.lblLoggingVisible);
+    lblLoggingCaption_->setVisible(s.lblLoggingVisible);
     lblFilesize_->setVisible(s.lblFilesizeVisible);
     FileSize_->setText(s.FileSizeText);
     FileSize_->setVisible(s.FileSizeVisible);

@@ -21,9 +21,6 @@ public:
 
     // The page is being shown (main tab switch): controls from the stored state.
     void showStoredSettings();
-    // A data-type button offered or not (the short firmware identity has no
-    // unaveraged values).
-    void setDataSelectEnabled(int index, bool enabled);
 
 private:
     void showControls();
@@ -42,6 +39,7 @@ private:
     QComboBox* cboxWhen_;
     QLineEdit* txtStopLogTmr_;
     QPushButton* Start_;
+    QLabel* lblLoggingCaption_;
     QLabel* lblLogging_;
     QLabel* lblFilesize_;
     QLabel* FileSize_;

@@ -9,6 +9,8 @@
 #include "core/RuntimeErrors.h"
 #include "logging/LoggingTexts.h"
 #include "logging/SavedLogReader.h"
+#include "core/Clock.h"
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -18,17 +20,24 @@ constexpr int LoadedBufferSize = 10000;
 }
 
 SavedDataLoader::SavedDataLoader(const LoggingParts& parts, ErrorReporter& errors, Dialogs& dialogs,
-                                 MessageDialogSource messageDialog, QObject* parent)
+                                 MessageDialogSource messageDialog, Clock& clock, QObject* parent)
     : QObject(parent), st_(parts), errors_(errors), dialogs_(dialogs), messageDialog_(std::move(messageDialog)),
-      dialogFolder_(QDir::currentPath())
+      clock_(clock)
 {
+}
+
+QString SavedDataLoader::dialogFolder() const
+{
+    if (!dialogFolder_.isEmpty())
+        return dialogFolder_;
+    return st_.program.DataDir.isEmpty() ? QDir::currentPath() : st_.program.DataDir;
 }
 
 bool SavedDataLoader::LoadSavedData_Click()
 {
     try {
         const QString filter = st_.program.ModelName + QStringLiteral(" CSV Data File (*.csv);;All files (*.*)");
-        const QString path = dialogs_.openFileName(QStringLiteral("Open"), dialogFolder_, filter);
+        const QString path = dialogs_.openFileName(QStringLiteral("Open"), dialogFolder(), filter);
         if (path.isEmpty())
             return false;
         emit filenameChosen(path);
@@ -43,33 +52,55 @@ bool SavedDataLoader::LoadSavedData_Click()
 bool SavedDataLoader::loadFile(const QString& path)
 {
     try {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly)) {
-            errors_.report(QStringLiteral("LoadSavedData_Click"), file.errorString(), path);
-            return false;
-        }
-        const QByteArray text = file.readAll();
-        if (file.error() != QFileDevice::NoError) {
-            errors_.report(QStringLiteral("LoadSavedData_Click"), file.errorString(), path);
-            return false;
-        }
-        file.close();
+        // A file that takes long shows the wait box with its moving bar.
+        const qint64 startTick = clock_.ticks();
+        qint64 lastStep = startTick;
+        bool shown = false;
+        const QString name = QFileInfo(QDir::fromNativeSeparators(path)).fileName();
+        auto progress = [&](qint64, qint64) {
+            const qint64 now = clock_.ticks();
+            if (!shown) {
+                if (now - startTick < ProgressAfterMs)
+                    return;
+                messageDialog_().Display(LoggingTexts::LoadSavedData, LoggingTexts::Loading + name + QStringLiteral("..."),
+                                         MessageDialogMode::Wait);
+                shown = true;
+            }
+            if (now - lastStep >= ProgressStepMs) {
+                lastStep = now;
+                messageDialog_().incLoadBar();
+                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            }
+        };
+        SavedLogReader::Result r = SavedLogReader::readFile(path, st_.program.ModelName, st_.program.FieldSeparator,
+                                                            LoadedBufferSize, progress);
+        if (shown)
+            messageDialog_().hideDialog();
 
-        SavedLogReader::Result r = SavedLogReader::read(text, st_.program.ModelName, st_.program.FieldSeparator, LoadedBufferSize);
         switch (r.outcome) {
+        case SavedLogReader::Outcome::NotAFile:
         case SavedLogReader::Outcome::NotALog:
         case SavedLogReader::Outcome::NoLegend:
+        case SavedLogReader::Outcome::NoPortColumns:
             messageDialog_().Display(LoggingTexts::LoadErrorTitle,
                                      LoggingTexts::NotRecognised + st_.program.CrLf + QStringLiteral("Please load a ")
                                          + st_.program.ModelName + QStringLiteral(" .CSV file."),
                                      MessageDialogMode::ModalOk);
             return false;
-        case SavedLogReader::Outcome::BadRow:
+        case SavedLogReader::Outcome::ReadError:
             errors_.report(QStringLiteral("LoadSavedData_Click"), r.description, path);
+            return false;
+        case SavedLogReader::Outcome::NoReadableRows:
+            errors_.report(QStringLiteral("LoadSavedData_Click"), RuntimeError::TypeMismatch,
+                           path + QStringLiteral(": ") + LoggingTexts::rowsSkipped(r.skippedRows, r.rows, r.skippedLines));
             return false;
         case SavedLogReader::Outcome::Loaded:
             break;
         }
+        // Said before the graph shows the file, so the graph stays in view.
+        if (r.skippedRows > 0)
+            errors_.report(QStringLiteral("LoadSavedData_Click"), RuntimeError::TypeMismatch,
+                           path + QStringLiteral(": ") + LoggingTexts::rowsSkipped(r.skippedRows, r.rows, r.skippedLines));
 
         // The file is a readable log: only now does it replace the live data.
         LiveData& live = st_.live.Live;

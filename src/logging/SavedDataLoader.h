@@ -9,18 +9,24 @@ struct LoggingParts;
 class ErrorReporter;
 class Dialogs;
 class MessageDialog;
+class Clock;
 
 // Loads a CSV log written by data logging back into the live-data buffers
 // for offline viewing. The file is read and checked completely before the
 // live buffers are touched: a file that is not a log of this program, or
-// that cannot be read, leaves the data on screen as it was.
+// that cannot be read, leaves the data on screen as it was. Rows that cannot
+// be read are skipped, and the error report says how many and where.
 class SavedDataLoader : public QObject {
     Q_OBJECT
 public:
     using MessageDialogSource = std::function<MessageDialog&()>;
+    // A load that runs longer than this shows the wait box (mode 0), whose
+    // bar moves every step.
+    static constexpr qint64 ProgressAfterMs = 300;
+    static constexpr qint64 ProgressStepMs = 50;
 
     SavedDataLoader(const LoggingParts& parts, ErrorReporter& errors, Dialogs& dialogs, MessageDialogSource messageDialog,
-                    QObject* parent = nullptr);
+                    Clock& clock, QObject* parent = nullptr);
 
     // The LoadSavedData button: asks for a file and loads it. True when loaded.
     bool LoadSavedData_Click();
@@ -31,7 +37,9 @@ public:
     void backToLive();
 
     const LoadedDataLayout& layout() const { return layout_; }
-    QString dialogFolder() const { return dialogFolder_; }
+    // The folder the file dialog starts in: the data directory until a file
+    // was chosen.
+    QString dialogFolder() const;
     void setDialogFolder(const QString& folder) { dialogFolder_ = folder; }
 
 signals:
@@ -46,6 +54,7 @@ private:
     ErrorReporter& errors_;
     Dialogs& dialogs_;
     MessageDialogSource messageDialog_;
+    Clock& clock_;
     LoadedDataLayout layout_;
     QString dialogFolder_;
 };

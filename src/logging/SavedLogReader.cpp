@@ -1,10 +1,21 @@
 #include "logging/SavedLogReader.h"
 #include "core/RuntimeErrors.h"
 #include "logging/LoggingTexts.h"
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
-#include <vector>
+#include <limits>
+#include <memory>
+
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace SavedLogReader {
 
@@ -15,7 +26,12 @@ struct Span {
     int n = 0;
 };
 
-enum class Kind : char { Skip, Legend, Data };
+// One line without its line break; `overlong` when it was longer than
+// MaxLineBytes (then only its start is in `text`).
+struct Line {
+    Span text;
+    bool overlong = false;
+};
 
 // Where a legend puts one value: port 1..4 and quantity (PortSeries order
 // 0 Conc, 1 IoR20C, 2 FTemp, 3 STemp, 4 PP, 5 IoR); port 0 = not a value.
@@ -23,6 +39,9 @@ struct Column {
     int port = 0;
     int quantity = 0;
 };
+
+constexpr int MaxFields = 64;
+constexpr int ChunkBytes = 256 * 1024;   // a reused read buffer; several lines at a time
 
 Span trimmed(Span s)
 {
@@ -38,23 +57,233 @@ bool startsWith(Span s, const QByteArray& prefix)
     return s.n >= prefix.size() && std::memcmp(s.p, prefix.constData(), static_cast<size_t>(prefix.size())) == 0;
 }
 
-std::vector<Span> splitLines(const QByteArray& text)
+Line lineOf(const char* p, qsizetype n)
 {
-    std::vector<Span> lines;
-    lines.reserve(static_cast<size_t>(text.size() / 64 + 16));
-    const char* p = text.constData();
-    const char* end = p + text.size();
-    while (p < end) {
-        const char* nl = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
-        const char* stop = nl ? nl : end;
-        int n = static_cast<int>(stop - p);
-        if (n > 0 && p[n - 1] == '\r')
-            --n;
-        lines.push_back({p, n});
-        p = nl ? nl + 1 : end;
-    }
-    return lines;
+    if (n > 0 && p[n - 1] == '\r')
+        --n;
+    Line l;
+    l.overlong = n > MaxLineBytes;
+    l.text = {p, static_cast<int>(std::min<qsizetype>(n, MaxLineBytes))};
+    return l;
 }
+
+// The lines of the input, from the start, as often as asked.
+class LineSource {
+public:
+    virtual ~LineSource() = default;
+    // The next line; false at the end (or on a read error, see failed()).
+    virtual bool next(Line& line) = 0;
+    virtual bool rewind() = 0;
+    virtual QString failed() const { return QString(); }
+};
+
+class MemorySource : public LineSource {
+public:
+    explicit MemorySource(const QByteArray& text) : begin_(text.constData()), end_(begin_ + text.size()), p_(begin_) {}
+    bool next(Line& line) override
+    {
+        if (p_ >= end_)
+            return false;
+        const char* nl = static_cast<const char*>(std::memchr(p_, '\n', static_cast<size_t>(end_ - p_)));
+        const char* stop = nl ? nl : end_;
+        line = lineOf(p_, stop - p_);
+        p_ = nl ? nl + 1 : end_;
+        return true;
+    }
+    bool rewind() override
+    {
+        p_ = begin_;
+        return true;
+    }
+
+private:
+    const char* begin_;
+    const char* end_;
+    const char* p_;
+};
+
+// Reads a regular file in chunks into one reused buffer.
+class FileSource : public LineSource {
+public:
+    explicit FileSource(const Progress& progress) : progress_(progress), buf_(new char[ChunkBytes])
+    {
+        begin_ = end_ = buf_.get();
+    }
+    ~FileSource() override { close(); }
+
+    // Opens `path` when it is a regular file: false with notAFile set, or
+    // with failed() telling why.
+    bool open(const QString& path, bool& notAFile)
+    {
+        notAFile = false;
+#ifdef Q_OS_UNIX
+        // O_NONBLOCK: opening a FIFO must not wait for a writer.
+        const QByteArray native = QFile::encodeName(path);
+        do {
+            fd_ = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        } while (fd_ < 0 && errno == EINTR);
+        if (fd_ < 0) {
+            error_ = QString::fromLocal8Bit(std::strerror(errno));
+            return false;
+        }
+        struct stat st {};
+        if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
+            notAFile = true;
+            return false;
+        }
+        size_ = static_cast<qint64>(st.st_size);
+#ifdef POSIX_FADV_SEQUENTIAL
+        ::posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
+#endif
+        return true;
+#else
+        if (!QFileInfo(path).isFile()) {
+            notAFile = true;
+            return false;
+        }
+        file_.setFileName(path);
+        if (!file_.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+            error_ = file_.errorString();
+            return false;
+        }
+        size_ = file_.size();
+        return true;
+#endif
+    }
+
+    bool next(Line& line) override
+    {
+        for (;;) {
+            if (skipping_) {
+                // The rest of an overlong line.
+                const char* nl = static_cast<const char*>(std::memchr(begin_, '\n', static_cast<size_t>(end_ - begin_)));
+                if (nl) {
+                    begin_ = nl + 1;
+                    skipping_ = false;
+                    continue;
+                }
+                begin_ = end_;
+                if (!fill())
+                    return false;
+                continue;
+            }
+            const char* nl = static_cast<const char*>(std::memchr(begin_, '\n', static_cast<size_t>(end_ - begin_)));
+            if (nl) {
+                line = lineOf(begin_, nl - begin_);
+                begin_ = nl + 1;
+                return true;
+            }
+            if (eof_) {
+                if (begin_ == end_)
+                    return false;
+                line = lineOf(begin_, end_ - begin_);
+                begin_ = end_;
+                return true;
+            }
+            if (begin_ == buf_.get() && end_ == buf_.get() + ChunkBytes) {
+                // A line longer than the buffer: its start, then skip the rest.
+                line = lineOf(begin_, ChunkBytes);
+                line.overlong = true;
+                begin_ = end_;
+                skipping_ = true;
+                return true;
+            }
+            if (!fill())
+                return begin_ != end_ ? next(line) : false;
+        }
+    }
+
+    bool rewind() override
+    {
+#ifdef Q_OS_UNIX
+        if (::lseek(fd_, 0, SEEK_SET) != 0)
+            return false;
+#else
+        if (!file_.seek(0))
+            return false;
+#endif
+        begin_ = end_ = buf_.get();
+        eof_ = skipping_ = false;
+        return true;
+    }
+
+    QString failed() const override { return error_; }
+    qint64 size() const { return size_; }
+
+private:
+    // Moves the unread rest to the front and reads more after it; false at
+    // the end of the file or on an error.
+    bool fill()
+    {
+        if (eof_)
+            return false;
+        char* buf = buf_.get();
+        const qsizetype rest = end_ - begin_;
+        if (rest > 0 && begin_ != buf)
+            std::memmove(buf, begin_, static_cast<size_t>(rest));
+        begin_ = buf;
+        end_ = buf + rest;
+        const qint64 n = readSome(buf + rest, ChunkBytes - rest);
+        if (n < 0) {
+            eof_ = true;
+            return false;
+        }
+        if (n == 0) {
+            eof_ = true;
+            return rest > 0;
+        }
+        end_ += n;
+        done_ += n;
+        if (progress_)
+            progress_(done_, 2 * size_);
+        return true;
+    }
+
+    qint64 readSome(char* into, qint64 room)
+    {
+#ifdef Q_OS_UNIX
+        for (;;) {
+            const ssize_t n = ::read(fd_, into, static_cast<size_t>(room));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                error_ = QString::fromLocal8Bit(std::strerror(errno));
+            return n;
+        }
+#else
+        const qint64 n = file_.read(into, room);
+        if (n < 0)
+            error_ = file_.errorString();
+        return n;
+#endif
+    }
+
+    void close()
+    {
+#ifdef Q_OS_UNIX
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = -1;
+#else
+        file_.close();
+#endif
+    }
+
+    const Progress& progress_;
+    std::unique_ptr<char[]> buf_;
+    const char* begin_ = nullptr;
+    const char* end_ = nullptr;
+    bool eof_ = false;
+    bool skipping_ = false;
+    qint64 size_ = 0;
+    qint64 done_ = 0;
+    QString error_;
+#ifdef Q_OS_UNIX
+    int fd_ = -1;
+#else
+    QFile file_;
+#endif
+};
 
 // Splits a line on one character into at most `max` fields; returns the count.
 int splitFields(Span line, char sep, Span* out, int max)
@@ -73,8 +302,14 @@ int splitFields(Span line, char sep, Span* out, int max)
     return count;
 }
 
-// A decimal number written by the logger: a leading blank, "." or "," as the
-// decimal mark (a comma can only be a decimal mark inside a field).
+Span firstField(Span line, char sep)
+{
+    const char* hit = static_cast<const char*>(std::memchr(line.p, sep, static_cast<size_t>(line.n)));
+    return {line.p, hit ? static_cast<int>(hit - line.p) : line.n};
+}
+
+// A finite decimal number written by the logger: a leading blank, "." or ","
+// as the decimal mark (a comma can only be a decimal mark inside a field).
 bool readNumber(Span field, double& value)
 {
     const Span s = trimmed(field);
@@ -87,44 +322,47 @@ bool readNumber(Span field, double& value)
     if (s.n > 1 && buf[0] == '+')
         ++first;
     const auto res = std::from_chars(first, buf + s.n, value);
-    return res.ec == std::errc() && res.ptr == buf + s.n;
+    return res.ec == std::errc() && res.ptr == buf + s.n && std::isfinite(value);
 }
 
-int quantityOf(const QByteArray& name)
+int quantityOf(Span name)
 {
-    if (name == "Conc") return 0;
-    if (name == "IoR@20C") return 1;
-    if (name == "FTemp" || name == "Temp") return 2;
-    if (name == "STemp") return 3;
-    if (name == "PP") return 4;
-    if (name == "IoR") return 5;
+    const QByteArray n = QByteArray::fromRawData(name.p, name.n);
+    if (n == "Conc") return 0;
+    if (n == "IoR@20C") return 1;
+    if (n == "FTemp" || n == "Temp") return 2;
+    if (n == "STemp") return 3;
+    if (n == "PP") return 4;
+    if (n == "IoR") return 5;
     return -1;
 }
 
-constexpr int MaxFields = 64;
-
-// Column positions of one legend line, and the port flags it sets.
-std::vector<Column> readLegend(Span line, char sep, LoadedDataLayout& layout, std::array<bool, 5>& anyColumns)
+// Column positions of one legend line and the port flags it sets; true when
+// it names at least one port column.
+bool readLegend(Span line, char sep, std::vector<Column>& columns, LoadedDataLayout& layout,
+                std::array<bool, 5>& anyColumns)
 {
     Span fields[MaxFields];
     const int n = splitFields(line, sep, fields, MaxFields);
-    std::vector<Column> columns(static_cast<size_t>(n));
+    columns.assign(static_cast<size_t>(n), Column{});
+    bool any = false;
     for (int c = 3; c < n; ++c) {
         const Span f = trimmed(fields[c]);
         if (f.n < 4 || f.p[0] != 'P' || f.p[1] < '1' || f.p[1] > '4' || f.p[2] != '_')
             continue;
         const int port = f.p[1] - '0';
-        const int q = quantityOf(QByteArray::fromRawData(f.p + 3, f.n - 3));
+        const int q = quantityOf({f.p + 3, f.n - 3});
         if (q < 0)
             continue;
         columns[static_cast<size_t>(c)] = {port, q};
         anyColumns[static_cast<size_t>(port)] = true;
-        if (q == 0 || q == 3)    // "_Conc" or "_STemp"
+        any = true;
+        if (q == 0 || q == 3)   // "_Conc" or "_STemp"
             layout.PortHasColumns[static_cast<size_t>(port)] = true;
         if (q == 3)
             layout.AnySTemp = true;
     }
-    return columns;
+    return any;
 }
 
 QString text(Span s)
@@ -137,119 +375,204 @@ void storeRow(RingBuffer& buf, int index, long long timeMs, const double* values
               int nFields, const QString& date, const QString& time)
 {
     const size_t i = static_cast<size_t>(index);
-    buf.Time[i] = timeMs;
-    buf.DateStr[i] = date;
-    buf.TimeStr[i] = time;
+    buf.Time.at(i) = timeMs;
+    buf.DateStr.at(i) = date;
+    buf.TimeStr.at(i) = time;
     for (int c = 3; c < nFields && c < static_cast<int>(cols.size()); ++c) {
         const Column& col = cols[static_cast<size_t>(c)];
         if (col.port != 0)
-            (*buf.Ports[static_cast<size_t>(col.port)].quantity(col.quantity))[i] = values[c];
+            buf.Ports[static_cast<size_t>(col.port)].quantity(col.quantity)->at(i) = values[c];
     }
 }
 
-}
+enum class Kind { Skip, Legend, Header, Data };
 
-Result read(const QByteArray& fileText, const QString& modelName, const QString& separator, int bufferSize)
+// How the lines of a log are told apart, the same in both passes.
+struct Classifier {
+    QByteArray model;
+    QByteArray legendStart;
+    bool inData = false;
+
+    Kind kindOf(const Line& line)
+    {
+        if (startsWith(line.text, legendStart)) {
+            inData = true;
+            return Kind::Legend;
+        }
+        if (startsWith(line.text, model)) {
+            inData = false;   // the header of a log joined to this one
+            return Kind::Header;
+        }
+        if (inData && (line.overlong || trimmed(line.text).n > 0))
+            return Kind::Data;
+        return Kind::Skip;
+    }
+};
+
+// Time keeps increasing: a stamp below the previous one (two logs joined)
+// continues one mean spacing after the last stored point.
+struct TimeLine {
+    long long firstMs = 0, prevMs = 0, shiftMs = 0;
+    int rows = 0;   // rows taken so far
+
+    // The row's time in ms, or -1 when it is outside what a log can hold.
+    long long place(double seconds, long long& newShift) const
+    {
+        newShift = shiftMs;
+        if (!(seconds >= 0) || seconds > MaxStampSeconds)
+            return -1;
+        long long ms = std::llround(seconds * 1000.0) + shiftMs;
+        if (rows > 0 && ms < prevMs) {
+            const long long mean = rows > 1 ? (prevMs - firstMs) / (rows - 1) : 1000;
+            const long long wanted = prevMs + (mean > 0 ? mean : 1000);
+            newShift += wanted - ms;
+            ms = wanted;
+        }
+        return (ms >= 0 && ms <= MaxStampMs) ? ms : -1;
+    }
+    void take(long long ms, long long newShift)
+    {
+        if (rows == 0)
+            firstMs = ms;
+        prevMs = ms;
+        shiftMs = newShift;
+        ++rows;
+    }
+};
+
+Result readLines(LineSource& src, const QString& modelName, const QString& separator, int bufferSize)
 {
     Result r;
-    const std::vector<Span> lines = splitLines(fileText);
-    const QByteArray model = modelName.toUtf8();
-    if (lines.empty() || !startsWith(lines[0], model)) {
+    Classifier kinds;
+    kinds.model = modelName.toUtf8();
+    const char sep = separator.isEmpty() ? ',' : static_cast<char>(separator.at(0).toLatin1());
+    kinds.legendStart = LoggingTexts::LegendStart.toLatin1() + sep;
+    auto readError = [&r, &src]() {
+        r.outcome = Outcome::ReadError;
+        r.description = src.failed().isEmpty() ? RuntimeError::DeviceIOError : src.failed();
+        return r;
+    };
+
+    // Pass 1: the first line, the first legend, the lines and the rows.
+    Line line;
+    if (!src.next(line)) {
+        if (!src.failed().isEmpty())
+            return readError();
         r.outcome = Outcome::NotALog;
         return r;
     }
-    const char sep = separator.isEmpty() ? ',' : static_cast<char>(separator.at(0).toLatin1());
-    const QByteArray legendStart = LoggingTexts::LegendStart.toLatin1() + sep;
-
-    // Which lines are legends, which are data rows.
-    std::vector<Kind> kinds(lines.size(), Kind::Skip);
-    size_t firstLegend = lines.size();
-    int rows = 0;
-    bool inData = false;
-    for (size_t k = 0; k < lines.size(); ++k) {
-        const Span& line = lines[k];
-        if (startsWith(line, legendStart)) {
-            kinds[k] = Kind::Legend;
-            if (firstLegend == lines.size())
-                firstLegend = k;
-            inData = true;
-        } else if (startsWith(line, model)) {
-            inData = false;   // the header of a log joined to this one
-        } else if (inData && trimmed(line).n > 0) {
-            kinds[k] = Kind::Data;
-            ++rows;
-        }
+    if (!startsWith(line.text, kinds.model)) {
+        r.outcome = Outcome::NotALog;
+        return r;
     }
-    if (firstLegend == lines.size()) {
+    qint64 lineNo = 1;
+    qint64 firstLegend = 0;
+    qint64 rows = 0;
+    kinds.kindOf(line);
+    while (src.next(line)) {
+        ++lineNo;
+        const Kind k = kinds.kindOf(line);
+        if (k == Kind::Legend && firstLegend == 0)
+            firstLegend = lineNo;
+        else if (k == Kind::Data)
+            ++rows;
+    }
+    if (!src.failed().isEmpty())
+        return readError();
+    if (firstLegend == 0) {
         r.outcome = Outcome::NoLegend;
         return r;
     }
-
-    const long long afterLegend = static_cast<long long>(lines.size() - firstLegend - 1);
-    r.graphEvery = afterLegend > 0 ? 1 + static_cast<int>((afterLegend - 1) / bufferSize) : 1;
-    r.rows = rows;
+    const qint64 totalLines = lineNo;
+    const qint64 afterLegend = totalLines - firstLegend;
+    r.graphEvery = afterLegend > 0 ? static_cast<int>(1 + (afterLegend - 1) / bufferSize) : 1;
+    r.rows = static_cast<int>(std::min<qint64>(rows, std::numeric_limits<int>::max()));
     r.data.reset(bufferSize, false);
     r.graph.reset(bufferSize, false);
-    std::array<bool, 5> anyColumns{};
 
-    const int skipRows = rows > bufferSize ? rows - bufferSize : 0;
+    // Pass 2: every row's time stamp; the values of the rows kept.
+    if (!src.rewind())
+        return readError();
+    kinds.inData = false;
+    const qint64 skipRows = rows > bufferSize ? rows - bufferSize : 0;
+    std::array<bool, 5> anyColumns{};
     std::vector<Column> columns;
+    bool legendHasPorts = false;
+    bool anyPortLegend = false;
     Span fields[MaxFields];
     double values[MaxFields];
-    int row = 0;            // data rows so far
-    int segmentRow = 0;     // rows since the last legend
+    TimeLine time;
+    qint64 row = 0;           // data rows so far
+    qint64 segmentRow = 0;    // rows since the last legend
+    int dataCount = 0;
     int graphCount = 0;
-    long long firstMs = 0, prevMs = 0, shiftMs = 0;
+    auto skip = [&r](qint64 at) {
+        ++r.skippedRows;
+        if (static_cast<int>(r.skippedLines.size()) < MaxListedLines)
+            r.skippedLines.push_back(at);
+    };
 
-    for (size_t k = 0; k < lines.size(); ++k) {
-        if (kinds[k] == Kind::Legend) {
-            columns = readLegend(lines[k], sep, r.layout, anyColumns);
+    lineNo = 0;
+    while (src.next(line)) {
+        ++lineNo;
+        const Kind k = kinds.kindOf(line);
+        if (k == Kind::Legend) {
+            legendHasPorts = readLegend(line.text, sep, columns, r.layout, anyColumns);
+            anyPortLegend = anyPortLegend || legendHasPorts;
             segmentRow = 0;
             continue;
         }
-        if (kinds[k] != Kind::Data)
+        if (k != Kind::Data)
             continue;
-        const int n = splitFields(lines[k], sep, fields, MaxFields);
-        double ts = 0;
-        bool ok = n >= 3 && n >= static_cast<int>(columns.size()) && readNumber(fields[0], ts);
+        ++row;
+        ++segmentRow;
+        if (!legendHasPorts || line.overlong) {
+            skip(lineNo);
+            continue;
+        }
+        double seconds = 0;
+        long long shift = 0;
+        const long long ms = readNumber(firstField(line.text, sep), seconds) ? time.place(seconds, shift) : -1;
+        if (ms < 0) {
+            skip(lineNo);
+            continue;
+        }
+        const bool toData = row > skipRows && dataCount < bufferSize;
+        const bool toGraph = (segmentRow - 1) % r.graphEvery == 0 && graphCount < bufferSize;
+        if (!toData && !toGraph) {
+            time.take(ms, shift);
+            continue;
+        }
+        const int n = splitFields(line.text, sep, fields, MaxFields);
+        bool ok = n >= 3 && n >= static_cast<int>(columns.size());
         for (int c = 3; ok && c < n && c < static_cast<int>(columns.size()); ++c) {
             if (columns[static_cast<size_t>(c)].port != 0)
                 ok = readNumber(fields[c], values[c]);
         }
-        if (!ok || !std::isfinite(ts) || std::fabs(ts) > 9e12) {
-            r.outcome = Outcome::BadRow;
-            r.description = RuntimeError::TypeMismatch + QStringLiteral(" in line ") + QString::number(k + 1);
-            return r;
-        }
-        ++row;
-        ++segmentRow;
-
-        // Time keeps increasing: a stamp below the previous one (two logs
-        // joined) continues one mean spacing after the last stored point.
-        long long ms = std::llround(ts * 1000.0) + shiftMs;
-        if (row == 1) {
-            firstMs = ms;
-        } else if (ms < prevMs) {
-            const long long mean = row > 2 ? (prevMs - firstMs) / (row - 2) : 1000;
-            const long long wanted = prevMs + (mean > 0 ? mean : 1000);
-            shiftMs += wanted - ms;
-            ms = wanted;
-        }
-        prevMs = ms;
-
-        const bool toData = row > skipRows;
-        const bool toGraph = (segmentRow - 1) % r.graphEvery == 0 && graphCount < bufferSize;
-        if (!toData && !toGraph)
+        if (!ok) {
+            skip(lineNo);
             continue;
+        }
+        time.take(ms, shift);
         const QString date = text(fields[1]);
-        const QString time = text(fields[2]);
+        const QString clock = text(fields[2]);
         if (toData)
-            storeRow(r.data, row - skipRows, ms, values, columns, n, date, time);
+            storeRow(r.data, ++dataCount, ms, values, columns, n, date, clock);
         if (toGraph)
-            storeRow(r.graph, ++graphCount, ms, values, columns, n, date, time);
+            storeRow(r.graph, ++graphCount, ms, values, columns, n, date, clock);
+    }
+    if (!src.failed().isEmpty())
+        return readError();
+    if (!anyPortLegend) {
+        r.outcome = Outcome::NoPortColumns;
+        return r;
+    }
+    if (rows > 0 && time.rows == 0) {
+        r.outcome = Outcome::NoReadableRows;
+        return r;
     }
 
-    r.data.Head = rows < bufferSize ? rows : bufferSize;
+    r.data.Head = dataCount;
     r.graph.Head = graphCount;
     for (int p = 1; p <= 4; ++p) {
         if (r.layout.PortHasColumns[static_cast<size_t>(p)]) {
@@ -264,6 +587,28 @@ Result read(const QByteArray& fileText, const QString& modelName, const QString&
     }
     r.outcome = Outcome::Loaded;
     return r;
+}
+
+}
+
+Result read(const QByteArray& fileText, const QString& modelName, const QString& separator, int bufferSize)
+{
+    MemorySource src(fileText);
+    return readLines(src, modelName, separator, bufferSize);
+}
+
+Result readFile(const QString& path, const QString& modelName, const QString& separator, int bufferSize,
+                const Progress& progress)
+{
+    FileSource src(progress);
+    bool notAFile = false;
+    if (!src.open(path, notAFile)) {
+        Result r;
+        r.outcome = notAFile ? Outcome::NotAFile : Outcome::ReadError;
+        r.description = src.failed();
+        return r;
+    }
+    return readLines(src, modelName, separator, bufferSize);
 }
 
 }

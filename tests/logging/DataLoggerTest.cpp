@@ -1,6 +1,7 @@
 // Starting, stopping, rolling over, timing and limiting a logging run.
 #include "LoggingFixture.h"
 #include "logging/LoggingTexts.h"
+#include "logging/SavedDataLoader.h"
 
 namespace {
 
@@ -118,10 +119,10 @@ TEST_F(LoggingFixture, ExistingFilesAreNeverReplaced)
         f.write("precious\r\n");
     }
     ASSERT_TRUE(start());
-    EXPECT_EQ(st.LogFilePath, path(QStringLiteral("run_05Dec2026_0328.csv")));
+    EXPECT_EQ(st.LogFilePath, path(QStringLiteral("run_05Dec2026_0327_2.csv")));
     logger->Start_Click();
     ASSERT_TRUE(start());
-    EXPECT_EQ(st.LogFilePath, path(QStringLiteral("run_05Dec2026_0329.csv")));
+    EXPECT_EQ(st.LogFilePath, path(QStringLiteral("run_05Dec2026_0327_3.csv")));
     EXPECT_EQ(fileBytes(existing), "precious\r\n");
 }
 
@@ -161,8 +162,10 @@ TEST_F(LoggingFixture, ThreeRolloversInOneMinuteKeepEveryFile)
         logger->LogDataNow();
     }
     const QStringList names = csvFiles();
-    ASSERT_EQ(names, (QStringList{"run_05Dec2026_0327.csv", "run_05Dec2026_0328.csv", "run_05Dec2026_0329.csv",
-                                  "run_05Dec2026_0330.csv"}));
+    // Later files of the same minute are told apart by a counter, never by
+    // minutes that have not come yet.
+    ASSERT_EQ(names, (QStringList{"run_05Dec2026_0327.csv", "run_05Dec2026_0327_2.csv", "run_05Dec2026_0327_3.csv",
+                                  "run_05Dec2026_0327_4.csv"}));
     const int expected[] = {100, 100, 100, 50};
     int k = 0;
     for (int f = 0; f < 4; ++f) {
@@ -321,12 +324,15 @@ INSTANTIATE_TEST_SUITE_P(
         return std::to_string(info.param.points) + "PointsInterval" + std::to_string(info.param.when);
     });
 
-TEST_F(LoggingFixture, BrowseAsksBeforeOverwritingAndCancelKeepsTheName)
+// Logging never writes the chosen name itself (every file gets a stamp), so
+// the file answered "Overwrite" for is kept.
+TEST_F(LoggingFixture, BrowseAsksBeforeOverwritingButNeverDeletesTheChosenFile)
 {
     const QString chosen = path(QStringLiteral("mine.csv"));
     {
         QFile f(chosen);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("an older log\r\n");
     }
     const QString before = logger->controls().txtFilename;
     dialogs.files = {chosen, chosen, QString()};
@@ -344,6 +350,23 @@ TEST_F(LoggingFixture, BrowseAsksBeforeOverwritingAndCancelKeepsTheName)
     EXPECT_EQ(dialogs.asked[0].text, "RX410 CSV Data File (*.csv);;All files (*.*)");
     logger->Browse_Click();   // cancelled
     EXPECT_EQ(logger->controls().txtFilename, chosen);
+    EXPECT_EQ(fileBytes(chosen), "an older log\r\n");
+    ASSERT_TRUE(start());
+    logger->Start_Click();
+    EXPECT_EQ(fileBytes(chosen), "an older log\r\n");
+    EXPECT_EQ(csvFiles().size(), 2);
+}
+
+// The file dialogs of logging and of the saved-data loader start in the data
+// directory, wherever the program was started from.
+TEST_F(LoggingFixture, FileDialogsStartInTheDataDirectory)
+{
+    st.DataDir = path(QStringLiteral("RX410Data"));
+    ASSERT_TRUE(QDir().mkpath(st.DataDir));
+    ASSERT_NE(QDir::currentPath(), st.DataDir);
+    EXPECT_EQ(logger->dialogFolder(), st.DataDir);
+    SavedDataLoader loader(st.loggingParts(), errors, dialogs, messageSource(), clock);
+    EXPECT_EQ(loader.dialogFolder(), st.DataDir);
 }
 
 TEST_F(LoggingFixture, ClosingTheLinkStopsLoggingAndRestoresTheControls)
@@ -359,6 +382,7 @@ TEST_F(LoggingFixture, ClosingTheLinkStopsLoggingAndRestoresTheControls)
 
 TEST_F(LoggingFixture, UnaveragedChoiceLogsRawDataAsDataMode1)
 {
+    st.FirmwareVersion = 341;
     addPoint(st, 0, 0);
     ASSERT_TRUE(start(QStringLiteral("10000"), QStringLiteral("0"), 0, 2));
     EXPECT_EQ(st.DataMode, 1);

@@ -1,4 +1,5 @@
 // Stamped names of log files.
+#include "QStringPrinter.h"
 #include "logging/LogFileNaming.h"
 #include <QSet>
 #include <gtest/gtest.h>
@@ -40,23 +41,36 @@ TEST(LogFileNaming, StampKeepsItsLengthInEveryLocaleAndMonth)
     EXPECT_EQ(LogFileNaming::stamp(QDateTime(QDate(2026, 3, 9), QTime(7, 5))), "_09Mar2026_0705");
 }
 
-TEST(LogFileNaming, TakenNamesAdvanceTheMinutesUntilFree)
+// A taken name never moves the stamp to a minute that has not come yet: the
+// first file of a minute keeps the plain stamp, later ones get a counter.
+TEST(LogFileNaming, TakenNamesGetACounterNotAnotherMinute)
 {
-    QSet<QString> taken{QStringLiteral("/d/t_05Dec2026_1342.csv"), QStringLiteral("/d/t_05Dec2026_1343.csv"),
-                        QStringLiteral("/d/t_05Dec2026_1344.csv")};
+    QSet<QString> taken{QStringLiteral("/d/t_05Dec2026_1342.csv"), QStringLiteral("/d/t_05Dec2026_1342_2.csv"),
+                        QStringLiteral("/d/t_05Dec2026_1342_3.csv")};
     auto isTaken = [&](const QString& n) { return taken.contains(n); };
-    EXPECT_EQ(LogFileNaming::freeStampedName(QStringLiteral("/d/t.csv"), when, isTaken), "/d/t_05Dec2026_1345.csv");
-    // The minutes carry into the hour and the day.
+    EXPECT_EQ(LogFileNaming::freeStampedName(QStringLiteral("/d/t.csv"), when, isTaken), "/d/t_05Dec2026_1342_4.csv");
+    // The counted name of the current file is cut like a plain one.
+    EXPECT_EQ(LogFileNaming::freeStampedName(QStringLiteral("/d/t_05Dec2026_1342_3.csv"), when, isTaken),
+              "/d/t_05Dec2026_1342_4.csv");
+    const QSet<QString> one{QStringLiteral("/d/t_31Dec2026_2359.csv")};
     const QDateTime late(QDate(2026, 12, 31), QTime(23, 59));
-    QSet<QString> one{QStringLiteral("/d/t_31Dec2026_2359.csv")};
     EXPECT_EQ(LogFileNaming::freeStampedName(QStringLiteral("/d/t.csv"), late,
                                              [&](const QString& n) { return one.contains(n); }),
-              "/d/t_01Jan2027_0000.csv");
+              "/d/t_31Dec2026_2359_2.csv");
 }
 
 TEST(LogFileNaming, CutStampLeavesTheBaseName)
 {
-    EXPECT_EQ(LogFileNaming::cutStamp(QStringLiteral("/d/t_05Dec2026_1342.csv")), "/d/t.csv");
+    const NameCase cases[] = {
+        {"/d/t_05Dec2026_1342.csv", "/d/t.csv"},
+        {"/d/t_05Dec2026_1342_2.csv", "/d/t.csv"},
+        {"/d/t_05Dec2026_1342_17.csv", "/d/t.csv"},
+        {"/d/a_b_05Dec2026_1342_3.csv", "/d/a_b.csv"},
+    };
+    for (const NameCase& c : cases) {
+        EXPECT_TRUE(LogFileNaming::carriesStamp(QString::fromLatin1(c.given))) << c.given;
+        EXPECT_EQ(LogFileNaming::cutStamp(QString::fromLatin1(c.given)), QString::fromLatin1(c.expected)) << c.given;
+    }
 }
 
 }

@@ -7,7 +7,9 @@
 #include "logging/LogFileWriter.h"
 #include "logging/LoggingTexts.h"
 #include <csignal>
+#include <functional>
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -25,6 +27,12 @@ public:
         setrlimit(RLIMIT_FSIZE, &l);
     }
     ~FileSizeLimit() { restore(); }
+    void set(rlim_t bytes)
+    {
+        rlimit l = old_;
+        l.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &l);
+    }
     void restore() { setrlimit(RLIMIT_FSIZE, &old_); }
 
 private:
@@ -42,7 +50,7 @@ protected:
         QFile::remove(file);
         if (!QFile::link(readOnlyKernelFile, file))
             return false;
-        return LogFileWriter::append(file, QByteArray()).permissionDenied;
+        return LogFileWriter::append(file, LogFileWriter::FileId(), QByteArray()).permissionDenied;
     }
     void logPoint(int k)
     {
@@ -62,7 +70,7 @@ TEST_F(LogWriteFailure, PermissionDeniedRollsOverOnceAndKeepsEveryLine)
     if (!holdCurrentFile())
         GTEST_SKIP() << "no file that refuses writing for this user";
     logPoint(2);
-    const QString next = path(QStringLiteral("run_05Dec2026_0328.csv"));
+    const QString next = path(QStringLiteral("run_05Dec2026_0327_2.csv"));
     EXPECT_EQ(st.LogFilePath, next);
     EXPECT_EQ(reportsContaining(LoggingTexts::PermissionDeniedRollover), 1);
     EXPECT_EQ(logger->NumFiles(), 1);
@@ -119,10 +127,17 @@ TEST_F(LogWriteFailure, RemovedFolderIsReportedOnceAndLoggingGoesOn)
     EXPECT_EQ(reportsContaining(QStringLiteral("Function: LogDataNow()")), 1);
     EXPECT_EQ(reportsContaining(QStringLiteral("(Path not found DataLogLineCnt: 2 NumFiles: 1 stopLogLimitSec: 0)")),
               1);
-    EXPECT_EQ(logger->status().lblLoggingText, "Logging data to file #1...\r\n2 points so far");
+    // The status says that logging fails, not green; nothing else floods the panel.
+    EXPECT_EQ(logger->status().lblLoggingText,
+              "Logging data to file #1...\r\n2 points so far\r\nLog file cannot be written: Path not found, 3 lines waiting");
+    EXPECT_EQ(logger->status().lblLoggingColour, LoggingTexts::ColourFailing);
+    EXPECT_EQ(reportsContaining(QStringLiteral("Function: PrepDataFile()")), 0);
+    EXPECT_EQ(reportsContaining(QStringLiteral("Function: SaveLegend()")), 0);
 
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("sub")));
     logPoint(5);
+    EXPECT_EQ(logger->status().lblLoggingColour, LoggingTexts::ColourLogging);
+    EXPECT_EQ(logger->status().lblLoggingText, "Logging data to file #1...\r\n6 points so far");
     const QStringList all = fileLines(st.LogFilePath);
     ASSERT_EQ(all.size(), 8 + 4);
     EXPECT_EQ(all[0], "RX410 Version 4.5.1 Data File");
@@ -153,8 +168,12 @@ TEST_F(LogWriteFailure, FullDiskLeavesTheLinesInTheFileIntact)
     EXPECT_TRUE(added[1].startsWith(at(4)));
 }
 
-TEST_F(LogWriteFailure, StoppingWithLinesStillWaitingSaysHowMany)
+// Lines that still wait when logging stops go to a file of their own (with a
+// header, so it loads like a log), and the report says where.
+TEST_F(LogWriteFailure, StoppingWithLinesStillWaitingSavesThemWhereTheUserIsTold)
 {
+    st.DataDir = path(QStringLiteral("RX410Data"));
+    ASSERT_TRUE(QDir().mkpath(st.DataDir));
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("sub")));
     logger->txtFilename_Change(path(QStringLiteral("sub/run.csv")));
     ASSERT_TRUE(start());
@@ -163,7 +182,133 @@ TEST_F(LogWriteFailure, StoppingWithLinesStillWaitingSaysHowMany)
     logPoint(1);
     logger->Start_Click();
     EXPECT_FALSE(st.LoggingActive);
-    EXPECT_EQ(reportsContaining(LoggingTexts::LinesDropped + QStringLiteral("2")), 1);
+    const QString rescue = QDir(st.DataDir).filePath(QStringLiteral("run_unsaved_05Dec2026_0327.csv"));
+    EXPECT_EQ(reportsContaining(QStringLiteral("2 log lines that could not be written to the log file were saved in ")
+                                + rescue),
+              1);
+    EXPECT_EQ(reportsContaining(LoggingTexts::LinesDropped), 0);
+    const QStringList lines = fileLines(rescue);
+    ASSERT_EQ(lines.size(), 8 + 2);
+    EXPECT_EQ(lines[0], "RX410 Version 4.5.1 Data File");
+    EXPECT_TRUE(lines[7].startsWith(QStringLiteral("TimeStamp, ")));
+    EXPECT_TRUE(lines[8].startsWith(at(0)));
+    EXPECT_TRUE(lines[9].startsWith(at(1)));
+}
+
+// After a full disk the waiting lines go out oldest first, as many as fit,
+// instead of all or nothing.
+TEST_F(LogWriteFailure, BacklogIsWrittenLineByLineAsSpaceAllows)
+{
+    ASSERT_TRUE(start());
+    for (int k = 0; k < 3; ++k)
+        logPoint(k);
+    const QString file = st.LogFilePath;
+    const qint64 size = fileBytes(file).size();
+    const qint64 lineBytes = logger->ConstructSaveLine(st.Live.Data.Head, false).size() + 2;
+    {
+        FileSizeLimit limit(static_cast<rlim_t>(size + 10));
+        for (int k = 3; k < 8; ++k)
+            logPoint(k);
+        EXPECT_EQ(logger->pendingLines(), 5);
+        limit.set(static_cast<rlim_t>(size + 2 * lineBytes + lineBytes / 2));
+        logPoint(8);
+        EXPECT_EQ(logger->pendingLines(), 4);
+        EXPECT_EQ(dataLines(file).size(), 3 + 2);
+    }
+    logPoint(9);
+    EXPECT_EQ(logger->pendingLines(), 0);
+    const QStringList lines = dataLines(file);
+    ASSERT_EQ(lines.size(), 10);
+    for (int k = 0; k < 10; ++k)
+        EXPECT_TRUE(lines[k].startsWith(at(k))) << k;
+    EXPECT_EQ(logger->PointsLogged(), 10);
+}
+
+struct ReplacementCase {
+    const char* name;
+    // Puts something else in the place of the log file; returns false when
+    // the system cannot do it.
+    std::function<bool(const QString& logFile, const QString& other)> replace;
+};
+
+void PrintTo(const ReplacementCase& c, std::ostream* os) { *os << c.name; }
+
+class LogFileReplaced : public LogWriteFailure, public ::testing::WithParamInterface<ReplacementCase> {};
+
+// A run writes only into the file it created: whatever now has its name is
+// left alone, and the lines go to a new file with its own header.
+TEST_P(LogFileReplaced, LinesGoToANewFileAndNeverThroughTheName)
+{
+    ASSERT_TRUE(start());
+    logPoint(0);
+    logPoint(1);
+    const QString first = st.LogFilePath;
+    const QString other = path(QStringLiteral("other.txt"));
+    {
+        QFile f(other);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("not a log\n");
+    }
+    ASSERT_TRUE(GetParam().replace(first, other));
+    logPoint(2);
+    logPoint(3);
+    EXPECT_EQ(fileBytes(other), "not a log\n");
+    const QStringList lines = fileLines(st.LogFilePath);
+    ASSERT_EQ(lines.size(), 8 + 2);
+    EXPECT_EQ(lines[0], "RX410 Version 4.5.1 Data File");
+    EXPECT_TRUE(lines[8].startsWith(at(2)));
+    EXPECT_TRUE(lines[9].startsWith(at(3)));
+    EXPECT_EQ(reportsContaining(LoggingTexts::FileReplaced), 1);
+    EXPECT_EQ(reportsContaining(st.LogFilePath), 1);
+    EXPECT_EQ(logger->PointsLogged(), 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Replacements, LogFileReplaced,
+    ::testing::Values(
+        ReplacementCase{"SymlinkToAnotherFile",
+                        [](const QString& log, const QString& other) {
+                            return QFile::remove(log) && QFile::link(other, log);
+                        }},
+        ReplacementCase{"AnotherFileMovedIntoPlace",
+                        [](const QString& log, const QString& other) {
+                            QFile::copy(other, other + QStringLiteral(".bak"));
+                            return QFile::remove(log) && QFile::rename(other + QStringLiteral(".bak"), log);
+                        }},
+        ReplacementCase{"Removed", [](const QString& log, const QString&) { return QFile::remove(log); }}),
+    [](const ::testing::TestParamInfo<ReplacementCase>& info) { return std::string(info.param.name); });
+
+// A folder nobody may write in (for root too: a kernel folder).
+QString readOnlyFolder(QTemporaryDir& dir)
+{
+    if (::geteuid() == 0)
+        return QStringLiteral("/sys/kernel");
+    const QString folder = dir.filePath(QStringLiteral("locked"));
+    QDir().mkpath(folder);
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    return folder;
+}
+
+TEST_F(LogWriteFailure, StartRefusesAFolderThatCannotTakeTheFile)
+{
+    const QString folder = readOnlyFolder(dir);
+    if (LogFileWriter::createNew(QDir(folder).filePath(QStringLiteral("probe.csv")), "x").ok)
+        GTEST_SKIP() << "no folder that refuses new files for this user";
+    const QString typed = QDir(folder).filePath(QStringLiteral("run.csv"));
+    logger->txtFilename_Change(typed);
+    EXPECT_FALSE(start());
+    ASSERT_EQ(dialogs.asked.size(), 1u);
+    EXPECT_TRUE(dialogs.asked[0].text.startsWith(LoggingTexts::CannotCreateLogFile + QDir(folder).filePath(QStringLiteral("run_05Dec2026_0327.csv"))))
+        << dialogs.asked[0].text.toStdString();
+    EXPECT_TRUE(dialogs.asked[0].text.contains(QStringLiteral("(Permission denied)")));
+    EXPECT_EQ(dialogs.asked[0].buttons, MsgButtons::Ok);
+    EXPECT_EQ(logger->status().StartCaption, "Start Logging");
+    EXPECT_FALSE(logger->status().lblLoggingVisible);
+    EXPECT_TRUE(logger->status().settingsEnabled);
+    EXPECT_EQ(logger->controls().txtFilename, typed);
+    EXPECT_TRUE(errors.logText().isEmpty());
+    addPoint(st, 0, 0);
+    EXPECT_FALSE(logger->logsEveryPoint());
 }
 
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "QStringPrinter.h"
 #include "ScriptedDialogs.h"
 #include "ScriptedMessageDialog.h"
 #include "SettableClock.h"

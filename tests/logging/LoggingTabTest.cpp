@@ -2,6 +2,7 @@
 // the status shown while logging.
 #include "LoggingFixture.h"
 #include "logging/LoggingTab.h"
+#include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -93,6 +94,35 @@ TEST_F(LoggingTabTest, LoggingShowsItsStatusAndLocksTheSettings)
     EXPECT_EQ(find<QLabel>("lblLogging")->palette().color(QPalette::Window), QColor(255, 0, 0));
     EXPECT_FALSE(find<QLabel>("FileSize")->isVisible());
     EXPECT_TRUE(find<QGroupBox>("LoggingWhen")->isEnabled());
+}
+
+// A screen reader hears the logging status and the file size themselves; the
+// captions are the value labels' buddies, not fixed names on the values.
+TEST_F(LoggingTabTest, ValueLabelsExposeTheirTextAndTheirCaptionsAreBuddies)
+{
+    addPoint(st, 0, 0);
+    QTest::mouseClick(find<QPushButton>("Start"), Qt::LeftButton);
+    ASSERT_TRUE(st.LoggingActive);
+    logger->LogDataNow();
+    for (const char* name : {"lblLogging", "FileSize"}) {
+        QLabel* value = find<QLabel>(name);
+        ASSERT_NE(value, nullptr);
+        EXPECT_TRUE(value->accessibleName().isEmpty()) << name;
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(value);
+        ASSERT_NE(a, nullptr);
+        EXPECT_FALSE(value->text().isEmpty()) << name;
+        EXPECT_EQ(a->text(QAccessible::Name), value->text()) << name;
+        int captions = 0;
+        for (QLabel* l : tab->findChildren<QLabel*>())
+            if (l->buddy() == value) {
+                ++captions;
+                EXPECT_FALSE(l->text().isEmpty());
+                EXPECT_EQ(l->isVisible(), value->isVisible());
+            }
+        EXPECT_EQ(captions, 1) << name;
+    }
+    EXPECT_EQ(find<QLabel>("lblFilesize")->buddy(), find<QLabel>("FileSize"));
+    QTest::mouseClick(find<QPushButton>("Start"), Qt::LeftButton);
 }
 
 TEST_F(LoggingTabTest, ShowingThePageRefreshesTheStoredSettings)

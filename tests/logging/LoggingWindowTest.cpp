@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -103,6 +104,76 @@ TEST_F(LoggingWindowTest, ShortFirmwareIdentityOffersNoUnaveragedData)
     open();
     EXPECT_FALSE(find<QRadioButton>("btnDataSelect2")->isEnabled());
     EXPECT_TRUE(find<QRadioButton>("btnDataSelect1")->isEnabled());
+}
+
+// Only firmware 341 with the long identity sends unaveraged values; the
+// choice follows each box opened.
+TEST_F(LoggingWindowTest, UnaveragedDataIsOfferedOnlyWhileABoxSendsIt)
+{
+    FirmwareIdentity old;
+    old.version = 340;
+    box.setFirmware(old);
+    open();
+    EXPECT_FALSE(find<QRadioButton>("btnDataSelect2")->isEnabled());
+    close();
+    box.setFirmware(FirmwareIdentity{});
+    open();
+    EXPECT_TRUE(find<QRadioButton>("btnDataSelect2")->isEnabled());
+}
+
+// "Clear All Graphs" keeps the time zero of the stamps; the log header names
+// that time zero, not the clear.
+TEST_F(LoggingWindowTest, HeaderTimeZeroAgreesWithTheStampsAfterClearAllGraphs)
+{
+    open();
+    LiveDataTab* graph = window->findChild<LiveDataTab*>();
+    ASSERT_NE(graph, nullptr);
+    for (int k = 0; k < 3; ++k) {
+        clock.advance(1300);
+        graph->controller().GetMoreData();
+    }
+    const QString zero = window->state().Live.TimeZeroText;
+    // Less than a stall of the tick counter: real elapsed time for the stamps.
+    clock.advance(9LL * 60 * 1000);
+    graph->controller().ClearScreen_Click();
+    find<QTabWidget>("TabMainWindow")->setCurrentIndex(2);
+    QTest::mouseClick(find<QPushButton>("Start"), Qt::LeftButton);
+    ASSERT_TRUE(window->state().LoggingActive);
+    clock.advance(1300);
+    graph->controller().GetMoreData();
+    QTest::mouseClick(find<QPushButton>("Start"), Qt::LeftButton);
+    QFile f(window->state().LogFilePath);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = f.readAll().split('\n');
+    ASSERT_GE(lines.size(), 9);
+    EXPECT_EQ(QString::fromUtf8(lines[1]).trimmed(), "Time = 0 occured at, " + zero);
+    EXPECT_GE(lines[8].split(',')[0].toDouble(), 9 * 60);
+}
+
+// A lost line: the logging status says that it waits for the link; the
+// re-open goes on in a new file.
+TEST_F(LoggingWindowTest, LostLineShowsLoggingWaitingAndTheReopenStartsANewFile)
+{
+    open();
+    LiveDataTab* graph = window->findChild<LiveDataTab*>();
+    ASSERT_NE(graph, nullptr);
+    find<QTabWidget>("TabMainWindow")->setCurrentIndex(2);
+    QTest::mouseClick(find<QPushButton>("Start"), Qt::LeftButton);
+    clock.advance(1300);
+    graph->controller().GetMoreData();
+    const QString first = window->state().LogFilePath;
+    window->connection().LineLost();
+    QLabel* status = find<QLabel>("lblLogging");
+    EXPECT_TRUE(status->text().endsWith("Waiting for the link to the box..."));
+    EXPECT_NE(status->palette().color(QPalette::Window), QColor(0, 255, 0));
+    EXPECT_TRUE(window->state().LoggingActive);
+    EXPECT_TRUE(find<QPushButton>("LoadSavedData")->isEnabled());
+    open();
+    clock.advance(1300);
+    graph->controller().GetMoreData();
+    EXPECT_NE(window->state().LogFilePath, first);
+    EXPECT_EQ(status->palette().color(QPalette::Window), QColor(0, 255, 0));
+    EXPECT_TRUE(status->text().startsWith("Logging data to file #2..."));
 }
 
 TEST_F(LoggingWindowTest, EveryAcquiredPointIsLoggedAndTheLogLoadsBackIntoTheGraph)

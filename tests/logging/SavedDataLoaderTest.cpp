@@ -4,7 +4,11 @@
 #include "logging/SavedDataLoader.h"
 #include <QProcess>
 #include <QSignalSpy>
+#include <charconv>
 #include <cmath>
+#include <cstring>
+#include <functional>
+#include <sys/stat.h>
 
 namespace {
 
@@ -15,7 +19,7 @@ protected:
     void SetUp() override
     {
         LoggingFixture::SetUp();
-        loader = std::make_unique<SavedDataLoader>(st.loggingParts(), errors, dialogs, messageSource());
+        loader = std::make_unique<SavedDataLoader>(st.loggingParts(), errors, dialogs, messageSource(), clock);
     }
 
     QString writeFile(const QString& name, const QString& text)
@@ -111,15 +115,21 @@ TEST_F(LoaderTest, NotALogLeavesTheLiveDataUntouched)
     EXPECT_EQ(dialogs.asked[0].text, "RX410 CSV Data File (*.csv);;All files (*.*)");
 }
 
-TEST_F(LoaderTest, UnreadableRowIsReportedAndLeavesTheLiveDataUntouched)
+// One bad row (a cut-off or damaged line) does not cost the whole log: every
+// good row loads, and the report says how many were skipped and where.
+TEST_F(LoaderTest, UnreadableRowIsSkippedAndTheOtherRowsLoad)
 {
     fillLive();
     QString text = basicLog(QStringLiteral(", "), 4);
     text.replace(QStringLiteral("3.0000"), QStringLiteral("3.O000"));
-    EXPECT_FALSE(loader->loadFile(writeFile(QStringLiteral("bad.csv"), text)));
-    expectLiveUntouched();
+    ASSERT_TRUE(loader->loadFile(writeFile(QStringLiteral("bad.csv"), text)));
+    EXPECT_EQ(st.Live.Data.Head, 3);
+    EXPECT_EQ(st.Live.Data.Ports[1].Conc[2], 2.0);
+    EXPECT_EQ(st.Live.Data.Ports[1].Conc[3], 4.0);
+    EXPECT_EQ(st.Live.Data.Time[3], 4000);
     EXPECT_EQ(reportsContaining(QStringLiteral("Function: LoadSavedData_Click()")), 1);
-    EXPECT_EQ(reportsContaining(QStringLiteral("(Type mismatch in line 8)")), 1);
+    EXPECT_EQ(reportsContaining(QStringLiteral("1 of 4 rows could not be read and were skipped: line 8  (Type mismatch)")), 1);
+    EXPECT_TRUE(messages.shown.empty());
 }
 
 TEST_F(LoaderTest, CancelledDialogChangesNothing)
@@ -305,5 +315,264 @@ print(len(data), len(legend))
 INSTANTIATE_TEST_SUITE_P(Separators, RoundTrip, ::testing::Bool(), [](const ::testing::TestParamInfo<bool>& info) {
     return std::string(info.param ? "TabCommaDecimal" : "CommaSpace");
 });
+
+}
+
+namespace {
+
+// ---- the malformed-log corpus --------------------------------------------------
+
+enum class Expect { Loads, NotRecognised, NothingReadable };
+
+struct CorpusCase {
+    const char* name;
+    // Writes the case into `folder` (or names a path) and returns the path.
+    std::function<QString(const QString& folder)> make;
+    Expect expect;
+    int rowsLoaded;            // Data.Head when it loads
+    int skipped;               // rows named as skipped in the report
+    long long firstSkipped;    // line number of the first of them
+    void (*check)(const AppState&) = nullptr;   // more to check when it loads
+};
+
+void PrintTo(const CorpusCase& c, std::ostream* os) { *os << c.name; }
+
+const char* const Header = "RX410 Version 4.5.1 Data File\r\n"
+                           "Time = 0 occured at, 12/5/2026 3:27 AM\r\n"
+                           "TimeStamp is in Seconds; Concentration is in %; Temperature is in Degrees Celsius\r\n"
+                           "P1 is 3 #1; SN1; \r\n"
+                           "TimeStamp, Date, Time, P1_Conc, P1_Temp, P1_IoR@20C\r\n";   // lines 1..5
+constexpr int FirstRowLine = 6;
+
+QByteArray row(const QByteArray& stamp, const QByteArray& conc = "1.0000")
+{
+    return stamp + ", 12/5/2026, 03:27:54, " + conc + ", 21.5000, 1.3330000\r\n";
+}
+
+QString write(const QString& folder, const char* name, const QByteArray& bytes)
+{
+    const QString p = QDir(folder).filePath(QString::fromLatin1(name));
+    QFile f(p);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+        return QString();
+    return p;
+}
+
+QByteArray junk(int bytes, quint32 seed)
+{
+    QByteArray b(bytes, Qt::Uninitialized);
+    for (char& c : b) {
+        seed = seed * 1664525u + 1013904223u;
+        c = static_cast<char>(seed >> 24);
+    }
+    return b;
+}
+
+const CorpusCase corpus[] = {
+    {"AlternatingHugeStamps",
+     [](const QString& folder) {
+         QByteArray t = Header;
+         for (int k = 0; k < 2000; ++k)
+             t += k % 2 ? row(k % 4 == 1 ? "9e12" : "-9e12") : row(QByteArray::number(k));
+         return write(folder, "huge.csv", t);
+     },
+     Expect::Loads, 1000, 1000, FirstRowLine + 1},
+    {"NonFiniteStamps",
+     [](const QString& folder) {
+         QByteArray t = Header;
+         t += row("1.000") + row("nan") + row("inf") + row("-inf") + row("1e400") + row("2.000");
+         return write(folder, "nonfinite.csv", t);
+     },
+     Expect::Loads, 2, 4, FirstRowLine + 1},
+    {"StampsBeyondWhatALogHolds",
+     [](const QString& folder) {
+         QByteArray t = Header;
+         t += row("1.000") + row("1e300") + row("4e9") + row("-5.000") + row("2.000");
+         return write(folder, "absurd.csv", t);
+     },
+     Expect::Loads, 2, 3, FirstRowLine + 1},
+    {"NaNAndInfCells",
+     [](const QString& folder) {
+         QByteArray t = Header;
+         t += row("1.000") + row("2.000", "nan") + row("3.000", "-inf") + row("4.000", "INF") + row("5.000");
+         return write(folder, "cells.csv", t);
+     },
+     Expect::Loads, 2, 3, FirstRowLine + 1},
+    {"LegendWithoutPortColumns",
+     [](const QString& folder) {
+         return write(folder, "noports.csv",
+                      "RX410 Version 4.5.1 Data File\r\nTimeStamp, Date, Time, X, Y\r\n1.000, d, t, 1, 2\r\n");
+     },
+     Expect::NotRecognised, 0, 0, 0},
+    {"Fifo",
+     [](const QString& folder) {
+         const QString p = QDir(folder).filePath(QStringLiteral("fifo.csv"));
+         return ::mkfifo(QFile::encodeName(p).constData(), 0600) == 0 ? p : QString();
+     },
+     Expect::NotRecognised, 0, 0, 0},
+    {"DevZero", [](const QString&) { return QFileInfo::exists("/dev/zero") ? QStringLiteral("/dev/zero") : QString(); },
+     Expect::NotRecognised, 0, 0, 0},
+    {"Folder", [](const QString& folder) { return folder; }, Expect::NotRecognised, 0, 0, 0},
+    {"EmptyFile", [](const QString& folder) { return write(folder, "empty.csv", QByteArray()); },
+     Expect::NotRecognised, 0, 0, 0},
+    {"TruncatedLastLine",
+     [](const QString& folder) {
+         QByteArray t = Header;
+         for (int k = 1; k <= 5; ++k)
+             t += row(QByteArray::number(k) + ".000");
+         t += "6.000, 12/5/2026, 03:2";
+         return write(folder, "cut.csv", t);
+     },
+     Expect::Loads, 5, 1, FirstRowLine + 5},
+    {"BinaryJunkFile", [](const QString& folder) { return write(folder, "junk.csv", junk(64 * 1024, 7)); },
+     Expect::NotRecognised, 0, 0, 0},
+    {"BinaryJunkAfterTheRows",
+     [](const QString& folder) {
+         QByteArray t = Header;
+         for (int k = 1; k <= 3; ++k)
+             t += row(QByteArray::number(k) + ".000");
+         QByteArray j = junk(4096, 11);
+         j.replace('\n', 'x');
+         return write(folder, "junkrows.csv", t + j + "\n" + junk(100, 3).replace('\n', 'y') + "\n");
+     },
+     Expect::Loads, 3, 2, FirstRowLine + 3},
+    {"FiftyMegabyteLine",
+     [](const QString& folder) {
+         QByteArray t = Header;
+         t += row("1.000");
+         t += QByteArray(50 << 20, '7') + "\r\n";
+         t += row("2.000");
+         return write(folder, "longline.csv", t);
+     },
+     Expect::Loads, 2, 1, FirstRowLine + 1},
+    {"TwoMillionLines",
+     [](const QString& folder) {
+         const QString p = QDir(folder).filePath(QStringLiteral("twomillion.csv"));
+         QFile f(p);
+         if (!f.open(QIODevice::WriteOnly))
+             return QString();
+         f.write(Header);
+         // Row k: "k, d, t, k mod 1000, 21.5, 1.333", written straight into
+         // a reused buffer (the test builds 2 million of them).
+         std::vector<char> buf(1 << 20);
+         size_t used = 0;
+         for (int k = 1; k <= 2000000; ++k) {
+             if (used + 64 > buf.size()) {
+                 f.write(buf.data(), static_cast<qint64>(used));
+                 used = 0;
+             }
+             char* p0 = buf.data() + used;
+             char* q = std::to_chars(p0, p0 + 16, k).ptr;
+             std::memcpy(q, ", d, t, ", 8);
+             q = std::to_chars(q + 8, q + 24, k % 1000).ptr;
+             std::memcpy(q, ", 21.5, 1.333\r\n", 15);
+             used += static_cast<size_t>(q + 15 - p0);
+         }
+         f.write(buf.data(), static_cast<qint64>(used));
+         return p;
+     },
+     Expect::Loads, 10000, 0, 0,
+     // The last rows in the data buffer, every 200th row in the graph.
+     [](const AppState& st) {
+         EXPECT_EQ(st.Live.GraphEvery, 200);
+         EXPECT_EQ(st.Live.Data.Time[10000], 2000000LL * 1000);
+         EXPECT_EQ(st.Live.Data.Ports[1].Conc[1], (2000000 - 9999) % 1000);
+         EXPECT_EQ(st.Live.Graph.Head, 10000);
+         EXPECT_EQ(st.Live.Graph.Time[2], 201LL * 1000);
+     }},
+};
+
+class MalformedLog : public LoaderTest, public ::testing::WithParamInterface<CorpusCase> {};
+
+// Whatever the file holds, loading ends (no hang, no undefined behaviour under
+// the sanitizers), refuses only what is no log, and keeps every good row.
+TEST_P(MalformedLog, LoadsTheGoodRowsOrRefusesWhatIsNoLog)
+{
+    const CorpusCase& c = GetParam();
+    fillLive();
+    const QString p = c.make(dir.path());
+    if (p.isEmpty())
+        GTEST_SKIP() << "this system cannot make the case";
+    const bool loaded = loader->loadFile(p);
+    switch (c.expect) {
+    case Expect::Loads:
+        ASSERT_TRUE(loaded) << errors.logText().toStdString();
+        EXPECT_EQ(st.Live.Data.Head, c.rowsLoaded);
+        EXPECT_TRUE(messages.shown.empty());
+        for (int i = 2; i <= st.Live.Data.Head; ++i)
+            ASSERT_GT(st.Live.Data.Time[static_cast<size_t>(i)], st.Live.Data.Time[static_cast<size_t>(i) - 1]) << i;
+        for (int i = 1; i <= st.Live.Data.Head; ++i) {
+            ASSERT_TRUE(std::isfinite(st.Live.Data.Ports[1].Conc[static_cast<size_t>(i)])) << i;
+            ASSERT_LE(st.Live.Data.Time[static_cast<size_t>(i)], 100LL * 366 * 24 * 3600 * 1000) << i;
+        }
+        if (c.check)
+            c.check(st);
+        break;
+    case Expect::NotRecognised:
+        EXPECT_FALSE(loaded);
+        expectLiveUntouched();
+        ASSERT_EQ(messages.shown.size(), 1u);
+        EXPECT_EQ(messages.shown[0].message,
+                  "Loaded .CSV file is not in a recognized format.\r\nPlease load a RX410 .CSV file.");
+        break;
+    case Expect::NothingReadable:
+        EXPECT_FALSE(loaded);
+        expectLiveUntouched();
+        break;
+    }
+    if (c.skipped > 0) {
+        EXPECT_EQ(reportsContaining(QString::number(c.skipped) + QStringLiteral(" of ")), 1) << errors.logText().toStdString();
+        EXPECT_EQ(reportsContaining(QStringLiteral("skipped: line") + (c.skipped > 1 ? "s " : " ")
+                                    + QString::number(c.firstSkipped)),
+                  1)
+            << errors.logText().toStdString();
+    } else {
+        EXPECT_TRUE(errors.logText().isEmpty()) << errors.logText().toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Corpus, MalformedLog, ::testing::ValuesIn(corpus),
+                         [](const ::testing::TestParamInfo<CorpusCase>& info) { return std::string(info.param.name); });
+
+// A file whose rows are all beyond reading is refused: the data on screen stays.
+TEST_F(LoaderTest, ALogWithoutOneReadableRowLeavesTheDataOnScreen)
+{
+    fillLive();
+    QByteArray t = Header;
+    t += row("nan") + row("9e12");
+    EXPECT_FALSE(loader->loadFile(write(dir.path(), "none.csv", t)));
+    expectLiveUntouched();
+    EXPECT_EQ(reportsContaining(QStringLiteral("2 of 2 rows could not be read and were skipped: lines 6, 7")), 1);
+}
+
+// A clock that moves on every look, as a long load does.
+class MovingClock : public SettableClock {
+public:
+    qint64 step = 0;
+    qint64 ticks() const override
+    {
+        const_cast<MovingClock*>(this)->tick += step;
+        return tick;
+    }
+};
+
+TEST_F(LoaderTest, ALongLoadShowsTheWaitBoxAndAQuickOneDoesNot)
+{
+    const QString p = writeFile(QStringLiteral("rows.csv"), basicLog(QStringLiteral(", "), 20000));
+    MovingClock moving;
+    SavedDataLoader slow(st.loggingParts(), errors, dialogs, messageSource(), moving);
+    moving.step = 0;
+    ASSERT_TRUE(slow.loadFile(p));
+    EXPECT_TRUE(messages.shown.empty());
+
+    moving.step = 200;
+    ASSERT_TRUE(slow.loadFile(p));
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].mode, 0);
+    EXPECT_EQ(messages.shown[0].caption, "Load Saved Data");
+    EXPECT_EQ(messages.shown[0].message, "Loading rows.csv...");
+    EXPECT_GT(messages.barSteps, 0);
+    EXPECT_FALSE(messages.visible);
+}
 
 }
