@@ -13,6 +13,7 @@
 #include "link/LinkState.h"
 #include "link/Services.h"
 #include "logging/LogFileWriter.h"
+#include "tir/WholeFile.h"
 #include "tir/TIRDiagnostics.h"
 #include "tir/TIRRecordLoader.h"
 #include "tir/TIRTexts.h"
@@ -68,7 +69,7 @@ void IntensityTest::btn_IntensityTest_Click()
         const QDateTime now = s.clock.now();
         const QString line = TIRLogFormat::intensityLine(*record, LocaleTexts::shortDate(now.date()),
                                                          LocaleTexts::longTime(now.time()), m);
-        const LogFileWriter::Result r = LogFileWriter::append(filePath(), (line + s.program.CrLf).toUtf8());
+        const LogFileWriter::Result r = appendTextFile(filePath(), (line + s.program.CrLf).toUtf8());
         if (!r.ok)
             throw RuntimeFailure(r.description);
         s.dialogs.message(TIRText::IntensityTitle, line, MsgButtons::Ok, MsgIcon::Information);

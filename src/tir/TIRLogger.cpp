@@ -109,8 +109,7 @@ void TIRLogger::btn_LogAllTIR_Click()
         const QString path = QDir(s.program.DataDir)
                                  .filePath(TIRText::AllLogNamePrefix + LogFileNaming::stamp(s.clock.now())
                                            + TIRText::CsvExtension);
-        const LogFileWriter::Result r = LogFileWriter::append(
-            path, (TIRLogFormat::headerLine(sensor_.Sensor, s.program.FieldSeparator) + s.program.CrLf).toUtf8());
+        const LogFileWriter::Result r = appendTextFile(path, (TIRLogFormat::headerLine(sensor_.Sensor, s.program.FieldSeparator) + s.program.CrLf).toUtf8());
         if (!r.ok)
             throw RuntimeFailure(r.description);
         d_.tir().TIRLogPath = path;
@@ -163,7 +162,7 @@ void TIRLogger::tmr_LogTIR_Timer()
             return;   // no new curve: no line
         const QString line = TIRLogFormat::dataLine(d_.tir(), c.TIRTabSensorNum, LocaleTexts::longTime(s.clock.now().time()),
                                                     s.program.FieldSeparator);
-        const LogFileWriter::Result r = LogFileWriter::append(d_.tir().TIRLogPath, (line + s.program.CrLf).toUtf8());
+        const LogFileWriter::Result r = appendTextFile(d_.tir().TIRLogPath, (line + s.program.CrLf).toUtf8());
         if (!r.ok)
             throw RuntimeFailure(r.description);
         showLogFile(r.size);

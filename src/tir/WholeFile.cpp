@@ -61,3 +61,10 @@ QString withExtension(const QString& path, const QString& extension)
     return QFileInfo(p).suffix().isEmpty() ? p + extension : path;
 }
 }
+
+LogFileWriter::Result appendTextFile(const QString& path, const QByteArray& bytes)
+{
+    if (!LogFileWriter::nameTaken(path))
+        return LogFileWriter::createNew(path, bytes);
+    return LogFileWriter::append(path, LogFileWriter::FileId{}, bytes);
+}

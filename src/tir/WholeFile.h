@@ -16,3 +16,9 @@ QString folderOf(const QString& path);
 // `path` with `extension` (".TIR") added when the name has none.
 QString withExtension(const QString& path, const QString& extension);
 }
+
+#include "logging/LogFileWriter.h"
+
+// Appends `bytes` to the text file `path`, creating it when it is not there
+// yet (the TIR logs and the intensity-test file grow one line at a time).
+LogFileWriter::Result appendTextFile(const QString& path, const QByteArray& bytes);
