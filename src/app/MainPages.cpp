@@ -1,10 +1,13 @@
 #include "app/MainPages.h"
 #include "app/AppState.h"
 #include "app/ConnectionPage.h"
+#include "app/Startup.h"
 #include "core/MainTabs.h"
 #include "live/LiveDataTab.h"
 #include "live/LiveGraphPage.h"
 #include "logging/LoggingSubsystem.h"
+#include "sensor/SensorMemoryController.h"
+#include "sensor/SensorPage.h"
 #include <QLabel>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -43,9 +46,15 @@ QWidget* loggingPage(const PageContext& context, AppState& state, PageLinks& lin
     return page;
 }
 
-QWidget* calibrationPage(const PageContext&, AppState&, PageLinks&)
+QWidget* calibrationPage(const PageContext& context, AppState& state, PageLinks& links)
 {
-    return absentPage(QStringLiteral("Sensor calibration"));
+    auto* memory = new SensorMemoryController(context, state, LiveDisplayFlags{state.Live.InitYet, state.PortShowIoR});
+    auto* page = new SensorPage(*memory, context.memoryStatus, Startup::sensorListEntries());
+    memory->setParent(page);
+    links.recordKeeper = memory;
+    links.sensorMemory = memory;
+    links.calibrationTabs = page;
+    return page;
 }
 
 QWidget* tirPage(const PageContext&, AppState&, PageLinks&) { return absentPage(QStringLiteral("TIR diagnostics")); }
