@@ -64,6 +64,10 @@ WriteResult SensorWriter::write(const LinkLease& lease, int port)
     if (guard.kind == WriteVerdict::Kind::Refused)
         return refuse(r, guard.message);
 
+    // The values the fits start from are checked first, so a bad one is
+    // named rather than the curve it would spoil.
+    if (const std::optional<QString> problem = recordProblem(chip, false))
+        return refuse(r, SensorText::refusedField(*problem));
     if (curves_) {
         if (!curves_->refitChemical(chip))
             return refuse(r, SensorText::curveFailed(QStringLiteral("chemical")));
