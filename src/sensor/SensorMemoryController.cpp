@@ -436,7 +436,8 @@ bool SensorMemoryController::readFileInto(const QString& path, int port)
         // The sensor keeps its own serial number: the record's when it is that
         // sensor's, else the one the box reports for the port.
         QString serial;
-        const bool own = sensor_.recordOf(port) && sensor_.Source != RecordSource::Unreadable;
+        const bool own = sensor_.recordOf(port) && sensor_.Source != RecordSource::Unreadable
+            && sensor_.Sensor.SerialNumber.trimmed() != IDChip().SerialNumber;   // not the default's
         if (own)
             serial = sensor_.Sensor.SerialNumber;
         else

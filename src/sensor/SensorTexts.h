@@ -75,6 +75,7 @@ inline QString curveFailed(const QString& curve)
     return QStringLiteral("Unable to Save: the %1 calibration fit failed").arg(curve);
 }
 inline const QString Busy = QStringLiteral("Unable to Save: a memory load or save is running");
+inline const QString LinkClosed = QStringLiteral("Unable to Save: the link to the box is not open");
 inline QString backupNotRead(int port)
 {
     return QStringLiteral("Unable to Save: the present memory of Sensor #%1 could not be read for its backup").arg(port);

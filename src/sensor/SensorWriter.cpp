@@ -59,6 +59,8 @@ WriteResult SensorWriter::write(const LinkLease& lease, int port)
 
     if (!lease.held())
         return refuse(r, SensorText::refusedField(SensorText::LinkBusy));
+    if (!s_.device.isOpen())
+        return refuse(r, SensorText::LinkClosed);
 
     const WriteVerdict guard = writeVerdict(sensor_, port);
     if (guard.kind == WriteVerdict::Kind::Refused)

@@ -279,6 +279,7 @@ TEST_F(SettingsGridTest, TextRowsAreCutFilteredAndGatedByLevel)
     const int asked = int(dialogs.asked.size());
     EXPECT_FALSE(press(G::SensorNumber, QStringLiteral("OTHER"), {2, 341}));
     EXPECT_EQ(int(dialogs.asked.size()), asked);
+    dialogs.inputs.clear();
     EXPECT_EQ(c.SerialNumber.trimmed(), QStringLiteral("RX4-0001"));
     EXPECT_EQ(press(G::SensorNumber, QStringLiteral("RX4-0002-ABCDEFGHIJKLMN"), {3, 341}).value_or(QString()),
               QStringLiteral("RX4-0002-ABCDEFGHIJK"));
