@@ -157,7 +157,7 @@ bool SensorMemoryController::LoadInfoSub()
             return false;
         }
         progress_.start(ByteBuffer::Size);
-        progress_.step(QStringLiteral("Reading the memory"), ByteBuffer::Size, true);
+        progress_.step(SensorText::Phase::Reading, ByteBuffer::Size, true);
         const MemoryRead read = s_.protocol.readMemory(port);
         progress_.finish();
         if (read != MemoryRead::Read) {
@@ -295,7 +295,7 @@ void SensorMemoryController::Initialize_Click()
                 return;
             }
             progress_.start(InitReplyBytes);
-            progress_.step(QStringLiteral("Reading the air reference"), InitReplyBytes, true);
+            progress_.step(SensorText::Phase::AirReference, InitReplyBytes, true);
             const bool ok = s_.protocol.initReadings(port);
             progress_.finish();
             if (!ok) {

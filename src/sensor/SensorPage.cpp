@@ -158,6 +158,12 @@ QWidget* SensorPage::buildMemoryFrame(const QStringList& sensorEntries)
     progress_->setValue(0);
     progress_->setFormat(QString());
     progress_->setTextVisible(true);
+    progress_->setVisible(false);   // shown while a load or save runs
+    {
+        QSizePolicy p = progress_->sizePolicy();
+        p.setRetainSizeWhenHidden(true);
+        progress_->setSizePolicy(p);
+    }
 
     memoryStatus_ = new QPlainTextEdit(frame);
     memoryStatus_->setObjectName(QStringLiteral("MemoryStatusView"));
@@ -191,7 +197,8 @@ QWidget* SensorPage::buildMemoryFrame(const QStringList& sensorEntries)
     layout->addWidget(progress_);
     layout->addWidget(logLabel);
     layout->addWidget(memoryStatus_, 1);
-    frame->setMaximumWidth(frame->sizeHint().width() + 40);
+    // Wide enough for the log's longest lines (a backup's name).
+    frame->setFixedWidth(frame->fontMetrics().horizontalAdvance(QLatin1Char('x')) * 50);
 
     connect(sensorSelect_, qOverload<int>(&QComboBox::activated), &logic_, &SensorMemoryController::SensorSelect_Click);
     connect(loadInfo_, &QPushButton::clicked, &logic_, &SensorMemoryController::LoadInfo_Click);
@@ -288,7 +295,7 @@ void SensorPage::showState()
     showIoR_->setChecked(st.Sensor.ShowIoR != 0);
     dataChanged_->setVisible(st.DataChanged);
     dataBad_->setVisible(st.DataBad);
-    progress_->setEnabled(!idle);
+    progress_->setVisible(logic_.progress().active());
 
     sensorNum_->setText(QString::number(logic_.selectedPort()));
     recordState_->setText(logic_.recordStateText());
@@ -339,6 +346,7 @@ void SensorPage::showProgress(int done, int total, const QString& phase)
 {
     progress_->setRange(0, qMax(total, 1));
     progress_->setValue(done);
-    progress_->setFormat(phase.isEmpty() ? QString()
-                                         : phase + QStringLiteral(": %1 of %2 bytes").arg(done).arg(total));
+    progress_->setFormat(phase + QStringLiteral(" %p%"));
+    progress_->setToolTip(QStringLiteral("%1 of %2 bytes").arg(done).arg(total));
+    progress_->setVisible(logic_.progress().active());
 }

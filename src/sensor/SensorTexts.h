@@ -163,6 +163,20 @@ inline QString stateUnreadable(int format)
     return QStringLiteral("memory in format %1: not readable, kept").arg(format);
 }
 
+// Phases shown on the progress bar of a load or save
+namespace Phase {
+inline const QString Reading = QStringLiteral("Reading");
+inline const QString BackupRead = QStringLiteral("Reading for the backup");
+inline const QString BeginWrite = QStringLiteral("Starting the write");
+inline const QString Writing = QStringLiteral("Writing");
+inline const QString Confirming = QStringLiteral("Confirming");
+inline const QString Verifying = QStringLiteral("Verifying");
+inline const QString AirReference = QStringLiteral("Reading the air reference");
+}
+
+// The grid of a record that is nothing yet
+inline const QString GridNothing = QStringLiteral("nothing loaded: Load Memory reads the sensor");
+
 // Pages of TabCalWindow
 inline const QString CalPageTitles[] = {
     QStringLiteral("Sensor Settings"),   QStringLiteral("Chemical Calibration"), QStringLiteral("Factory Calibration"),

@@ -117,7 +117,7 @@ WriteResult SensorWriter::write(const LinkLease& lease, int port)
     // The sensor's present image: as this run last saw it, or read now.
     if (!knownBefore) {
         const qint64 t0 = s_.clock.ticks();
-        progress_.step(QStringLiteral("Reading the present memory"), ByteBuffer::Size, true);
+        progress_.step(SensorText::Phase::BackupRead, ByteBuffer::Size, true);
         const MemoryRead read = s_.protocol.readMemory(port);
         r.backupReadMs = s_.clock.ticks() - t0;
         if (read != MemoryRead::Read) {
@@ -152,7 +152,7 @@ WriteResult SensorWriter::write(const LinkLease& lease, int port)
     r.backupPath = backup.path;
 
     const qint64 writeStart = s_.clock.ticks();
-    progress_.step(QStringLiteral("Asking the box to take the memory"), ProceedBytes, true);
+    progress_.step(SensorText::Phase::BeginWrite, ProceedBytes, true);
     switch (s_.protocol.beginWrite(port)) {
     case WriteStart::Proceed: break;
     case WriteStart::NoReply:
@@ -163,13 +163,13 @@ WriteResult SensorWriter::write(const LinkLease& lease, int port)
         return finish(WriteResult::Outcome::Failed);
     }
 
-    progress_.step(QStringLiteral("Writing the memory"), ByteBuffer::Size, false);
+    progress_.step(SensorText::Phase::Writing, ByteBuffer::Size, false);
     if (!s_.protocol.writeImage(image)) {
         sensor_.KnownImage[size_t(port)].reset();   // what the sensor holds now is not known
         r.lines << SensorText::BlockNotSent;
         return finish(WriteResult::Outcome::Failed);
     }
-    progress_.step(QStringLiteral("Waiting for the confirmation"), ConfirmBytes, true);
+    progress_.step(SensorText::Phase::Confirming, ConfirmBytes, true);
     const WriteConfirm confirm = s_.protocol.confirmWrite();
     r.writeMs = s_.clock.ticks() - writeStart;
     if (confirm != WriteConfirm::Confirmed) {
@@ -180,7 +180,7 @@ WriteResult SensorWriter::write(const LinkLease& lease, int port)
     r.lines << SensorText::reflashed(port);
 
     const qint64 verifyStart = s_.clock.ticks();
-    progress_.step(QStringLiteral("Reading the memory back"), ByteBuffer::Size, true);
+    progress_.step(SensorText::Phase::Verifying, ByteBuffer::Size, true);
     const MemoryRead back = s_.protocol.readMemory(port);
     r.verifyMs = s_.clock.ticks() - verifyStart;
     if (back != MemoryRead::Read) {

@@ -166,6 +166,10 @@ std::vector<GridRow> SettingsGrid::SetUpGrid(const GridGates& gates) const
     std::vector<GridRow> rows;
     try {
         const IDChip& c = sensor_.Sensor;
+        if (sensor_.Source == RecordSource::Nothing) {
+            rows.push_back({QString(), SensorText::GridNothing, false});
+            return rows;
+        }
         if (sensor_.Source == RecordSource::Unreadable) {
             rows.push_back({QString(), SensorText::unreadableFormat(sensor_.ImageFormat), false});
             return rows;

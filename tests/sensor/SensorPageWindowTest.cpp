@@ -122,7 +122,7 @@ TEST_F(SensorPageWindowTest, AValueEditedInTheGridIsMarkedAndSaved)
     EXPECT_TRUE(memoryLog().endsWith(QStringLiteral("\nVerified Sensor #1: memory reads back as written")));
     EXPECT_DOUBLE_EQ(kxu.sensor(1)->record().AOConcHigh, 110);
     EXPECT_EQ(QDir(dataDir() + QStringLiteral("/backups")).entryList(QDir::Files).size(), 1);
-    EXPECT_FALSE(find<QProgressBar>("memoryProgress")->isEnabled());
+    EXPECT_FALSE(find<QProgressBar>("memoryProgress")->isVisible());   // shown only while a transfer runs
     EXPECT_EQ(find<QProgressBar>("memoryProgress")->value(), find<QProgressBar>("memoryProgress")->maximum());
 }
 

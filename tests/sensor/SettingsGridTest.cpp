@@ -142,6 +142,12 @@ TEST_F(SettingsGridTest, ValuesAreShownInTheirFormats)
 
 TEST_F(SettingsGridTest, ANewSensorOrAnUnreadableMemoryShowsOnlyWhatItHas)
 {
+    sensor.Source = RecordSource::Nothing;   // defaults are not shown as a sensor's settings
+    std::vector<GridRow> nothing = grid.SetUpGrid({4, 341});
+    ASSERT_EQ(nothing.size(), 1u);
+    EXPECT_EQ(nothing[0].value, QStringLiteral("nothing loaded: Load Memory reads the sensor"));
+    sensor.Source = RecordSource::NeedsInit;
+
     sensor.Sensor.FormatCode = 35;
     sensor.Sensor.HeadSensorNum = QStringLiteral("H25-0409");
     std::vector<GridRow> rows = grid.SetUpGrid({0, 341});
