@@ -65,6 +65,24 @@ WriteResult SensorWriter::write(const LinkLease& lease, int port)
     const WriteVerdict guard = writeVerdict(sensor_, port);
     if (guard.kind == WriteVerdict::Kind::Refused)
         return refuse(r, guard.message);
+    // A memory this program cannot read is replaced only by explicit choice,
+    // asked before anything else when its format is known already.
+    bool replaceApproved = false;
+    auto askReplace = [&](int format, const ByteBuffer* image) {
+        const QString boxSerial = s_.link.PortIdent[size_t(port)][0].trimmed();
+        const QString fallback = boxSerial.isEmpty() ? SensorText::SerialUnknown : boxSerial;
+        const QString serial = image ? SensorBackup::serialOf(*image, fallback) : fallback;
+        replaceApproved = s_.dialogs.message(SensorText::ReplaceTitle,
+                                             SensorText::replaceQuestion(port, format, serial, crlf),
+                                             MsgButtons::YesNo, MsgIcon::Warning)
+            == MsgAnswer::Yes;
+        return replaceApproved;
+    };
+    if (guard.kind == WriteVerdict::Kind::AskReplace && guard.format != 0) {
+        const auto& known = sensor_.KnownImage[size_t(port)];
+        if (!askReplace(guard.format, known ? &*known : nullptr))
+            return refuse(r, SensorText::unreadableKept(port, guard.format));
+    }
 
     // The values the fits start from are checked first, so a bad one is
     // named rather than the curve it would spoil.
@@ -128,15 +146,11 @@ WriteResult SensorWriter::write(const LinkLease& lease, int port)
     }
     const ByteBuffer present = *sensor_.KnownImage[size_t(port)];
 
+    // The memory just read may turn out to be one this program cannot read.
     const WriteVerdict now = writeVerdict(sensor_, port);
-    if (now.kind == WriteVerdict::Kind::AskReplace) {
-        const QString serial = SensorBackup::serialOf(
-            present, s_.link.PortIdent[size_t(port)][0].trimmed().isEmpty() ? SensorText::SerialUnknown
-                                                                          : s_.link.PortIdent[size_t(port)][0]);
+    if (now.kind == WriteVerdict::Kind::AskReplace && !replaceApproved) {
         const int format = now.format != 0 ? now.format : present(2);
-        if (s_.dialogs.message(SensorText::ReplaceTitle, SensorText::replaceQuestion(port, format, serial, crlf),
-                               MsgButtons::YesNo, MsgIcon::Warning)
-            != MsgAnswer::Yes) {
+        if (!askReplace(format, &present)) {
             r.lines << SensorText::unreadableKept(port, format);
             return finish(WriteResult::Outcome::Refused);
         }

@@ -174,6 +174,16 @@ TEST_F(SensorMemoryTest, AnUnreadableMemoryIsKeptUnlessTheUserChoosesToReplaceIt
         EXPECT_TRUE(sensorImage(2) == before);
         EXPECT_TRUE(backups().isEmpty());
 
+        // Not known since the link was last opened: read again, then asked once.
+        state.KnownImage[2].reset();
+        const int questions = dialogs.count(QStringLiteral("message"));
+        dialogs.answers.push_back(MsgAnswer::No);
+        EXPECT_FALSE(memory->SaveInfoSub());
+        EXPECT_EQ(dialogs.count(QStringLiteral("message")), questions + 1);
+        EXPECT_TRUE(dialogs.last()->text.contains(QStringLiteral("format %1").arg(format)));
+        EXPECT_TRUE(sensorImage(2) == before);
+        EXPECT_TRUE(backups().isEmpty());
+
         // Yes: the memory is kept as a backup and replaced by format 102.
         dialogs.answers.push_back(MsgAnswer::Yes);
         EXPECT_TRUE(memory->SaveInfoSub());
