@@ -53,7 +53,7 @@ public:
     void curve(const QString& field, const std::array<double, 4>& c, const QString& what)
     {
         if (!problem && c[0] == 0 && c[1] == 0 && c[2] == 0 && c[3] == 0)
-            problem = field + QStringLiteral(": the ") + what + QStringLiteral(" curve is all zeros (no fit)");
+            problem = field + QStringLiteral(": the ") + what + QStringLiteral(" curve is all zeros (not calibrated)");
     }
 };
 

@@ -97,10 +97,10 @@ inline const QString RestoreHint = QStringLiteral("(restore it with Load Sensor 
 inline const QString ReplaceTitle = QStringLiteral("Replace sensor memory");
 inline QString replaceQuestion(int port, int format, const QString& serial, const QString& crlf)
 {
-    return QStringLiteral("Sensor #%1 (serial number %2) holds a memory in format %3,").arg(port).arg(serial).arg(format)
-        + crlf + QStringLiteral("which this program cannot read.") + crlf + crlf
-        + QStringLiteral("Saving replaces that whole memory with this program's record (format 102).") + crlf
-        + QStringLiteral("A backup of the present memory is kept first.") + crlf + crlf
+    return QStringLiteral("Sensor #%1, serial number %2,").arg(port).arg(serial) + crlf
+        + QStringLiteral("holds a memory in format %1, which this program cannot read.").arg(format) + crlf + crlf
+        + QStringLiteral("Saving replaces all of it with this program's record (format 102);") + crlf
+        + QStringLiteral("a backup of the present memory is kept first.") + crlf + crlf
         + QStringLiteral("Replace the memory of this sensor?");
 }
 inline const QString SerialUnknown = QStringLiteral("unknown");

@@ -164,7 +164,7 @@ TEST_F(SensorMemoryTest, AnUnreadableMemoryIsKeptUnlessTheUserChoosesToReplaceIt
         ASSERT_NE(dialogs.last(), nullptr);
         EXPECT_EQ(dialogs.last()->title, QStringLiteral("Replace sensor memory"));
         EXPECT_TRUE(dialogs.last()->text.startsWith(
-            QStringLiteral("Sensor #2 (serial number RX4-2408-0123) holds a memory in format %1,").arg(format)));
+            QStringLiteral("Sensor #2, serial number RX4-2408-0123,\r\nholds a memory in format %1, which").arg(format)));
         EXPECT_EQ(dialogs.last()->buttons, MsgButtons::YesNo);
         EXPECT_EQ(lastLines(log(), 1),
                   QStringList{QStringLiteral("Unable to Save: Sensor #2 holds a format %1 memory this program cannot "

@@ -103,13 +103,13 @@ TEST(RecordCheck, NamesTheFirstFieldTheImageCannotHold)
         {"empty serial number", [](IDChip& c) { c.SerialNumber = QStringLiteral("    "); },
          QStringLiteral("Sensor Number is empty")},
         {"a factory curve of zeros", [](IDChip& c) { c.FactoryCoeff = {0, 0, 0, 0}; },
-         QStringLiteral("FactoryCoeff: the factory curve is all zeros (no fit)")},
+         QStringLiteral("FactoryCoeff: the factory curve is all zeros (not calibrated)")},
         {"a chemical curve of zeros on a sensor showing concentration",
          [](IDChip& c) {
              c.ShowIoR = 0;
              c.ChemCoeff = {0, 0, 0, 0};
          },
-         QStringLiteral("ChemCoeff: the chemical curve is all zeros (no fit)")},
+         QStringLiteral("ChemCoeff: the chemical curve is all zeros (not calibrated)")},
     };
     for (const Case& c : cases) {
         IDChip chip = SensorImages::filledRecord();
