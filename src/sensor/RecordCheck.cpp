@@ -1,5 +1,6 @@
 #include "sensor/RecordCheck.h"
 #include "sensor/IDChip.h"
+#include "sensor/RecordText.h"
 #include <cmath>
 
 namespace {
@@ -62,7 +63,7 @@ public:
 std::optional<QString> recordProblem(const IDChip& c, bool curves)
 {
     Checker k;
-    if (c.SerialNumber.trimmed().isEmpty())
+    if (shownText(c.SerialNumber).isEmpty())
         return QStringLiteral("Sensor Number is empty");
 
     for (int i = 1; i <= IDChip::AirPoints; ++i) {

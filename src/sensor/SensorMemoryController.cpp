@@ -20,6 +20,7 @@
 #include "sensor/MemoryStatusMarks.h"
 #include "sensor/RecordCheck.h"
 #include "sensor/RecordCurves.h"
+#include "sensor/RecordText.h"
 #include "sensor/SensorFile.h"
 #include "sensor/SensorState.h"
 #include "sensor/SensorTexts.h"
@@ -437,11 +438,11 @@ bool SensorMemoryController::readFileInto(const QString& path, int port)
         // sensor's, else the one the box reports for the port.
         QString serial;
         const bool own = sensor_.recordOf(port) && sensor_.Source != RecordSource::Unreadable
-            && sensor_.Sensor.SerialNumber.trimmed() != IDChip().SerialNumber;   // not the default's
+            && shownText(sensor_.Sensor.SerialNumber) != IDChip().SerialNumber;   // not the default's
         if (own)
-            serial = sensor_.Sensor.SerialNumber;
+            serial = shownText(sensor_.Sensor.SerialNumber);
         else
-            serial = s_.link.PortIdent[size_t(port)][0].trimmed();
+            serial = shownText(s_.link.PortIdent[size_t(port)][0]);
         if (serial.trimmed().isEmpty())
             return refuse(SensorText::SerialNeeded);
         decoded.SerialNumber = serial;

@@ -234,6 +234,7 @@ QWidget* SensorPage::buildSettingsPage()
     grid_->setAccessibleName(QStringLiteral("Sensor settings"));
     grid_->setHorizontalHeaderLabels({QStringLiteral("Setting"), QStringLiteral("Value")});
     grid_->verticalHeader()->setVisible(false);
+    grid_->verticalHeader()->setDefaultSectionSize(grid_->fontMetrics().height() + 8);   // every row in view
     grid_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     grid_->horizontalHeader()->setStretchLastSection(true);
     grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -14,6 +14,7 @@
 #include "sensor/MemoryStatusMarks.h"
 #include "sensor/RecordCheck.h"
 #include "sensor/RecordCurves.h"
+#include "sensor/RecordText.h"
 #include "sensor/SensorBackup.h"
 #include "sensor/SensorState.h"
 #include "sensor/SensorTexts.h"
@@ -101,7 +102,7 @@ WriteResult SensorWriter::write(const LinkLease& lease, int port)
         chip.FormatCode = Format102;
 
     if (s_.program.ExpertLevel == 0
-        && chip.SerialNumber.trimmed() != s_.link.PortIdent[size_t(port)][0].trimmed())
+        && shownText(chip.SerialNumber) != shownText(s_.link.PortIdent[size_t(port)][0]))
         return refuse(r, SensorText::SerialMismatch);
 
     ByteBuffer image;

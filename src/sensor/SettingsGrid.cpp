@@ -6,6 +6,7 @@
 #include "core/RuntimeErrors.h"
 #include "link/Codecs.h"
 #include "plot/PrettyFormat.h"
+#include "sensor/RecordText.h"
 #include "sensor/SensorState.h"
 #include "sensor/SensorTexts.h"
 #include "sensor/TypedNumber.h"
@@ -44,8 +45,8 @@ struct RowSpec {
 };
 
 const RowSpec Rows[] = {
-    {G::SensorNumber, Shown::Always, 3, 0, [](const IDChip& c) { return c.SerialNumber.trimmed(); }},
-    {G::Comments, Shown::Always, 0, 0, [](const IDChip& c) { return c.Comments.trimmed(); }},
+    {G::SensorNumber, Shown::Always, 3, 0, [](const IDChip& c) { return shownText(c.SerialNumber); }},
+    {G::Comments, Shown::Always, 0, 0, [](const IDChip& c) { return shownText(c.Comments); }},
     {G::AOConcLow, Shown::ConcOnly, 0, 0, [](const IDChip& c) { return fixed(c.AOConcLow, 2); }},
     {G::AOConcHigh, Shown::ConcOnly, 0, 0, [](const IDChip& c) { return fixed(c.AOConcHigh, 2); }},
     {G::AOIoRLow, Shown::IoROnly, 0, 0, [](const IDChip& c) { return fixed(c.AOIoRLow, 5); }},
@@ -70,11 +71,11 @@ const RowSpec Rows[] = {
     {G::FTCC3, Shown::Level2, 2, SettingsGrid::SettingsFirmware, [](const IDChip& c) { return fixed(c.FTCC3, 6); }},
     {G::IoRTimeDelay, Shown::TimeDelay, 0, SettingsGrid::TimeDelayFirmware,
      [](const IDChip& c) { return QString::number(c.IoRTimeDelay); }},
-    {G::HeadPartNum, Shown::Level4, Never, 0, [](const IDChip& c) { return c.HeadPartNum.trimmed(); }},
-    {G::HeadLotNum, Shown::Level4, Never, 0, [](const IDChip& c) { return c.HeadLotNum.trimmed(); }},
-    {G::HeadSensorNum, Shown::Level4, Never, 0, [](const IDChip& c) { return c.HeadSensorNum.trimmed(); }},
-    {G::HeadMfgDate, Shown::Level4, Never, 0, [](const IDChip& c) { return c.HeadMfgDate.trimmed(); }},
-    {G::HeadMfgComments, Shown::Level4, Never, 0, [](const IDChip& c) { return c.HeadMfgComments.trimmed(); }},
+    {G::HeadPartNum, Shown::Level4, Never, 0, [](const IDChip& c) { return shownText(c.HeadPartNum); }},
+    {G::HeadLotNum, Shown::Level4, Never, 0, [](const IDChip& c) { return shownText(c.HeadLotNum); }},
+    {G::HeadSensorNum, Shown::Level4, Never, 0, [](const IDChip& c) { return shownText(c.HeadSensorNum); }},
+    {G::HeadMfgDate, Shown::Level4, Never, 0, [](const IDChip& c) { return shownText(c.HeadMfgDate); }},
+    {G::HeadMfgComments, Shown::Level4, Never, 0, [](const IDChip& c) { return shownText(c.HeadMfgComments); }},
 };
 
 bool shown(const RowSpec& r, const IDChip& c, const GridGates& g)
@@ -235,7 +236,7 @@ std::optional<QString> SettingsGrid::editText(const QString& label, const GridGa
 
     const bool comment = label == G::Comments;
     QString& field = comment ? c.Comments : c.SerialNumber;
-    const QString current = field.trimmed();
+    const QString current = shownText(field);
     const QString answer = GetString(dialogs_, label + twoBreaks + G::TwentyMax,
                                      comment ? G::CommentTitle : G::SerialTitle, current);
     QString value = answer.left(TextMax);

@@ -437,6 +437,15 @@ TEST_F(SensorMemoryTest, WritesThatMustNotHappenSendNothing)
     }
 }
 
+TEST_F(SensorMemoryTest, TheSerialNumberCheckIgnoresThePaddingOfATextReadBack)
+{
+    memory->LoadInfoSub();
+    state.ExpertLevel = 0;
+    state.Sensor.SerialNumber = QStringLiteral("RX4-2408-0117") + QString(7, QChar(0));
+    state.DataChanged = true;
+    EXPECT_TRUE(memory->SaveInfoSub()) << log().toStdString();
+}
+
 TEST_F(SensorMemoryTest, ChangingThePortAsksAboutUnsavedEditsFirst)
 {
     QSignalSpy kept(memory.get(), &SensorMemoryController::portShown);

@@ -118,7 +118,7 @@ TEST_F(SettingsGridTest, ValuesAreShownInTheirFormats)
     c.FTCC1 = -0.0000412;
     c.FTCC2 = 1.5e-6;
     c.Comments = QStringLiteral("Bath 1              ");
-    c.HeadPartNum = QStringLiteral("SHX-100-0410  ");
+    c.HeadPartNum = QStringLiteral("SHX-100-0410") + QString(8, QChar(0));   // as a head text is read back
     struct Case {
         const QString& label;
         bool showIoR;
