@@ -12,4 +12,11 @@ inline const QString Description = QStringLiteral(
 inline const QString Support = QStringLiteral(
     "Support is provided by the service department of your RX-410 supplier.");
 inline const QString PasswordPrompt = QStringLiteral("Access code:");
+
+// The report of a stored access code record that cannot be used: under
+// AccessCodesName, the key followed by what applies instead.
+inline const QString AccessCodesName = QStringLiteral("AccessCodes");
+inline const QString DamagedAccessRecord = QStringLiteral("Damaged access code record");
+inline const QString DamagedLevelBuiltInApplies = QStringLiteral(" ignored; the built-in code applies");
+inline const QString DamagedLevelHasNoCode = QStringLiteral(" ignored; the level has no code");
 }

@@ -1,5 +1,10 @@
 #include "about/AccessCodes.h"
+#include "about/AboutTexts.h"
+#include "core/ErrorReporter.h"
 #include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QSettings>
 #include <QStringList>
@@ -20,6 +25,7 @@ const char* const DefaultRecords[AccessCodes::MaxLevel + 1] = {
 };
 const QString Scheme = QStringLiteral("pbkdf2-sha256");
 constexpr int DigestBytes = 32;
+constexpr int MaxSaltBytes = 64;
 
 struct Record {
     int iterations = 0;
@@ -35,11 +41,11 @@ Record parseRecord(const QString& text)
         return {};
     bool ok = false;
     const int iterations = parts[1].toInt(&ok);
-    if (!ok || iterations < 1 || iterations > 10000000)
+    if (!ok || iterations < 1 || iterations > AccessCodes::MaxIterations)
         return {};
     Record r{iterations, QByteArray::fromBase64(parts[2].toLatin1()),
              QByteArray::fromBase64(parts[3].toLatin1())};
-    if (r.salt.isEmpty() || r.digest.size() != DigestBytes)
+    if (r.salt.isEmpty() || r.salt.size() > MaxSaltBytes || r.digest.size() != DigestBytes)
         return {};
     return r;
 }
@@ -121,12 +127,77 @@ bool AccessCodes::recordMatches(const QString& record, const QString& code)
 
 QString AccessCodes::settingsKey(int level) { return QStringLiteral("ExpertAccess/Level%1").arg(level); }
 
-QString AccessCodes::recordFor(int level) const
+AccessCodes::AccessCodes(QSettings& settings, ErrorReporter* errors) : settings_(settings), errors_(errors)
+{
+    if (QFileInfo::exists(settings_.fileName()))
+        keepFilePrivate();
+}
+
+bool AccessCodes::storedRecordDamaged(int level) const
 {
     const QVariant stored = settings_.value(settingsKey(level));
-    if (stored.isValid())
-        return stored.toString();
-    return DefaultRecords[level] ? QString::fromLatin1(DefaultRecords[level]) : QString();
+    return stored.isValid() && !parseRecord(stored.toString()).valid();
+}
+
+QString AccessCodes::recordFor(int level) const
+{
+    const QString builtIn = DefaultRecords[level] ? QString::fromLatin1(DefaultRecords[level]) : QString();
+    const QVariant stored = settings_.value(settingsKey(level));
+    if (!stored.isValid())
+        return builtIn;
+    const QString record = stored.toString();
+    if (parseRecord(record).valid())
+        return record;
+    if (!damageReported_[level]) {
+        damageReported_[level] = true;
+        if (errors_)
+            errors_->report(AboutText::AccessCodesName, AboutText::DamagedAccessRecord,
+                            settingsKey(level)
+                                + (builtIn.isEmpty() ? AboutText::DamagedLevelHasNoCode
+                                                     : AboutText::DamagedLevelBuiltInApplies));
+    }
+    return builtIn;
+}
+
+QList<int> AccessCodes::damagedLevels() const
+{
+    QList<int> levels;
+    for (int level = MinLevel; level <= MaxLevel; ++level)
+        if (storedRecordDamaged(level))
+            levels << level;
+    return levels;
+}
+
+bool AccessCodes::authorises(int level, const QString& typed) const
+{
+    if (!validLevel(level) || typed.isEmpty())
+        return false;
+    for (int l : {MaxLevel, level}) {
+        const QString record = recordFor(l);
+        if (!record.isEmpty() && recordMatches(record, typed))
+            return true;
+    }
+    return false;
+}
+
+// The digests are no secret in the clear, but nobody else needs to read
+// them: the file (created empty first, so that the settings writer keeps
+// its rights when it replaces it) is the owner's only.
+void AccessCodes::keepFilePrivate()
+{
+#ifdef Q_OS_UNIX
+    const QString path = settings_.fileName();
+    if (path.isEmpty())
+        return;
+    const QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    if (!QFileInfo::exists(path)) {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly, ownerOnly))
+            file.close();
+    }
+    QFile::setPermissions(path, ownerOnly);
+#endif
 }
 
 int AccessCodes::levelFor(const QString& typed) const
@@ -156,8 +227,11 @@ bool AccessCodes::setCode(int level, const QString& code)
         return false;
     QByteArray salt(SaltBytes, '\0');
     QRandomGenerator::system()->generate(salt.begin(), salt.end());
+    keepFilePrivate();
     settings_.setValue(settingsKey(level), digestRecord(code, salt, Iterations));
     settings_.sync();
+    keepFilePrivate();
+    damageReported_[level] = false;
     return settings_.status() == QSettings::NoError;
 }
 
@@ -165,8 +239,11 @@ bool AccessCodes::resetCode(int level)
 {
     if (!validLevel(level))
         return false;
+    keepFilePrivate();
     settings_.remove(settingsKey(level));
     settings_.sync();
+    keepFilePrivate();
+    damageReported_[level] = false;
     return settings_.status() == QSettings::NoError;
 }
 

@@ -1,7 +1,10 @@
 #pragma once
 #include <QByteArray>
+#include <QList>
 #include <QString>
+#include <array>
 
+class ErrorReporter;
 class QSettings;
 
 // The access codes of the expert levels. A code is never kept as text: the
@@ -9,22 +12,33 @@ class QSettings;
 // lower-case code ("pbkdf2-sha256$iterations$salt$digest", base64 parts)
 // under ExpertAccess/Level1..Level4. Levels 2 to 4 have built-in default
 // digests; level 1 (passes the level-1 test only) has none until an
-// administrator sets one.
+// administrator sets one. The settings file is kept readable by its owner
+// only (on Unix-like systems).
+//
+// A stored record that cannot be read, or that asks for more than
+// MaxIterations derivation rounds, is damaged: the level falls back to its
+// built-in digest (level 1: no code), and the damage is reported once (to
+// the error reporter, when one is given) the first time the level is used.
 class AccessCodes {
 public:
     static constexpr int MinLevel = 1;
     static constexpr int MaxLevel = 4;
     static constexpr int Iterations = 20000;
+    static constexpr int MaxIterations = 100000;   // five times ours: a record asking more is damaged
     static constexpr int SaltBytes = 16;
     // Where the program keeps its settings (QSettings organisation, application).
     static constexpr const char* SettingsOrganisation = "rx410-link";
     static constexpr const char* SettingsApplication = "410-link";
 
-    explicit AccessCodes(QSettings& settings) : settings_(settings) {}
+    // Makes an existing settings file private at once.
+    explicit AccessCodes(QSettings& settings, ErrorReporter* errors = nullptr);
 
     // The highest level whose code equals `typed` (compared in lower case),
     // 0 when none does.
     int levelFor(const QString& typed) const;
+    // `typed` is the code in force of level 4 or of `level` itself: what
+    // changing or resetting the code of `level` asks for.
+    bool authorises(int level, const QString& typed) const;
 
     // Stores the digest of `code` (lower-cased, fresh random salt) for
     // `level`. False for a level outside 1..4 or an empty code.
@@ -33,6 +47,8 @@ public:
     bool resetCode(int level);
     // A code is in force for the level (set, or built in).
     bool hasCode(int level) const;
+    // The levels whose stored record is damaged, in ascending order.
+    QList<int> damagedLevels() const;
 
     static QString settingsKey(int level);
     static QString digestRecord(const QString& code, const QByteArray& salt, int iterations);
@@ -42,5 +58,9 @@ public:
 
 private:
     QString recordFor(int level) const;
+    bool storedRecordDamaged(int level) const;
+    void keepFilePrivate();
     QSettings& settings_;
+    ErrorReporter* errors_;
+    mutable std::array<bool, MaxLevel + 1> damageReported_{};
 };

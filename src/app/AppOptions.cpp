@@ -16,11 +16,12 @@ QList<QCommandLineOption> options()
          QStringLiteral("N=PATH")},
         {BaudOption, QStringLiteral("Serial line speed (default 9600)."), QStringLiteral("N")},
         {SetCodeOption,
-         QStringLiteral("Read a new access code for expert level LEVEL (1-4) from standard input "
-                        "and store its salted digest."),
+         QStringLiteral("Change the access code of expert level LEVEL (1-4): asks for the current code "
+                        "of level 4 or of LEVEL, then the new code twice, and stores its salted digest."),
          QStringLiteral("LEVEL")},
         {ResetCodeOption,
-         QStringLiteral("Return expert level LEVEL (1-4) to its built-in code (level 1: no code)."),
+         QStringLiteral("Return expert level LEVEL (1-4) to its built-in code (level 1: no code); "
+                        "asks for the current code of level 4 or of LEVEL."),
          QStringLiteral("LEVEL")},
         {ExitAfterShownOption, QStringLiteral("Quit as soon as the main window is on screen "
                                               "(start-up timing).")},
@@ -98,13 +99,15 @@ Expert access codes:
   The About box switches expert mode on with an access code. Only salted
   digests of the codes are kept, never the codes, in
       %1
-  under ExpertAccess/Level1 .. ExpertAccess/Level4. Levels 2 to 4 have
-  built-in codes; level 1 (a code that opens level 1 only) has none until
-  an administrator sets one:
+  under ExpertAccess/Level1 .. ExpertAccess/Level4; the file is kept
+  readable by its owner only. Levels 2 to 4 have built-in codes; level 1
+  (a code that opens level 1 only) has none until an administrator sets one:
       410-link --set-access-code 1
-  then type the code and press Enter (it is not shown). Codes are compared
-  in lower case. --reset-access-code LEVEL returns a level to its built-in
-  code (level 1: no code).
+  then type the current code of level 4 (or of the level being changed)
+  and the new code twice, each followed by Enter (nothing typed is shown).
+  Codes are compared in lower case. --reset-access-code LEVEL returns a
+  level to its built-in code (level 1: no code); it asks for the current
+  code the same way. Without the current code nothing is changed.
 )")
         .arg(settingsPath);
 }

@@ -8,6 +8,7 @@
 #include "logging/LoggingSubsystem.h"
 #include "sensor/SensorMemoryController.h"
 #include "sensor/SensorPage.h"
+#include "tir/TIRPage.h"
 #include <QLabel>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -57,7 +58,18 @@ QWidget* calibrationPage(const PageContext& context, AppState& state, PageLinks&
     return page;
 }
 
-QWidget* tirPage(const PageContext&, AppState&, PageLinks&) { return absentPage(QStringLiteral("TIR diagnostics")); }
+QWidget* tirPage(const PageContext& context, AppState& state, PageLinks& links)
+{
+    TIRPage* page = TIRPage::create(context, {state, state}, links.live);
+    if (links.connectionPage)
+        links.connectionPage->addSection(page->createLoadSection());
+    if (SensorMemoryController* memory = links.sensorMemory) {
+        TIRSubsystem& tir = page->subsystem();
+        tir.setLoadInfoSub([memory] { return memory->LoadInfoSub(); });
+        memory->setShowTIRForPort([&tir](int port) { tir.showForPort(port); });
+    }
+    return page;
+}
 
 const MainPages::Row Rows[] = {
     {MainTab::Graph, graphPage},

@@ -53,7 +53,7 @@ MainWindow::MainWindow(const MainWindowSeams& seams, QWidget* parent)
                                         QString::fromLatin1(AccessCodes::SettingsOrganisation),
                                         QString::fromLatin1(AccessCodes::SettingsApplication))),
       settings_(seams.settings ? *seams.settings : *ownSettings_),
-      codes_(settings_),
+      codes_(settings_, &errors_),
       expert_(services_, codes_, events_)
 {
     if (auto* qtDialogs = dynamic_cast<QtDialogs*>(&dialogs_))
@@ -187,8 +187,7 @@ void MainWindow::setTabEnabled(int tab, bool enabled)
 
 void MainWindow::selectTab(int tab)
 {
-    // A hidden tab (a page not shown at this level, or absent) is not chosen.
-    if (tabs_ && tab >= 0 && tab < MainTab::Count && tabs_->isTabVisible(tab))
+    if (tabs_ && tab >= 0 && tab < MainTab::Count)
         tabs_->setCurrentIndex(tab);
 }
 

@@ -71,9 +71,9 @@ int main(int argc, char** argv)
     if (options.setAccessCodeLevel || options.resetAccessCodeLevel) {
         QSettings settings = programSettings();
         AccessCodes codes(settings);
-        if (options.resetAccessCodeLevel)
-            return AccessCodeCommand::reset(codes, options.resetAccessCodeLevel, out);
         QTextStream in(stdin);
+        if (options.resetAccessCodeLevel)
+            return AccessCodeCommand::reset(codes, options.resetAccessCodeLevel, in, out, stdinIsTerminal());
         return AccessCodeCommand::setFromInput(codes, options.setAccessCodeLevel, in, out, stdinIsTerminal());
     }
 

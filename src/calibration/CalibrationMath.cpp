@@ -1,24 +1,63 @@
 #include "calibration/CalibrationMath.h"
+#include "calibration/CalibrationTexts.h"
 #include "calibration/RegressionObject.h"
 #include "core/Dialogs.h"
 #include "core/ErrorReporter.h"
 #include "core/RuntimeErrors.h"
 #include "plot/Statistics.h"
 #include "sensor/IDChip.h"
+#include <algorithm>
 #include <cmath>
+#include <initializer_list>
+#include <limits>
 #include <utility>
+#include <vector>
 
 namespace {
 
-const QString ChemWarningTitle = QStringLiteral(" Chemical Calibration Warning");
-const QString ChemWarningText = QStringLiteral(
-    "You do not have at least two Chemical Calibration coefficients!\n"
-    "Sensor will be saved with a default chemical calibration\n"
-    "curve suitable for H2O2 in DIW.  To select your own chemical\n"
-    "please use the Sensor Calibration -> Chemical Calibration area");
-
 constexpr int QuadraticBelowPoints = 16;   // fewer factory points give a quadratic, this many a cubic
 constexpr int ChemQuadraticFormat = 201;
+
+// A curve that cannot be fitted: its description and why, for the report.
+class FitFailure : public RuntimeFailure {
+public:
+    FitFailure(const QString& description, const QString& reason) : RuntimeFailure(description), why(reason) {}
+    QString why;
+};
+
+// Start value of a fitted coefficient: a fit that leaves it is caught below.
+constexpr double NotFitted = std::numeric_limits<double>::quiet_NaN();
+
+void requireFinite(std::initializer_list<double> values)
+{
+    for (double v : values)
+        if (!std::isfinite(v))
+            throw FitFailure(RuntimeError::Overflow, CalibrationText::NotANumber);
+}
+
+void requireFinite(const std::array<double, 4>& coeff)
+{
+    requireFinite({coeff[0], coeff[1], coeff[2], coeff[3]});
+}
+
+// A polynomial of degree d needs d + 1 different x values among x[1..n];
+// with fewer the normal equations are singular (points at one x give no
+// slope, two give no curvature).
+void requireDistinct(const double* x, int n, int needed, const QString& reason)
+{
+    std::vector<double> v(x + 1, x + n + 1);
+    std::sort(v.begin(), v.end());
+    const auto distinct = std::unique(v.begin(), v.end()) - v.begin();
+    if (distinct < needed)
+        throw FitFailure(RuntimeError::DivisionByZero, reason);
+}
+
+// The regression met a zero pivot when it solved below the degree asked for.
+void requireSolved(const RegressionObject& reg, int degree)
+{
+    if (reg.SolvedDegree() != degree)
+        throw FitFailure(RuntimeError::DivisionByZero, CalibrationText::NoCurveOfDegree.arg(degree));
+}
 
 // First value of start, start + step, ... (count values) at which the curve
 // is below t; start + count * step when there is none.
@@ -63,40 +102,49 @@ CurveFit GetCalCoeff(IDChip& c, RegressionObject& reg, ErrorReporter& errors)
             if (c.FactoryIoR[i] != 0)
                 n = i;
 
-        c.FactoryCoeff = CalConst::DefaultFactoryCurve;
-        if (n == 0)
+        if (n == 0) {
+            c.FactoryCoeff = CalConst::DefaultFactoryCurve;
             return CurveFit::DefaultCurve;
+        }
+        for (int i = 1; i <= n; ++i)
+            requireFinite({c.FactoryPP[i], c.FactoryIoR[i], c.FactoryTemp[i]});
+        requireFinite({c.FTCC1});
 
         const auto& ref = CalConst::ReferenceQuadratic;
+        std::array<double, 4> coeff{};
         if (n == 1) {
             // The reference quadratic shifted along the pixel axis onto the point.
-            c.FactoryCoeff = ref;
             const double y = iorAtTemperature(c, 1, CalConst::SinglePointTempCoeff);
             const double d = c.FactoryPP[1] - IoRToPixel(ref, y);
-            c.FactoryCoeff = {ref[0] - ref[1] * d + ref[2] * d * d, ref[1] - 2 * ref[2] * d, ref[2], 0};
-            return CurveFit::Fitted;
-        }
-        if (n == 2) {
+            coeff = {ref[0] - ref[1] * d + ref[2] * d * d, ref[1] - 2 * ref[2] * d, ref[2], 0};
+        } else if (n == 2) {
             // Offset and slope from the points, curvature from the reference.
+            requireDistinct(c.FactoryPP.data(), n, 2, CalibrationText::SamePixelPosition);
             double x[3] = {0, 0, 0}, y[3] = {0, 0, 0};
             for (int i = 1; i <= 2; ++i) {
                 x[i] = c.FactoryPP[i];
                 y[i] = iorAtTemperature(c, i, c.FTCC1) - ref[2] * x[i] * x[i];
             }
-            double a = 0, b = 0, mean = 0, dev = 0;
+            double a = NotFitted, b = NotFitted, mean = 0, dev = 0;
             LinLSF2(x, y, 1, 2, b, a, mean, dev, &errors);
-            c.FactoryCoeff = {a, b, ref[2], 0};
-            return CurveFit::Fitted;
+            coeff = {a, b, ref[2], 0};
+        } else {
+            const int degree = n < QuadraticBelowPoints ? 2 : 3;
+            requireDistinct(c.FactoryPP.data(), n, degree + 1, CalibrationText::SamePixelPosition);
+            reg.Init();
+            reg.Degree(degree);
+            for (int i = 1; i <= n; ++i)
+                reg.XYAdd(c.FactoryPP[i], iorAtTemperature(c, i, c.FTCC1));
+            coeff = {reg.Coeff(0), reg.Coeff(1), reg.Coeff(2), degree == 3 ? reg.Coeff(3) : 0.0};
+            requireSolved(reg, degree);
         }
-        reg.Init();
-        const int degree = n < QuadraticBelowPoints ? 2 : 3;
-        reg.Degree(degree);
-        for (int i = 1; i <= n; ++i)
-            reg.XYAdd(c.FactoryPP[i], iorAtTemperature(c, i, c.FTCC1));
-        c.FactoryCoeff = {reg.Coeff(0), reg.Coeff(1), reg.Coeff(2), degree == 3 ? reg.Coeff(3) : 0.0};
+        requireFinite(coeff);
+        c.FactoryCoeff = coeff;
         return CurveFit::Fitted;
+    } catch (const FitFailure& e) {
+        errors.report(QStringLiteral("GetCalCoeff"), e.description(), e.why + CalibrationText::CoefficientsKept);
     } catch (const std::exception& e) {
-        errors.report(QStringLiteral("GetCalCoeff"), describeFailure(e));
+        errors.report(QStringLiteral("GetCalCoeff"), describeFailure(e), CalibrationText::CoefficientsKept.mid(2));
     }
     return CurveFit::Failed;
 }
@@ -109,28 +157,47 @@ CurveFit GetConcCalCoeff(IDChip& c, RegressionObject& reg, ErrorReporter& errors
             if (c.ChemIoR20[i] != 0)
                 ++n;
 
-        c.ChemCoeff = CalConst::DefaultChemCurve;
-        if (n <= 1)
+        if (n <= 1) {
+            c.ChemCoeff = CalConst::DefaultChemCurve;
             return CurveFit::DefaultCurve;
-        if (n == 2) {
-            if (c.ChemConc[1] > c.ChemConc[2]) {
-                std::swap(c.ChemConc[1], c.ChemConc[2]);
-                std::swap(c.ChemIoR20[1], c.ChemIoR20[2]);
-            }
-            double a = 0, b = 0, mean = 0, dev = 0;
-            LinLSF2(c.ChemIoR20.data(), c.ChemConc.data(), 1, 2, b, a, mean, dev, &errors);
-            c.ChemCoeff = {a, b, 0, 0};
-            return CurveFit::Fitted;
         }
-        const bool quadratic = c.FormatCode == ChemQuadraticFormat;
-        reg.Init();
-        reg.Degree(quadratic ? 2 : 3);
+        // The points used are those at 1..n (the table keeps them packed).
+        std::array<double, IDChip::ChemPoints + 1> ior = c.ChemIoR20;
+        std::array<double, IDChip::ChemPoints + 1> conc = c.ChemConc;
         for (int i = 1; i <= n; ++i)
-            reg.XYAdd(c.ChemIoR20[i], c.ChemConc[i]);
-        c.ChemCoeff = {reg.Coeff(0), reg.Coeff(1), reg.Coeff(2), quadratic ? 0.0 : reg.Coeff(3)};
+            requireFinite({ior[i], conc[i]});
+
+        std::array<double, 4> coeff{};
+        if (n == 2) {
+            requireDistinct(ior.data(), n, 2, CalibrationText::SameIoR20);
+            if (conc[1] > conc[2]) {
+                std::swap(conc[1], conc[2]);
+                std::swap(ior[1], ior[2]);
+            }
+            double a = NotFitted, b = NotFitted, mean = 0, dev = 0;
+            LinLSF2(ior.data(), conc.data(), 1, 2, b, a, mean, dev, &errors);
+            coeff = {a, b, 0, 0};
+        } else {
+            const bool quadratic = c.FormatCode == ChemQuadraticFormat;
+            const int degree = std::min(quadratic ? 2 : 3, n - 1);
+            requireDistinct(ior.data(), n, degree + 1, CalibrationText::SameIoR20);
+            reg.Init();
+            reg.Degree(quadratic ? 2 : 3);
+            for (int i = 1; i <= n; ++i)
+                reg.XYAdd(ior[i], conc[i]);
+            coeff = {reg.Coeff(0), reg.Coeff(1), reg.Coeff(2), quadratic ? 0.0 : reg.Coeff(3)};
+            requireSolved(reg, degree);
+        }
+        requireFinite(coeff);
+        c.ChemIoR20 = ior;   // two points stored in ascending concentration
+        c.ChemConc = conc;
+        c.ChemCoeff = coeff;
         return CurveFit::Fitted;
+    } catch (const FitFailure& e) {
+        errors.report(QStringLiteral("GetConcCalCoeff"), e.description(), e.why + CalibrationText::CoefficientsKept);
     } catch (const std::exception& e) {
-        errors.report(QStringLiteral("GetConcCalCoeff"), describeFailure(e));
+        errors.report(QStringLiteral("GetConcCalCoeff"), describeFailure(e),
+                      CalibrationText::CoefficientsKept.mid(2));
     }
     return CurveFit::Failed;
 }
@@ -139,5 +206,6 @@ bool chemWarningDue(const IDChip& chip, CurveFit fit) { return fit == CurveFit::
 
 void showChemWarning(Dialogs& dialogs, const QString& programName)
 {
-    dialogs.message(programName + ChemWarningTitle, ChemWarningText, MsgButtons::Ok, MsgIcon::Information);
+    dialogs.message(programName + CalibrationText::ChemWarningTitle, CalibrationText::ChemWarningText, MsgButtons::Ok,
+                    MsgIcon::Information);
 }

@@ -17,14 +17,20 @@ inline constexpr double ReferenceTemp = 20.0;
 }
 
 // How a curve was set: fitted to the record's points, the default curve
-// (too few points), or the fit failed (reported; the record must not be
-// written with it).
+// (too few points), or the fit failed. Failed is reported under the
+// procedure's name and leaves the record exactly as it was (its previous
+// coefficients, its points in their order); a save must refuse it. A fit
+// fails when the points do not fix the curve (fewer different x values than
+// its degree needs: points at one pixel position or IoR@20, as LinLSF2's
+// division by zero or a zero pivot of the regression would show), or when a
+// point or a coefficient is not a finite number.
 enum class CurveFit { Fitted, DefaultCurve, Failed };
 
 // Factory curve (pixel position -> IoR at the measured temperature) from the
 // record's factory points.
 CurveFit GetCalCoeff(IDChip& chip, RegressionObject& reg, ErrorReporter& errors);
-// Chemical curve (IoR@20 -> concentration) from the record's chemical points.
+// Chemical curve (IoR@20 -> concentration) from the record's chemical points
+// (two points are stored in ascending concentration when they fit).
 CurveFit GetConcCalCoeff(IDChip& chip, RegressionObject& reg, ErrorReporter& errors);
 
 // The default chemical curve is worth a warning when the sensor shows

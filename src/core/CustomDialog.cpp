@@ -117,6 +117,10 @@ void CustomDialog::Display(const QString& caption, const QString& message, int m
     if (isVisible())
         hide();
     layout_ = CustomDialogModes::layoutFor(mode);
+    // Each question starts unanswered: one ended by another Display (or the
+    // close box) reads No, never an earlier question's Yes.
+    if (layout_.yesNo)
+        answer_ = false;
     setWindowTitle(caption);
     errorLabel_->setText(QString(message).replace(QLatin1String("\r\n"), QLatin1String("\n")));
 

@@ -12,7 +12,7 @@ public:
     // Prepares the dialog for `mode`, sets caption and message, and shows it.
     // Modes 1, 3 and 4 return when the user has answered.
     virtual void Display(const QString& caption, const QString& message, int mode) = 0;
-    // true after Yes, false after No.
+    // true after Yes, false after No; a question opens unanswered (false).
     virtual bool DialogAnswer() const = 0;
 
     virtual void startTmr() = 0;

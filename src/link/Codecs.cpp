@@ -23,8 +23,13 @@ double scaleDecimal(double mantissa, int shift, uint8_t signExp)
     return (signExp & 128) ? -r : r;
 }
 
+// The sign and exponent byte; the exponent's magnitude has six bits, so a
+// value that needs more cannot be held (it would read back as another value).
 uint8_t signExpByte(int e, bool negative)
 {
+    constexpr int MaxExponent = 63;
+    if (std::abs(e) > MaxExponent)
+        throw RuntimeFailure(RuntimeError::Overflow);
     int b = std::abs(e);
     if (e < 0)
         b |= 64;
@@ -69,11 +74,12 @@ void FloatEncodeBytes(double value, uint8_t out[4])
             e = d.exp10 + 1;
         }
     }
+    const uint8_t signExp = signExpByte(e, negative);   // refuses first: nothing half written
     m &= 16777215u;
     out[0] = static_cast<uint8_t>(m & 255);
     out[1] = static_cast<uint8_t>((m >> 8) & 255);
     out[2] = static_cast<uint8_t>((m >> 16) & 255);
-    out[3] = signExpByte(e, negative);
+    out[3] = signExp;
 }
 
 void Float64EncodeBytes(double value, uint8_t out[8])
@@ -94,6 +100,7 @@ void Float64EncodeBytes(double value, uint8_t out[8])
             e -= 1;
         }
     }
+    const uint8_t signExp = signExpByte(e, negative);
     const uint64_t n = static_cast<uint64_t>(std::llround(a * 1e14));
     const uint64_t L = n & 0xFFFFFFFFull;
     const uint64_t H = (n >> 32) & 0xFFFFFFull;
@@ -101,7 +108,7 @@ void Float64EncodeBytes(double value, uint8_t out[8])
         out[k] = static_cast<uint8_t>((L >> (8 * k)) & 255);
     for (int k = 0; k < 3; ++k)
         out[4 + k] = static_cast<uint8_t>((H >> (8 * k)) & 255);
-    out[7] = signExpByte(e, negative);
+    out[7] = signExp;
 }
 
 double ReplyReader::ParseNumber(int i)
@@ -173,7 +180,9 @@ void MemoryWriter::EncodeFloat(double value, int i)
         for (int k = 0; k < 4; ++k)
             buf_(i + k) = b[k];
     } catch (const std::exception& e) {
-        errors_.report(QStringLiteral("EncodeFloat"), describeFailure(e));
+        ++failures_;
+        lastFailure_ = describeFailure(e);
+        errors_.report(QStringLiteral("EncodeFloat"), lastFailure_);
     }
 }
 

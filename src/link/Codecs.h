@@ -15,7 +15,8 @@ double Float64Decode(const uint8_t b[8]);
 // The four bytes EncodeFloat writes for `value` (tests, the simulator).
 void FloatEncodeBytes(double value, uint8_t out[4]);
 // The eight bytes of the 8-byte form for `value` (14 significant digits).
-// Both encoders throw RuntimeFailure (Overflow) for an infinite or NaN value.
+// Both encoders throw RuntimeFailure (Overflow) for an infinite or NaN value
+// and for one whose decimal exponent is beyond the format's 63 (1e70, 3e-66).
 void Float64EncodeBytes(double value, uint8_t out[8]);
 
 // Readers of the reply buffer. Positions are 1-based.
@@ -36,7 +37,8 @@ private:
 
 // Writers of the sensor memory image. EncodeString, EncodeInteger and
 // EncodeMillion throw std::out_of_range for a position outside the image
-// (the caller reports it); EncodeFloat reports its own failures.
+// (the caller reports it); EncodeFloat reports its own failures, writes
+// nothing then, and counts them so that the caller can fail its operation.
 class MemoryWriter {
 public:
     MemoryWriter(ByteBuffer& memory, ErrorReporter& errors) : buf_(memory), errors_(errors) {}
@@ -46,9 +48,15 @@ public:
     void EncodeInteger(int value, int i);
     void EncodeMillion(double value, int i);
 
+    // EncodeFloat calls that failed so far, and the description of the last.
+    int failures() const { return failures_; }
+    const QString& lastFailure() const { return lastFailure_; }
+
 private:
     ByteBuffer& buf_;
     ErrorReporter& errors_;
+    int failures_ = 0;
+    QString lastFailure_;
 };
 
 // Text utilities

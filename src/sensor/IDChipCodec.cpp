@@ -14,6 +14,8 @@ namespace {
 
 const QString EncodeName = QStringLiteral("IDChipEncode");
 const QString DecodeName = QStringLiteral("IDChipDecode");
+// Added to the report of a failed decode: the record keeps what it held.
+const QString RecordUnchanged = QStringLiteral("; sensor record unchanged");
 constexpr double RezeroRefDefault = 1.333;
 
 // Encode stages: the number reported when an encode fails.
@@ -50,6 +52,26 @@ uint8_t asByte(int value)
 // negative values in two's complement).
 int16_t asInt16(int stored) { return static_cast<int16_t>(static_cast<uint16_t>(stored)); }
 
+// A float field: EncodeFloat reports a value the form cannot hold (NaN,
+// infinity, an exponent beyond 63) and writes nothing; the field then fails
+// the encode.
+void putFloat(MemoryWriter& w, double value, int pos)
+{
+    const int before = w.failures();
+    w.EncodeFloat(value, pos);
+    if (w.failures() != before)
+        throw RuntimeFailure(w.lastFailure());
+}
+
+// A 32-bit record value in the 2-byte integer form: anything 16 bits hold
+// read either way (two's complement below 0), else it cannot be written.
+void putInteger16(MemoryWriter& w, int32_t value, int pos)
+{
+    if (value < -32768 || value > 65535)
+        throw RuntimeFailure(RuntimeError::Overflow);
+    w.EncodeInteger(value, pos);
+}
+
 int factorySlotPos(int slot)
 {
     return slot <= FactorySlotsLow ? PosFactoryPoints1 + (slot - 1) * FactoryEntrySize
@@ -79,7 +101,7 @@ public:
         return content;
     }
     void setByte(int pos, uint8_t value) { mem_(pos) = value; }
-    void floatEntry(int tag, double value) { w_.EncodeFloat(value, begin(tag, TagLength[tag])); }
+    void floatEntry(int tag, double value) { putFloat(w_, value, begin(tag, TagLength[tag])); }
     void integerEntry(int tag, int value) { w_.EncodeInteger(value, begin(tag, TagLength[tag])); }
 
     // Copies entries kept whole, each `length` bytes as its second byte says.
@@ -127,8 +149,8 @@ void encodeTags(IDChip& c, TagAreaWriter& t, MemoryWriter& w, int& stage)
         c.SlopeOffset = 1;
     if (c.PartInfoFlag == 1) {
         const int p = t.begin(TagPartInfo, TagLength[TagPartInfo]);
-        w.EncodeFloat(c.PartInfoValueA, p);
-        w.EncodeFloat(c.PartInfoValueB, p + 4);
+        putFloat(w, c.PartInfoValueA, p);
+        putFloat(w, c.PartInfoValueB, p + 4);
         w.EncodeString(c.PartNumber, LenIdentText, p + 8);
     }
     if (c.ReZeroCoeff != 0)
@@ -146,12 +168,12 @@ void encodeTags(IDChip& c, TagAreaWriter& t, MemoryWriter& w, int& stage)
         const uint8_t mode20 = asByte(c.DIOMode20), delay20 = asByte(c.DoutDelay20);
         const int p = t.begin(TagDigitalIO, TagLength[TagDigitalIO]);
         t.setByte(p, mode19);
-        w.EncodeFloat(c.Clow19, p + 1);
-        w.EncodeFloat(c.Chigh19, p + 5);
+        putFloat(w, c.Clow19, p + 1);
+        putFloat(w, c.Chigh19, p + 5);
         t.setByte(p + 9, delay19);
         t.setByte(p + 10, mode20);
-        w.EncodeFloat(c.Clow20, p + 11);
-        w.EncodeFloat(c.Chigh20, p + 15);
+        putFloat(w, c.Clow20, p + 11);
+        putFloat(w, c.Chigh20, p + 15);
         t.setByte(p + 19, delay20);
     }
 
@@ -162,20 +184,20 @@ void encodeTags(IDChip& c, TagAreaWriter& t, MemoryWriter& w, int& stage)
         const uint8_t mode = asByte(c.MixingMode);
         const int p = t.begin(TagMixing, TagLength[TagMixing]);
         t.setByte(p, mode);
-        w.EncodeFloat(c.MixingIoR, p + 1);
-        w.EncodeFloat(c.MixingConc, p + 5);
+        putFloat(w, c.MixingIoR, p + 1);
+        putFloat(w, c.MixingConc, p + 5);
     }
     if (c.ShowIoR != 0) {   // a flag: any non-zero value is true
         const int p = t.begin(TagShowIoR, TagLength[TagShowIoR]);
-        w.EncodeFloat(c.AOIoRLow, p);
-        w.EncodeFloat(c.AOIoRHigh, p + 4);
+        putFloat(w, c.AOIoRLow, p);
+        putFloat(w, c.AOIoRHigh, p + 4);
     }
 
     stage = StageTags10to16;
     if (c.FTCC2 != 0 || c.FTCC3 != 0) {
         const int p = t.begin(TagFTCC23, TagLength[TagFTCC23]);
-        w.EncodeFloat(c.FTCC2, p);
-        w.EncodeFloat(c.FTCC3, p + 4);
+        putFloat(w, c.FTCC2, p);
+        putFloat(w, c.FTCC3, p + 4);
     }
     if (c.TempOffset != 0)
         t.floatEntry(TagTempOffset, c.TempOffset);
@@ -207,6 +229,19 @@ public:
           where(QStringLiteral("tag %1 at byte %2").arg(tag).arg(pos)) {}
     QString where;
 };
+
+// A text field as stored, without the zero bytes that pad it (the writer
+// fills every text field with zeros; QString::trimmed keeps them). Blanks
+// are kept: trimming them is left to the user of the field.
+QString decodedText(ReplyReader& r, int pos, int length)
+{
+    QString s = r.ParseString(pos, length);
+    qsizetype end = s.size();
+    while (end > 0 && s.at(end - 1).unicode() == 0)
+        --end;
+    s.truncate(end);
+    return s;
+}
 
 void decodeTags(IDChip& c, const ByteBuffer& img, ReplyReader& r)
 {
@@ -240,7 +275,7 @@ void decodeTags(IDChip& c, const ByteBuffer& img, ReplyReader& r)
         case TagPartInfo:
             c.PartInfoValueA = r.ParseNumber(q);
             c.PartInfoValueB = r.ParseNumber(q + 4);
-            c.PartNumber = r.ParseString(q + 8, LenIdentText);
+            c.PartNumber = decodedText(r, q + 8, LenIdentText);
             c.PartInfoFlag = 1;
             break;
         case TagReZero:
@@ -313,11 +348,11 @@ void decodeTags(IDChip& c, const ByteBuffer& img, ReplyReader& r)
 void decodeHeadTexts(IDChip& c, ReplyReader& r, int mfgDate, int partNum, int lotNum, int sensorNum,
                      int mfgComments)
 {
-    c.HeadMfgDate = r.ParseString(mfgDate, LenHeadMfgDate);
-    c.HeadPartNum = r.ParseString(partNum, LenHeadPartNum);
-    c.HeadLotNum = r.ParseString(lotNum, LenHeadLotNum);
-    c.HeadSensorNum = r.ParseString(sensorNum, LenHeadSensorNum);
-    c.HeadMfgComments = r.ParseString(mfgComments, LenHeadMfgComments);
+    c.HeadMfgDate = decodedText(r, mfgDate, LenHeadMfgDate);
+    c.HeadPartNum = decodedText(r, partNum, LenHeadPartNum);
+    c.HeadLotNum = decodedText(r, lotNum, LenHeadLotNum);
+    c.HeadSensorNum = decodedText(r, sensorNum, LenHeadSensorNum);
+    c.HeadMfgComments = decodedText(r, mfgComments, LenHeadMfgComments);
 }
 
 }
@@ -341,23 +376,23 @@ bool IDChipEncode(IDChip& c, ByteBuffer& mem, ErrorReporter& errors, const QDate
 
         stage = StageAirRef;
         for (int i = 1; i <= IDChip::AirPoints; ++i)
-            w.EncodeInteger(c.AirRef[i], PosAirRef + 2 * (i - 1));
+            putInteger16(w, c.AirRef[i], PosAirRef + 2 * (i - 1));
         stage = StageAirRef2;
         for (int i = 1; i <= IDChip::AirPoints; ++i)
-            w.EncodeInteger(c.AirRef2[i], PosAirRef2 + 2 * (i - 1));
+            putInteger16(w, c.AirRef2[i], PosAirRef2 + 2 * (i - 1));
 
         stage = StageCoeffs;
         for (int k = 0; k < 4; ++k) {
-            w.EncodeFloat(c.FactoryCoeff[k], PosFactoryCoeff + 4 * k);
-            w.EncodeFloat(c.ChemCoeff[k], PosChemCoeff + 4 * k);
+            putFloat(w, c.FactoryCoeff[k], PosFactoryCoeff + 4 * k);
+            putFloat(w, c.ChemCoeff[k], PosChemCoeff + 4 * k);
         }
         stage = StageScalars;
-        w.EncodeFloat(c.FTCC1, PosFTCC1);
-        w.EncodeFloat(c.STCC1, PosSTCC1);
-        w.EncodeFloat(c.AOConcLow, PosAOConcLow);
-        w.EncodeFloat(c.AOConcHigh, PosAOConcHigh);
-        w.EncodeFloat(c.AOTempLow, PosAOTempLow);
-        w.EncodeFloat(c.AOTempHigh, PosAOTempHigh);
+        putFloat(w, c.FTCC1, PosFTCC1);
+        putFloat(w, c.STCC1, PosSTCC1);
+        putFloat(w, c.AOConcLow, PosAOConcLow);
+        putFloat(w, c.AOConcHigh, PosAOConcHigh);
+        putFloat(w, c.AOTempLow, PosAOTempLow);
+        putFloat(w, c.AOTempHigh, PosAOTempHigh);
 
         TagAreaWriter tags(mem, w);
         encodeTags(c, tags, w, stage);
@@ -398,77 +433,92 @@ bool IDChipEncode(IDChip& c, ByteBuffer& mem, ErrorReporter& errors, const QDate
     }
 }
 
-bool IDChipDecode(IDChip& c, const ByteBuffer& mem, ByteBuffer& reply, int formatCode, ErrorReporter& errors)
+namespace {
+
+// Reads the image into `c`, a record fresh from IDChipInit; false for a
+// layout the codec does not read. Throws on a corrupt image.
+bool decodeImage(IDChip& c, ReplyReader& r, const ByteBuffer& reply, int formatCode)
+{
+    if (formatCode == Format35) {
+        decodeHeadTexts(c, r, F35HeadMfgDate, F35HeadPartNum, F35HeadLotNum, F35HeadSensorNum,
+                        F35HeadMfgComments);
+        c.FormatCode = Format35;
+        c.SerialNumber = c.HeadSensorNum;
+        return true;
+    }
+    if (formatCode != Format102)
+        return false;
+
+    c.FormatCode = Format102;
+    c.SerialNumber = decodedText(r, PosSerialNumber, LenIdentText);
+    c.Comments = decodedText(r, PosComments, LenIdentText);
+    for (int i = 1; i <= IDChip::AirPoints; ++i) {
+        c.AirRef[i] = r.ParseInteger(PosAirRef + 2 * (i - 1));
+        c.AirRef2[i] = r.ParseInteger(PosAirRef2 + 2 * (i - 1));
+    }
+    for (int k = 0; k < 4; ++k) {
+        c.FactoryCoeff[k] = r.ParseNumber(PosFactoryCoeff + 4 * k);
+        c.ChemCoeff[k] = r.ParseNumber(PosChemCoeff + 4 * k);
+    }
+    c.FTCC1 = r.ParseNumber(PosFTCC1);
+    c.STCC1 = r.ParseNumber(PosSTCC1);
+    c.AOConcLow = r.ParseNumber(PosAOConcLow);
+    c.AOConcHigh = r.ParseNumber(PosAOConcHigh);
+    c.AOTempLow = r.ParseNumber(PosAOTempLow);
+    c.AOTempHigh = r.ParseNumber(PosAOTempHigh);
+
+    decodeTags(c, reply, r);
+
+    c.InitDate = decodedText(r, PosInitDate, LenDateText);
+    c.InitDate2 = decodedText(r, PosEncodeDate, LenDateText);
+
+    int k = 0;
+    for (int slot = 1; slot <= IDChip::FactoryPoints; ++slot) {
+        const int pos = factorySlotPos(slot);
+        const double pp = r.ParseMillion(pos);
+        if (pp == 0)
+            continue;
+        ++k;
+        c.FactoryPP[k] = pp;
+        c.FactoryTemp[k] = r.ParseInteger(pos + 4) / 100.0;
+        c.FactoryIoR[k] = r.ParseMillion(pos + 6);
+    }
+
+    c.ChemName = decodedText(r, PosChemName, LenChemName);
+    k = 0;
+    for (int slot = 1; slot <= IDChip::ChemPoints; ++slot) {
+        const double ior = r.ParseMillion(chemSlotPos(slot));
+        if (ior == 0)
+            continue;
+        ++k;
+        c.ChemIoR20[k] = ior;
+        c.ChemConc[k] = r.ParseMillion(chemSlotPos(slot) + 4);
+    }
+
+    decodeHeadTexts(c, r, PosHeadMfgDate, PosHeadPartNum, PosHeadLotNum, PosHeadSensorNum,
+                    PosHeadMfgComments);
+    return true;
+}
+
+}
+
+bool IDChipDecode(IDChip& chip, const ByteBuffer& mem, ByteBuffer& reply, int formatCode, ErrorReporter& errors)
 {
     try {
         reply = mem;
-        IDChipInit(c);
         ReplyReader r(reply, errors);
-
-        if (formatCode == Format35) {
-            decodeHeadTexts(c, r, F35HeadMfgDate, F35HeadPartNum, F35HeadLotNum, F35HeadSensorNum,
-                            F35HeadMfgComments);
-            c.FormatCode = Format35;
-            c.SerialNumber = c.HeadSensorNum;
-            return true;
-        }
-        if (formatCode != Format102)
+        // Decoded apart and taken over whole: a decode that stops half way
+        // never leaves a half-filled record behind.
+        IDChip fresh;   // IDChipInit
+        if (!decodeImage(fresh, r, reply, formatCode))
             return false;
-
-        c.FormatCode = Format102;
-        c.SerialNumber = r.ParseString(PosSerialNumber, LenIdentText);
-        c.Comments = r.ParseString(PosComments, LenIdentText);
-        for (int i = 1; i <= IDChip::AirPoints; ++i) {
-            c.AirRef[i] = r.ParseInteger(PosAirRef + 2 * (i - 1));
-            c.AirRef2[i] = r.ParseInteger(PosAirRef2 + 2 * (i - 1));
-        }
-        for (int k = 0; k < 4; ++k) {
-            c.FactoryCoeff[k] = r.ParseNumber(PosFactoryCoeff + 4 * k);
-            c.ChemCoeff[k] = r.ParseNumber(PosChemCoeff + 4 * k);
-        }
-        c.FTCC1 = r.ParseNumber(PosFTCC1);
-        c.STCC1 = r.ParseNumber(PosSTCC1);
-        c.AOConcLow = r.ParseNumber(PosAOConcLow);
-        c.AOConcHigh = r.ParseNumber(PosAOConcHigh);
-        c.AOTempLow = r.ParseNumber(PosAOTempLow);
-        c.AOTempHigh = r.ParseNumber(PosAOTempHigh);
-
-        decodeTags(c, reply, r);
-
-        c.InitDate = r.ParseString(PosInitDate, LenDateText);
-        c.InitDate2 = r.ParseString(PosEncodeDate, LenDateText);
-
-        int k = 0;
-        for (int slot = 1; slot <= IDChip::FactoryPoints; ++slot) {
-            const int pos = factorySlotPos(slot);
-            const double pp = r.ParseMillion(pos);
-            if (pp == 0)
-                continue;
-            ++k;
-            c.FactoryPP[k] = pp;
-            c.FactoryTemp[k] = r.ParseInteger(pos + 4) / 100.0;
-            c.FactoryIoR[k] = r.ParseMillion(pos + 6);
-        }
-
-        c.ChemName = r.ParseString(PosChemName, LenChemName);
-        k = 0;
-        for (int slot = 1; slot <= IDChip::ChemPoints; ++slot) {
-            const double ior = r.ParseMillion(chemSlotPos(slot));
-            if (ior == 0)
-                continue;
-            ++k;
-            c.ChemIoR20[k] = ior;
-            c.ChemConc[k] = r.ParseMillion(chemSlotPos(slot) + 4);
-        }
-
-        decodeHeadTexts(c, r, PosHeadMfgDate, PosHeadPartNum, PosHeadLotNum, PosHeadSensorNum,
-                        PosHeadMfgComments);
+        chip = fresh;
         return true;
     } catch (const CorruptEntry& e) {
-        errors.report(DecodeName, e.description(), e.where);
+        errors.report(DecodeName, e.description(), e.where + RecordUnchanged);
         return false;
     } catch (const std::exception& e) {
-        errors.report(DecodeName, describeFailure(e));
+        errors.report(DecodeName, describeFailure(e), RecordUnchanged.mid(2));
         return false;
     }
 }

@@ -12,8 +12,12 @@ class ErrorReporter;
 bool IDChipEncode(IDChip& chip, ByteBuffer& memory, ErrorReporter& errors, const QDateTime& now);
 
 // Reads `memory` as layout `formatCode` (35 or 102) into the record. The
-// image is first copied into `reply`, where the readers read. A corrupt
-// image is reported under "IDChipDecode" and gives false; nothing is ever
-// read past byte 2048 nor written past UserBlock.
+// image is first copied into `reply`, where the readers read. The record is
+// decoded apart and replaced whole only on success (true): whenever the
+// result is false the record is exactly as it was. A layout the codec does
+// not read (any code but 35 and 102) gives false without a report; a corrupt
+// image is reported under "IDChipDecode" ("...; sensor record unchanged")
+// and gives false. Nothing is ever read past byte 2048 nor written past
+// UserBlock.
 bool IDChipDecode(IDChip& chip, const ByteBuffer& memory, ByteBuffer& reply, int formatCode,
                   ErrorReporter& errors);

@@ -320,7 +320,9 @@ void SensorMemoryController::Initialize_Click()
             c.InitDate2 = c.InitDate;
             MemoryStatusMarks::end(log, SensorText::Initializing, {SensorText::InitializedSensor}, crlf);
         }
-        context_.tabs.selectTab(MainTab::TIR);
+        // The TIR curve of the port, to see the clean, dry sensor's air reference.
+        if (showTIRForPort_)
+            showTIRForPort_(port);
         context_.connection.setSaveInfo(true);
         sensor_.DataChanged = true;
         emit context_.events.recordShown();

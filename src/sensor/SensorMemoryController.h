@@ -6,6 +6,7 @@
 #include "sensor/SensorWriter.h"
 #include <QObject>
 #include <array>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -57,6 +58,9 @@ public:
     // For the pages that edit the record and write it.
     SensorWriter& writer() { return writer_; }
     void setRecordCurves(RecordCurves* curves);
+    // Shows the TIR page for a port (an initialisation asks for it); none
+    // without a TIR page.
+    void setShowTIRForPort(std::function<void(int)> show) { showTIRForPort_ = std::move(show); }
     // An edit made elsewhere: DataChanged shows.
     void markChanged();
     void setDataBad(bool shown);
@@ -96,5 +100,6 @@ private:
     SensorWriter writer_;
     SettingsGrid grid_;
     WriteResult lastWrite_;
+    std::function<void(int)> showTIRForPort_;
     bool busy_ = false;
 };

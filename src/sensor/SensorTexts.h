@@ -1,4 +1,5 @@
 #pragma once
+#include "core/CoreTexts.h"
 #include <QString>
 
 // Texts of the sensor-memory page.
@@ -18,7 +19,7 @@ inline const QString DoutRangeConc = QStringLiteral("Alarm outside concentration
 
 // Markers of the record
 inline const QString DataChanged = QStringLiteral("Sensor info changed in memory: Save Memory to make live");
-inline const QString DataBad = QStringLiteral("Please use numerical input only");
+inline const QString DataBad = CoreText::DataBad;
 
 // LoadInfo captions
 inline const QString LoadMemory = QStringLiteral("Load Memory");

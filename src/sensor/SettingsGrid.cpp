@@ -3,13 +3,13 @@
 #include "core/ErrorReporter.h"
 #include "core/LocaleTexts.h"
 #include "core/MemoryStatusLog.h"
+#include "core/NumericInput.h"
 #include "core/RuntimeErrors.h"
 #include "link/Codecs.h"
 #include "plot/PrettyFormat.h"
 #include "sensor/RecordText.h"
 #include "sensor/SensorState.h"
 #include "sensor/SensorTexts.h"
-#include "sensor/TypedNumber.h"
 #include <cmath>
 
 namespace G = SensorText::Grid;
@@ -220,7 +220,7 @@ std::optional<QString> SettingsGrid::editText(const QString& label, const GridGa
         const QString answer = GetString(dialogs_, label + twoBreaks, G::FTCC1Title, proposed);
         if (answer == proposed.trimmed())
             return std::nullopt;   // Cancel, an empty answer or the proposal as it was
-        const std::optional<double> typed = typedNumber(answer);
+        const std::optional<double> typed = parseTypedNumber(answer);
         if (!typed) {
             sensor_.DataBad = true;
             return std::nullopt;
@@ -280,7 +280,7 @@ double SettingsGrid::PopUpChangeSetting(const QString& prompt, const QString& ti
     const std::optional<QString> answer = dialogs_.inputText(prompt, title, proposed);
     if (!answer || answer->trimmed().isEmpty() || answer->trimmed() == proposed)
         return current;
-    const std::optional<double> typed = typedNumber(*answer);
+    const std::optional<double> typed = parseTypedNumber(*answer);
     if (!typed) {
         sensor_.DataBad = true;
         return current;

@@ -1,9 +1,14 @@
 #include "about/AccessCodes.h"
+#include "SettableClock.h"
+#include "core/ErrorReporter.h"
 #include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 
 namespace {
 
@@ -93,11 +98,116 @@ TEST_F(AccessCodesTest, DamagedRecordsMatchNothing)
         EXPECT_FALSE(AccessCodes::recordMatches(damaged.join(QLatin1Char('$')), QStringLiteral("abc"))) << k;
     }
     EXPECT_FALSE(AccessCodes::recordMatches(QStringLiteral("abc"), QStringLiteral("abc")));
-    settings->setValue(AccessCodes::settingsKey(4), QStringLiteral("garbage"));
-    EXPECT_EQ(codes.levelFor(QStringLiteral("architect517")), 3 - 3);
     EXPECT_FALSE(codes.setCode(5, QStringLiteral("x")));
     EXPECT_FALSE(codes.setCode(1, QString()));
 }
+
+// A record that cannot be read, or asks for more derivation work than any
+// record of ours (a record with 10,000,000 iterations froze the window for
+// seconds per attempt), is damaged: the level falls back to its built-in
+// code (level 1: no code) and the damage is reported once.
+struct DamageCase {
+    const char* name;
+    QString record;
+};
+
+void PrintTo(const DamageCase& c, std::ostream* os) { *os << c.name; }
+
+class DamagedRecords : public AccessCodesTest, public ::testing::WithParamInterface<DamageCase> {
+protected:
+    SettableClock clock;
+    ErrorReporter errors{QStringLiteral("4.5.1"), clock};
+    AccessCodes reporting{*settings, &errors};
+};
+
+TEST_P(DamagedRecords, FallBackToTheBuiltInCodeAndAreReportedOnce)
+{
+    settings->setValue(AccessCodes::settingsKey(4), GetParam().record);
+    settings->setValue(AccessCodes::settingsKey(1), GetParam().record);
+    EXPECT_EQ(reporting.levelFor(QStringLiteral("architect517")), 4);
+    EXPECT_EQ(reporting.levelFor(QStringLiteral("Architect517")), 4);
+    EXPECT_EQ(reporting.levelFor(QStringLiteral("x")), 0);
+    EXPECT_EQ(reporting.levelFor(QStringLiteral("x")), 0);
+    EXPECT_TRUE(reporting.hasCode(4));
+    EXPECT_FALSE(reporting.hasCode(1));
+    EXPECT_EQ(reporting.damagedLevels(), (QList<int>{1, 4}));
+    EXPECT_EQ(errors.logText(),
+              QStringLiteral("\r\nV4.5.1 Function: AccessCodes(), ExpertAccess/Level4 ignored; the built-in code "
+                             "applies  (Damaged access code record) at 12/5/2026 3:27:54 AM"
+                             "\r\nV4.5.1 Function: AccessCodes(), ExpertAccess/Level1 ignored; the level has no "
+                             "code  (Damaged access code record) at 12/5/2026 3:27:54 AM"));
+}
+
+QString recordWith(int iterations)
+{
+    return AccessCodes::digestRecord(QStringLiteral("x"), QByteArray(16, 's'), 1)
+        .replace(QStringLiteral("$1$"), QStringLiteral("$%1$").arg(iterations));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Records, DamagedRecords,
+    ::testing::Values(DamageCase{"Garbage", QStringLiteral("garbage")}, DamageCase{"Empty", QString()},
+                      DamageCase{"OtherScheme", QStringLiteral("md5$1$c2FsdA==$AAAA")},
+                      DamageCase{"NegativeIterations", recordWith(-3)},
+                      DamageCase{"TenMillionIterations", recordWith(10000000)},
+                      DamageCase{"JustAboveTheBound", recordWith(AccessCodes::MaxIterations + 1)},
+                      DamageCase{"ShortDigest",
+                                 QStringLiteral("pbkdf2-sha256$20000$c2FsdHNhbHRzYWx0c2FsdA==$AAAA")}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(AccessCodesTest, TheBoundLeavesRoomForTheRecordsTheProgramWrites)
+{
+    EXPECT_GE(AccessCodes::MaxIterations, AccessCodes::Iterations);
+    const QString atBound = AccessCodes::digestRecord(QStringLiteral("x"), QByteArray(16, 's'), 1)
+                                .replace(QStringLiteral("$1$"), QStringLiteral("$%1$").arg(AccessCodes::MaxIterations));
+    EXPECT_FALSE(AccessCodes::recordMatches(atBound, QStringLiteral("x")));   // a wrong digest, but read
+    settings->setValue(AccessCodes::settingsKey(1), atBound);
+    EXPECT_TRUE(codes.damagedLevels().isEmpty());
+}
+
+TEST_F(AccessCodesTest, ARecordWrittenAgainIsNoLongerDamaged)
+{
+    SettableClock clock;
+    ErrorReporter errors(QStringLiteral("4.5.1"), clock);
+    AccessCodes reporting(*settings, &errors);
+    settings->setValue(AccessCodes::settingsKey(2), QStringLiteral("garbage"));
+    EXPECT_EQ(reporting.levelFor(QStringLiteral("superior517")), 2);
+    ASSERT_TRUE(reporting.setCode(2, QStringLiteral("Shift-B")));
+    EXPECT_TRUE(reporting.damagedLevels().isEmpty());
+    EXPECT_EQ(reporting.levelFor(QStringLiteral("shift-b")), 2);
+    EXPECT_EQ(reporting.levelFor(QStringLiteral("superior517")), 0);
+    EXPECT_EQ(errors.logText().count(QStringLiteral("Damaged")), 1);
+}
+
+#ifdef Q_OS_UNIX
+// The file of digests is readable by its owner only, whether the program
+// creates it or finds it made by an earlier version with the usual rights.
+TEST_F(AccessCodesTest, TheSettingsFileIsReadableByItsOwnerOnly)
+{
+    const auto mode = [this] {
+        struct stat st {};
+        return ::stat(QFile::encodeName(path()).constData(), &st) == 0 ? int(st.st_mode & 0777) : -1;
+    };
+    ASSERT_TRUE(codes.setCode(1, QStringLiteral("Plant-Service 7")));
+    EXPECT_EQ(mode(), 0600);
+
+    ASSERT_EQ(::chmod(QFile::encodeName(path()).constData(), 0644), 0);
+    ASSERT_TRUE(codes.resetCode(1));
+    EXPECT_EQ(mode(), 0600);
+
+    ASSERT_EQ(::chmod(QFile::encodeName(path()).constData(), 0664), 0);
+    AccessCodes reader(*settings);   // a run that only reads makes it private too
+    EXPECT_EQ(mode(), 0600);
+
+    // A file in a folder not made yet.
+    const QString deeper = dir.filePath(QStringLiteral("new/sub/access.ini"));
+    QSettings fresh(deeper, QSettings::IniFormat);
+    ASSERT_TRUE(AccessCodes(fresh).setCode(3, QStringLiteral("c")));
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(deeper).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+#endif
 
 TEST(Pbkdf2, KnownAnswer)
 {

@@ -142,7 +142,8 @@ TEST(AppOptions, HelpTellsHowToAttachABoxAndWhereCodesLive)
     const QString help = AppOptionsParser::helpText(QStringLiteral("/home/u/.config/x/410-link.conf"));
     for (const char* needle : {"--com <N=PATH>", "--baud <N>", "--set-access-code <LEVEL>",
                                "410-link --com 1=/dev/ttyUSB0", "9600 baud",
-                               "/home/u/.config/x/410-link.conf", "ExpertAccess/Level1"})
+                               "/home/u/.config/x/410-link.conf", "ExpertAccess/Level1",
+                               "current code of level 4", "readable by its owner only"})
         EXPECT_TRUE(help.contains(QLatin1String(needle))) << needle;
 }
 }

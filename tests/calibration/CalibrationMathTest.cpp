@@ -7,6 +7,8 @@
 #include "SettableClock.h"
 #include <gtest/gtest.h>
 #include <cmath>
+#include <functional>
+#include <limits>
 
 namespace {
 
@@ -258,6 +260,168 @@ TEST_P(TooFewChemicalPoints, GiveTheDefaultCurveAndWarnUnlessIoRIsShown)
 INSTANTIATE_TEST_SUITE_P(Cases, TooFewChemicalPoints,
                          ::testing::Values(WarningCase{1, 0, true}, WarningCase{0, 0, true},
                                            WarningCase{1, 1, false}, WarningCase{0, -1, false}));
+
+// ---- fits that fail ----
+
+// A curve that cannot be fitted comes back Failed, reported once under the
+// procedure's name, with the record exactly as it was (its previous
+// coefficients, its points in their order), so that a save can refuse it.
+struct FailedFitCase {
+    const char* name;
+    bool factory;                         // GetCalCoeff, else GetConcCalCoeff
+    std::function<void(IDChip&)> points;
+    const char* description;
+};
+
+void PrintTo(const FailedFitCase& c, std::ostream* os) { *os << c.name; }
+
+class FailedFits : public CalibrationTest, public ::testing::WithParamInterface<FailedFitCase> {};
+
+TEST_P(FailedFits, ComeBackFailedAndLeaveTheRecordAsItWas)
+{
+    const FailedFitCase& c = GetParam();
+    c.points(chip);
+    chip.FactoryCoeff = {9, 8, 7, 6};
+    chip.ChemCoeff = {5, 4, 3, 2};
+    const IDChip before = chip;
+    const CurveFit fit = c.factory ? GetCalCoeff(chip, reg, errors) : GetConcCalCoeff(chip, reg, errors);
+    EXPECT_EQ(fit, CurveFit::Failed);
+    EXPECT_EQ(chip.FactoryCoeff, before.FactoryCoeff);
+    EXPECT_EQ(chip.ChemCoeff, before.ChemCoeff);
+    EXPECT_EQ(chip.ChemConc, before.ChemConc);
+    EXPECT_EQ(chip.ChemIoR20, before.ChemIoR20);
+    const QString name = c.factory ? QStringLiteral("GetCalCoeff") : QStringLiteral("GetConcCalCoeff");
+    EXPECT_EQ(errors.logText().count(QStringLiteral("Function: %1(), ").arg(name)), 1) << errors.logText().toStdString();
+    EXPECT_TRUE(errors.logText().contains(QStringLiteral("(%1)").arg(QLatin1String(c.description))))
+        << errors.logText().toStdString();
+    EXPECT_EQ(dialogs.asked.size(), 0u);
+}
+
+const double NaN = std::nan("");
+
+const FailedFitCase FailedFitCases[] = {
+    {"TwoFactoryPointsAtOnePixelPosition", true,
+     [](IDChip& c) {
+         c.FactoryPP[1] = c.FactoryPP[2] = 80;
+         c.FactoryIoR[1] = 1.40;
+         c.FactoryIoR[2] = 1.38;
+         c.FactoryTemp[1] = c.FactoryTemp[2] = 20;
+     },
+     "Division by zero"},
+    {"ThreeIdenticalFactoryPoints", true,
+     [](IDChip& c) {
+         for (int i = 1; i <= 3; ++i) {
+             c.FactoryPP[i] = 80.25;
+             c.FactoryIoR[i] = 1.39;
+             c.FactoryTemp[i] = 21;
+         }
+     },
+     "Division by zero"},
+    {"SixteenFactoryPointsAtThreePixelPositions", true,   // a cubic needs four
+     [](IDChip& c) {
+         for (int i = 1; i <= 16; ++i) {
+             c.FactoryPP[i] = 60.5 + 17.25 * (i % 3);
+             c.FactoryIoR[i] = 1.42 - 0.03 * (i % 3) + 1e-5 * i;
+             c.FactoryTemp[i] = 20;
+         }
+     },
+     "Division by zero"},
+    {"FactoryPointsTooCloseForTheSumsGiveAZeroPivot", true,
+     [](IDChip& c) {
+         for (int i = 1; i <= 3; ++i) {
+             c.FactoryPP[i] = i * 1e-200;   // their squares vanish
+             c.FactoryIoR[i] = 1.41 - 0.01 * i;
+             c.FactoryTemp[i] = 20;
+         }
+     },
+     "Division by zero"},
+    {"FactoryPointWithoutAFiniteIoR", true,
+     [](IDChip& c) {
+         c.FactoryPP[1] = 70;
+         c.FactoryIoR[1] = NaN;
+         c.FactoryPP[2] = 90;
+         c.FactoryIoR[2] = 1.37;
+     },
+     "Overflow"},
+    {"OneFactoryPointWithoutAFinitePixelPosition", true,
+     [](IDChip& c) {
+         c.FactoryPP[1] = NaN;
+         c.FactoryIoR[1] = 1.37;
+     },
+     "Overflow"},
+    {"FactoryPointsWhoseSumsOverflow", true,
+     [](IDChip& c) {
+         for (int i = 1; i <= 3; ++i) {
+             c.FactoryPP[i] = i * 1e100;   // x^4 is infinite
+             c.FactoryIoR[i] = 1.41 - 0.01 * i;
+         }
+     },
+     "Overflow"},
+    {"TwoChemicalPointsAtOneIoR", false,
+     [](IDChip& c) {
+         c.ChemIoR20[1] = c.ChemIoR20[2] = 1.36;
+         c.ChemConc[1] = 30;   // descending: would be swapped by a fit
+         c.ChemConc[2] = 10;
+     },
+     "Division by zero"},
+    {"ThreeIdenticalChemicalPoints", false,
+     [](IDChip& c) {
+         for (int i = 1; i <= 3; ++i) {
+             c.ChemIoR20[i] = 1.36;
+             c.ChemConc[i] = 12;
+         }
+     },
+     "Division by zero"},
+    {"FourChemicalPointsAtTwoIoRs", false,
+     [](IDChip& c) {
+         for (int i = 1; i <= 4; ++i) {
+             c.ChemIoR20[i] = i <= 2 ? 1.35 : 1.38;
+             c.ChemConc[i] = 5.0 * i;
+         }
+     },
+     "Division by zero"},
+    {"ChemicalPointWithAnInfiniteConcentration", false,
+     [](IDChip& c) {
+         for (int i = 1; i <= 3; ++i) {
+             c.ChemIoR20[i] = 1.34 + 0.01 * i;
+             c.ChemConc[i] = 10.0 * i;
+         }
+         c.ChemConc[2] = std::numeric_limits<double>::infinity();
+     },
+     "Overflow"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, FailedFits, ::testing::ValuesIn(FailedFitCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CalibrationTest, AFailedFitSaysWhyAndThatTheCoefficientsAreUnchanged)
+{
+    chip.FactoryPP[1] = chip.FactoryPP[2] = 80;
+    chip.FactoryIoR[1] = 1.40;
+    chip.FactoryIoR[2] = 1.38;
+    EXPECT_EQ(GetCalCoeff(chip, reg, errors), CurveFit::Failed);
+    EXPECT_EQ(errors.logText(),
+              QStringLiteral("\r\nV4.5.1 Function: GetCalCoeff(), Likely Cause: calibration points at the same pixel "
+                             "position; curve not fitted, coefficients unchanged  (Division by zero) at 12/5/2026 "
+                             "3:27:54 AM"));
+}
+
+// Fits that work say so; too few points say that the default curve is in use.
+TEST_F(CalibrationTest, TheResultTellsAFittedCurveFromTheDefaultOne)
+{
+    EXPECT_EQ(GetCalCoeff(chip, reg, errors), CurveFit::DefaultCurve);
+    EXPECT_EQ(GetConcCalCoeff(chip, reg, errors), CurveFit::DefaultCurve);
+    factoryPoint(1, 60, CalConst::DefaultFactoryCurve);
+    factoryPoint(2, 90, CalConst::DefaultFactoryCurve);
+    factoryPoint(3, 90.0001, CalConst::DefaultFactoryCurve);   // close, yet distinct
+    EXPECT_EQ(GetCalCoeff(chip, reg, errors), CurveFit::Fitted);
+    chip.ChemIoR20[1] = 1.35;
+    chip.ChemConc[1] = 5;
+    chip.ChemIoR20[2] = 1.37;
+    chip.ChemConc[2] = 15;
+    EXPECT_EQ(GetConcCalCoeff(chip, reg, errors), CurveFit::Fitted);
+    EXPECT_TRUE(errors.logText().isEmpty()) << errors.logText().toStdString();
+}
 
 // ---- line fit ----
 

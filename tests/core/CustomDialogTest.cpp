@@ -104,6 +104,25 @@ TEST_F(CustomDialogTest, ClosingAQuestionWithoutAnAnswerMeansNo)
     EXPECT_FALSE(dialog.DialogAnswer());
 }
 
+// A question that another Display ends before anyone answers it (the wait
+// box of a long operation, a message) is unanswered: No, never the Yes of an
+// earlier question.
+TEST_F(CustomDialogTest, AQuestionEndedByAnotherDisplayIsUnanswered)
+{
+    clickWhenModal("Yes");
+    dialog.Display(QStringLiteral("Q"), QStringLiteral("Sure?"), 1);
+    ASSERT_TRUE(dialog.DialogAnswer());
+    for (int mode : {0, 2}) {
+        modal.onNextModal([this, mode](QWidget*) {
+            dialog.Display(QStringLiteral("Please Wait..."), QStringLiteral("Working"), mode);
+        });
+        dialog.Display(QStringLiteral("Clear All Graphs"), QStringLiteral("Sure?"), 1);
+        EXPECT_FALSE(dialog.DialogAnswer()) << mode;
+        EXPECT_FALSE(modal.pending()) << mode;
+        dialog.hideDialog();
+    }
+}
+
 TEST_F(CustomDialogTest, SecondDisplayShowsOnlyTheSecondMessage)
 {
     dialog.Display(QStringLiteral("Please Wait..."), QStringLiteral("TCC Wizard Loading..."), 0);

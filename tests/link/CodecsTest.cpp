@@ -1,5 +1,6 @@
 #include "core/ByteBuffer.h"
 #include "core/ErrorReporter.h"
+#include "core/RuntimeErrors.h"
 #include "link/Codecs.h"
 #include "ScriptedDialogs.h"
 #include "SettableClock.h"
@@ -147,6 +148,57 @@ TEST_F(CodecFixture, Float64EncodeRefusesNonFiniteValues)
     EXPECT_THROW(Float64EncodeBytes(std::numeric_limits<double>::infinity(), b), std::exception);
     EXPECT_THROW(Float64EncodeBytes(std::nan(""), b), std::exception);
 }
+
+// The exponent byte holds a magnitude of 0..63: a value that would need a
+// larger one is refused (Overflow) like a non-finite one, never written with
+// its exponent cut to six bits (1e70 read back as 1e-6, -3e-66 as -0.03).
+struct ExponentCase {
+    double value;
+    bool fits;
+};
+
+void PrintTo(const ExponentCase& c, std::ostream* os) { *os << c.value; }
+
+class ExponentRange : public CodecFixture, public ::testing::WithParamInterface<ExponentCase> {};
+
+TEST_P(ExponentRange, FourByteFormRefusesExponentsBeyondSixtyThree)
+{
+    const ExponentCase& c = GetParam();
+    put(20, {1, 2, 3, 4});
+    writer.EncodeFloat(c.value, 20);
+    uint8_t b[4];
+    if (c.fits) {
+        FloatEncodeBytes(c.value, b);
+        EXPECT_NEAR(FloatDecode(b[0], b[1], b[2], b[3]), c.value, std::fabs(c.value) * 1e-6) << c.value;
+        EXPECT_EQ(bytesAt(20, 4), std::vector<int>(b, b + 4)) << c.value;
+        EXPECT_TRUE(errors.logText().isEmpty()) << c.value;
+    } else {
+        EXPECT_THROW(FloatEncodeBytes(c.value, b), RuntimeFailure) << c.value;
+        EXPECT_EQ(bytesAt(20, 4), (std::vector<int>{1, 2, 3, 4})) << c.value;
+        EXPECT_EQ(errors.logText(), QStringLiteral("\r\nV4.5.1 Function: EncodeFloat(),   (Overflow) at 12/5/2026 "
+                                                   "3:27:54 AM"))
+            << c.value;
+    }
+}
+
+TEST_P(ExponentRange, EightByteFormRefusesExponentsBeyondSixtyThree)
+{
+    const ExponentCase& c = GetParam();
+    uint8_t b[8];
+    if (c.fits) {
+        Float64EncodeBytes(c.value, b);
+        EXPECT_NEAR(Float64Decode(b), c.value, std::fabs(c.value) * 1e-13) << c.value;
+    } else {
+        EXPECT_THROW(Float64EncodeBytes(c.value, b), RuntimeFailure) << c.value;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, ExponentRange,
+                         ::testing::Values(ExponentCase{1e70, false}, ExponentCase{-3e-66, false},
+                                           ExponentCase{9.5e63, false}, ExponentCase{5e-66, false},
+                                           ExponentCase{-1e300, false}, ExponentCase{4.9e-324, false},
+                                           ExponentCase{1.5e62, true}, ExponentCase{-2.5e-63, true},
+                                           ExponentCase{123.456, true}));
 
 // ---- integers, millionths, texts ----
 

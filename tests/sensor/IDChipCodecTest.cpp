@@ -6,7 +6,9 @@
 #include "sensor/IDChip.h"
 #include "sensor/IDChipCodec.h"
 #include <gtest/gtest.h>
+#include <cmath>
 #include <functional>
+#include <limits>
 
 using namespace SensorImages;
 
@@ -200,6 +202,78 @@ const StageCase StageCases[] = {
 INSTANTIATE_TEST_SUITE_P(Failures, EncodeStages, ::testing::ValuesIn(StageCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A field the image cannot hold fails the whole encode at its stage: a save
+// never goes ahead with a value written as zeros. A float that cannot be
+// written is reported by EncodeFloat and then by the encode with its stage.
+class FieldFailures : public CodecTest, public ::testing::WithParamInterface<StageCase> {};
+
+TEST_P(FieldFailures, FailTheEncodeAtTheirStage)
+{
+    const StageCase& s = GetParam();
+    IDChip c = defaultRecord();
+    s.change(c);
+    EXPECT_FALSE(encode(c));
+    const QString stageLine = QStringLiteral("\r\nV4.5.1 Function: IDChipEncode(), %1  (%2) at 12/5/2026 3:27:54 AM")
+                                  .arg(s.stage)
+                                  .arg(QLatin1String(s.description));
+    EXPECT_TRUE(errors.logText().endsWith(stageLine)) << errors.logText().toStdString();
+    EXPECT_EQ(errors.logText().count(QStringLiteral("Function: IDChipEncode()")), 1);
+}
+
+const double NaN = std::nan("");
+const double Inf = std::numeric_limits<double>::infinity();
+
+const StageCase FieldFailureCases[] = {
+    {"AirRefBeyondSixteenBits", [](IDChip& c) { c.AirRef[7] = 70000; }, 11, "Overflow"},
+    {"AirRef2BelowSixteenBits", [](IDChip& c) { c.AirRef2[128] = -40000; }, 12, "Overflow"},
+    {"FactoryCoeffInfinite", [](IDChip& c) { c.FactoryCoeff[3] = Inf; }, 13, "Overflow"},
+    {"ChemCoeffNaN", [](IDChip& c) { c.ChemCoeff[0] = NaN; }, 13, "Overflow"},
+    {"FTCC1NaN", [](IDChip& c) { c.FTCC1 = NaN; }, 14, "Overflow"},
+    {"AOTempHighExponentAbove63", [](IDChip& c) { c.AOTempHigh = 1e70; }, 14, "Overflow"},
+    {"PartInfoValueAInfinite", [](IDChip& c) { c.PartInfoFlag = 1; c.PartInfoValueA = -Inf; }, 15, "Overflow"},
+    {"ReZeroCoeffExponentBelowMinus63", [](IDChip& c) { c.ReZeroCoeff = -3e-66; }, 15, "Overflow"},
+    {"Clow19NaN", [](IDChip& c) { c.DIOMode19 = 1; c.Clow19 = NaN; }, 16, "Overflow"},
+    {"MixingConcInfinite", [](IDChip& c) { c.MixingMode = 2; c.MixingConc = Inf; }, 17, "Overflow"},
+    {"AOIoRHighNaN", [](IDChip& c) { c.ShowIoR = 1; c.AOIoRHigh = NaN; }, 17, "Overflow"},
+    {"FTCC2Infinite", [](IDChip& c) { c.FTCC2 = Inf; }, 18, "Overflow"},
+    {"SlopeOffsetNaN", [](IDChip& c) { c.SlopeOffset = NaN; }, 18, "Overflow"},
+    {"TitrationValueNaN", [](IDChip& c) { c.TitrationValue = NaN; }, 18, "Overflow"},
+    {"FactoryPPNaN", [](IDChip& c) { c.FactoryPP[2] = NaN; }, 22, "Overflow"},
+    {"FactoryTempNaN", [](IDChip& c) { c.FactoryPP[2] = 60; c.FactoryTemp[2] = NaN; }, 22, "Overflow"},
+    {"ChemConcInfinite", [](IDChip& c) { c.ChemIoR20[1] = 1.4; c.ChemConc[1] = Inf; }, 23, "Overflow"},
+    {"FactoryIoRNaNInSlot50", [](IDChip& c) { c.FactoryIoR[50] = NaN; }, 25, "Overflow"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Fields, FieldFailures, ::testing::ValuesIn(FieldFailureCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CodecTest, AFloatThatCannotBeWrittenIsReportedByEncodeFloatAndByTheEncode)
+{
+    IDChip c = defaultRecord();
+    c.FTCC1 = NaN;
+    EXPECT_FALSE(encode(c));
+    EXPECT_EQ(errors.logText(),
+              QStringLiteral("\r\nV4.5.1 Function: EncodeFloat(),   (Overflow) at 12/5/2026 3:27:54 AM"
+                             "\r\nV4.5.1 Function: IDChipEncode(), 14  (Overflow) at 12/5/2026 3:27:54 AM"));
+}
+
+// The edges of what the image holds still encode.
+TEST_F(CodecTest, ValuesAtTheEdgesOfTheFormsEncode)
+{
+    IDChip c = defaultRecord();
+    c.AirRef[1] = 65535;
+    c.AirRef2[1] = -32768;   // two's complement
+    c.FTCC2 = 9.999999e62;
+    c.FTCC3 = -1e-64;
+    ASSERT_TRUE(encode(c)) << errors.logText().toStdString();
+    IDChip d;
+    ASSERT_TRUE(decode(d));
+    EXPECT_EQ(d.AirRef[1], 65535);
+    EXPECT_EQ(d.AirRef2[1], 32768);
+    EXPECT_NEAR(d.FTCC2, 9.999999e62, 1e56);
+    EXPECT_NEAR(d.FTCC3, -1e-64, 1e-71);
+}
+
 TEST_F(CodecTest, AnUnwritableFormatLeavesAnAllZeroImage)
 {
     IDChip c;   // FormatCode 99 straight from IDChipInit
@@ -354,18 +428,19 @@ TEST_F(CodecTest, AFilledRecordComesBackToThePrecisionOfTheForms)
         EXPECT_NEAR(d.ChemConc[i], c.ChemConc[i], 0.5e-6 + 1e-12) << i;
     }
 
-    // Texts as stored: padded with spaces where the layout pads, else zero filled.
+    // Texts as stored: padded with spaces where the layout pads; the zero
+    // bytes that fill the other texts are padding and do not come back.
     EXPECT_EQ(d.SerialNumber, PadLeftJustify(c.SerialNumber, 20));
     EXPECT_EQ(d.Comments, PadLeftJustify(c.Comments, 20));
     EXPECT_EQ(d.ChemName, PadLeftJustify(c.ChemName, 40));
     EXPECT_EQ(d.InitDate, PadLeftJustify(c.InitDate, 25));
     EXPECT_EQ(d.InitDate2, encodeStamp());
-    EXPECT_EQ(d.PartNumber, zeroFilled(c.PartNumber, 20));
-    EXPECT_EQ(d.HeadMfgDate, zeroFilled(c.HeadMfgDate, 25));
-    EXPECT_EQ(d.HeadPartNum, zeroFilled(c.HeadPartNum, 20));
-    EXPECT_EQ(d.HeadLotNum, zeroFilled(c.HeadLotNum, 8));
-    EXPECT_EQ(d.HeadSensorNum, zeroFilled(c.HeadSensorNum, 15));
-    EXPECT_EQ(d.HeadMfgComments, zeroFilled(c.HeadMfgComments, 50));
+    EXPECT_EQ(d.PartNumber, c.PartNumber);
+    EXPECT_EQ(d.HeadMfgDate, c.HeadMfgDate);
+    EXPECT_EQ(d.HeadPartNum, c.HeadPartNum);
+    EXPECT_EQ(d.HeadLotNum, c.HeadLotNum);
+    EXPECT_EQ(d.HeadSensorNum, c.HeadSensorNum);
+    EXPECT_EQ(d.HeadMfgComments, c.HeadMfgComments);
 }
 
 TEST_F(CodecTest, NegativeSixteenBitSettingsComeBackNegative)
@@ -402,19 +477,87 @@ TEST_F(CodecTest, Format35ReadsTheHeadTexts)
     EXPECT_EQ(d.HeadSensorNum, QStringLiteral("HS-000777      "));
     EXPECT_EQ(d.SerialNumber, d.HeadSensorNum);
     EXPECT_EQ(d.HeadMfgDate, QStringLiteral("2026-11-02               "));
-    EXPECT_EQ(d.HeadMfgComments, zeroFilled(QStringLiteral("polished twice"), 50));
+    EXPECT_EQ(d.HeadMfgComments, QStringLiteral("polished twice"));
     EXPECT_EQ(d.Comments, QStringLiteral("just inited"));
 }
 
-TEST_F(CodecTest, AnUnknownFormatGivesFalseAndTheDefaultsWithoutAReport)
+// A new head's texts padded with zero bytes (as the writer pads them) come
+// back without the padding: the serial number is the head's 9 characters, so
+// the serial-number check (blanks trimmed) and the LCD's last two characters
+// see the real number.
+TEST_F(CodecTest, Format35HeadPaddedWithZerosGivesTheTextsWithoutPadding)
+{
+    put(mem, 1, {0, 35});
+    auto text = [&](int pos, const char* s) {
+        for (int k = 0; s[k]; ++k)
+            mem(pos + k) = static_cast<uint8_t>(s[k]);
+    };
+    text(3, "PN-2024-0001");   // the rest of each field stays 0
+    text(23, "LOT42");
+    text(31, "HS-000777");
+    text(46, "2026-11-02");
+    IDChip d;
+    ASSERT_TRUE(decode(d, 35));
+    EXPECT_EQ(d.SerialNumber, QStringLiteral("HS-000777"));
+    EXPECT_EQ(d.SerialNumber.trimmed(), QStringLiteral("HS-000777"));
+    EXPECT_EQ(d.SerialNumber.right(2), QStringLiteral("77"));
+    EXPECT_EQ(d.HeadPartNum, QStringLiteral("PN-2024-0001"));
+    EXPECT_EQ(d.HeadLotNum, QStringLiteral("LOT42"));
+    EXPECT_EQ(d.HeadMfgDate, QStringLiteral("2026-11-02"));
+    EXPECT_TRUE(d.HeadMfgComments.isEmpty());
+}
+
+// Every text of layout 102 read back: trailing zero bytes are padding and go,
+// blanks stay as stored (trimming them is the user's), a zero byte inside the
+// text stays.
+TEST_F(CodecTest, TrailingZeroBytesOfDecodedTextsAreDropped)
 {
     IDChip c = filledRecord();
     ASSERT_TRUE(encode(c));
-    IDChip d = filledRecord();
-    EXPECT_FALSE(decode(d, 101));
-    EXPECT_EQ(d.FormatCode, 99);
-    EXPECT_EQ(d.SerialNumber, QStringLiteral("to be set"));
-    EXPECT_EQ(d.FactoryPP, IDChip().FactoryPP);
+    struct Field {
+        int pos, length;
+        QString IDChip::*field;
+        const char* name;
+    };
+    const Field fields[] = {
+        {3, 20, &IDChip::SerialNumber, "SerialNumber"},
+        {23, 20, &IDChip::Comments, "Comments"},
+        {1025, 25, &IDChip::InitDate, "InitDate"},
+        {1175, 40, &IDChip::ChemName, "ChemName"},
+        {1295, 25, &IDChip::HeadMfgDate, "HeadMfgDate"},
+        {1320, 20, &IDChip::HeadPartNum, "HeadPartNum"},
+        {1340, 8, &IDChip::HeadLotNum, "HeadLotNum"},
+        {1348, 15, &IDChip::HeadSensorNum, "HeadSensorNum"},
+        {1363, 50, &IDChip::HeadMfgComments, "HeadMfgComments"},
+        {611 + 9, 20, &IDChip::PartNumber, "PartNumber"},   // tag 1 (no length byte) comes first
+    };
+    const std::vector<int> stored{'A', ' ', 'B', 0, 'C', ' ', 0, 0};
+    for (const Field& f : fields) {
+        std::vector<int> bytes = stored;
+        bytes.resize(static_cast<size_t>(f.length), 0);
+        put(mem, f.pos, bytes);
+    }
+    IDChip d;
+    ASSERT_TRUE(decode(d));
+    const QString expected = QStringLiteral("A B") + QChar(0) + QStringLiteral("C ");
+    for (const Field& f : fields)
+        EXPECT_EQ(d.*(f.field), expected) << f.name;
+}
+
+// A layout the codec cannot read is no run-time failure: false, no report,
+// and the record keeps what it held (never a reset record that a later save
+// could write over the sensor).
+TEST_F(CodecTest, AnUnknownFormatGivesFalseAndLeavesTheRecordWithoutAReport)
+{
+    IDChip c = filledRecord();
+    ASSERT_TRUE(encode(c));
+    for (int format : {101, 201, 30, 99}) {
+        IDChip d = filledRecord();
+        d.SerialNumber = QStringLiteral("held before");
+        const QString before = recordDump(d);
+        EXPECT_FALSE(decode(d, format)) << format;
+        EXPECT_EQ(recordDump(d), before) << format;
+    }
     EXPECT_TRUE(errors.logText().isEmpty());
 }
 
@@ -438,8 +581,25 @@ TEST_P(CorruptImages, AreReportedAndGiveFalse)
     IDChip d;
     EXPECT_FALSE(decode(d));
     EXPECT_EQ(errors.logText(),
-              QStringLiteral("\r\nV4.5.1 Function: IDChipDecode(), %1  (Subscript out of range) at 12/5/2026 3:27:54 AM")
+              QStringLiteral("\r\nV4.5.1 Function: IDChipDecode(), %1; sensor record unchanged  (Subscript out of "
+                             "range) at 12/5/2026 3:27:54 AM")
                   .arg(QLatin1String(GetParam().where)));
+}
+
+// The entries before the fault are never half copied into the record: a
+// failed decode leaves the record it was given exactly as it was, so a load
+// that fails cannot leave a record for a save to write over the sensor.
+TEST_P(CorruptImages, LeaveThePreviousRecordUntouched)
+{
+    IDChip c = filledRecord();   // tags 1..16 before the fault, points and names after it
+    ASSERT_TRUE(encode(c));
+    GetParam().corrupt(mem);
+    IDChip d = filledRecord();
+    d.SerialNumber = QStringLiteral("previous sensor");
+    d.FactoryPP[1] = 77.5;
+    const QString before = recordDump(d);
+    EXPECT_FALSE(decode(d));
+    EXPECT_EQ(recordDump(d), before);
 }
 
 // Chains tag-1 entries (29 bytes) from byte 611 on.

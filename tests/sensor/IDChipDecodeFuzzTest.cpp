@@ -10,6 +10,7 @@
 #include "sensor/IDChip.h"
 #include "sensor/IDChipCodec.h"
 #include "sensor/IDChipLayout.h"
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 #include <random>
 
@@ -71,6 +72,7 @@ protected:
                 checkReEncode(d);
         } else if (format == IDChipLayout::Format102) {
             ++reportedCorrupt;
+            EXPECT_EQ(recordDump(d), recordDump(IDChip())) << "a failed decode changed the record";
             EXPECT_EQ(log.count(QStringLiteral("\r\n")), 1) << log.toStdString();
             EXPECT_TRUE(log.startsWith(QStringLiteral("\r\nV4.5.1 Function: IDChipDecode(), tag ")))
                 << log.toStdString();
@@ -78,15 +80,23 @@ protected:
         return ok;
     }
 
-    // A decoded record encodes again (or, when its kept entries no longer
-    // fit the tagged area, fails at stage 18) and decodes to the same.
+    // A decoded record encodes again and decodes to the same. It may fail
+    // only when its kept entries no longer fit the tagged area (stage 18),
+    // or when a float read from a mantissa above 10^7 at exponent 63 (or
+    // below 10^6 at -63) has no normal form the image can hold (EncodeFloat
+    // refuses it and the encode fails, never writing it as another value).
     void checkReEncode(IDChip& d)
     {
         ByteBuffer again, reply;
         errors.setLogText(QString());
         if (!IDChipEncode(d, again, errors, encodeTime())) {
-            EXPECT_TRUE(errors.logText().contains(QStringLiteral("Function: IDChipEncode(), 18  (")))
-                << errors.logText().toStdString();
+            const QString log = errors.logText();
+            const bool areaFull = log.contains(QStringLiteral("Function: IDChipEncode(), 18  ("));
+            const bool floatOutOfForm =
+                log.startsWith(QStringLiteral("\r\nV4.5.1 Function: EncodeFloat(),   (Overflow)"))
+                && log.count(QStringLiteral("\r\n")) == 2 && log.contains(QRegularExpression(
+                    QStringLiteral("Function: IDChipEncode\\(\\), 1[3-8]  \\(Overflow\\)")));
+            EXPECT_TRUE(areaFull || floatOutOfForm) << log.toStdString();
             return;
         }
         IDChip e;

@@ -1,6 +1,7 @@
 #include "SensorImages.h"
 #include "link/Codecs.h"
 #include "sensor/IDChipLayout.h"
+#include <QStringList>
 
 namespace SensorImages {
 
@@ -96,8 +97,6 @@ double float7(double value)
     return FloatDecode(b[0], b[1], b[2], b[3]);
 }
 
-QString zeroFilled(const QString& text, int n) { return text.leftJustified(n, QChar(0), true); }
-
 void put(ByteBuffer& img, int pos, const std::vector<int>& bytes)
 {
     for (int b : bytes)
@@ -132,6 +131,101 @@ std::vector<int> tagsOf(const ByteBuffer& img)
         p += length;
     }
     return tags;
+}
+
+}
+
+namespace SensorImages {
+
+namespace {
+QString shown(const QString& s)
+{
+    QString out = s;
+    return QLatin1Char('"') + out.replace(QChar(0), QStringLiteral("\\0")) + QLatin1Char('"');
+}
+template <class A>
+QString list(const A& a)
+{
+    QStringList parts;
+    for (const auto& v : a)
+        parts << QString::number(static_cast<double>(v), 'g', 17);
+    return parts.join(QLatin1Char(' '));
+}
+}
+
+QString recordDump(const IDChip& c)
+{
+    QStringList l;
+    const auto num = [&](const char* name, double v) {
+        l << QLatin1String(name) + QLatin1Char('=') + QString::number(v, 'g', 17);
+    };
+    const auto text = [&](const char* name, const QString& v) { l << QLatin1String(name) + QLatin1Char('=') + shown(v); };
+    const auto arr = [&](const char* name, const auto& a) { l << QLatin1String(name) + QLatin1Char('=') + list(a); };
+    num("FormatCode", c.FormatCode);
+    text("SerialNumber", c.SerialNumber);
+    text("Comments", c.Comments);
+    arr("AirRef", c.AirRef);
+    arr("AirRef2", c.AirRef2);
+    arr("FactoryPP", c.FactoryPP);
+    arr("FactoryIoR", c.FactoryIoR);
+    arr("FactoryTemp", c.FactoryTemp);
+    arr("ChemConc", c.ChemConc);
+    arr("ChemIoR20", c.ChemIoR20);
+    arr("FactoryCoeff", c.FactoryCoeff);
+    arr("ChemCoeff", c.ChemCoeff);
+    num("STCC1", c.STCC1);
+    num("FTCC1", c.FTCC1);
+    num("FTCC2", c.FTCC2);
+    num("FTCC3", c.FTCC3);
+    num("AOTempLow", c.AOTempLow);
+    num("AOTempHigh", c.AOTempHigh);
+    num("AOConcLow", c.AOConcLow);
+    num("AOConcHigh", c.AOConcHigh);
+    num("AOIoRLow", c.AOIoRLow);
+    num("AOIoRHigh", c.AOIoRHigh);
+    text("ChemName", c.ChemName);
+    text("InitDate", c.InitDate);
+    text("InitDate2", c.InitDate2);
+    text("HeadMfgDate", c.HeadMfgDate);
+    text("HeadPartNum", c.HeadPartNum);
+    text("HeadLotNum", c.HeadLotNum);
+    text("HeadSensorNum", c.HeadSensorNum);
+    text("HeadMfgComments", c.HeadMfgComments);
+    num("PartInfoFlag", c.PartInfoFlag);
+    num("PartInfoValueA", c.PartInfoValueA);
+    num("PartInfoValueB", c.PartInfoValueB);
+    text("PartNumber", c.PartNumber);
+    num("ReZeroCoeff", c.ReZeroCoeff);
+    num("ReZeroCoeffSaved", c.ReZeroCoeffSaved);
+    num("RezeroRef", c.RezeroRef);
+    num("TitrationAdjust", c.TitrationAdjust);
+    num("TitrationAdjustSaved", c.TitrationAdjustSaved);
+    num("TitrationValue", c.TitrationValue);
+    num("RollingAverages", c.RollingAverages);
+    arr("UserBlock", c.UserBlock);
+    num("OptionFlag", c.OptionFlag);
+    num("DIOMode19", c.DIOMode19);
+    num("DIOMode20", c.DIOMode20);
+    num("Clow19", c.Clow19);
+    num("Chigh19", c.Chigh19);
+    num("DoutDelay19", c.DoutDelay19);
+    num("Clow20", c.Clow20);
+    num("Chigh20", c.Chigh20);
+    num("DoutDelay20", c.DoutDelay20);
+    num("ErrorIgnores", c.ErrorIgnores);
+    num("MixingMode", c.MixingMode);
+    num("MixingIoR", c.MixingIoR);
+    num("MixingConc", c.MixingConc);
+    num("ShowIoR", c.ShowIoR);
+    num("TempOffset", c.TempOffset);
+    num("SlopeOffset", c.SlopeOffset);
+    num("SlopeOffsetSaved", c.SlopeOffsetSaved);
+    num("LightAdjLeft", c.LightAdjLeft);
+    num("LightAdjRight", c.LightAdjRight);
+    num("AlgoLeft", c.AlgoLeft);
+    num("AlgoRight", c.AlgoRight);
+    num("IoRTimeDelay", c.IoRTimeDelay);
+    return l.join(QLatin1Char('\n'));
 }
 
 }

@@ -22,8 +22,6 @@ IDChip filledRecord();
 
 // A value as it comes back from the 4-byte decimal float.
 double float7(double value);
-// A text as it comes back from n bytes written with zero fill.
-QString zeroFilled(const QString& text, int n);
 
 // Writes bytes into the image from position `pos` on.
 void put(ByteBuffer& img, int pos, const std::vector<int>& bytes);
@@ -32,5 +30,10 @@ std::vector<int> bytesAt(const ByteBuffer& img, int pos, int n);
 std::vector<int> floatBytes(double value);
 // Tags of the tagged area, walked with the entry lengths of the layout.
 std::vector<int> tagsOf(const ByteBuffer& img);
+
+// Every field of a record as text, one "name=value" line each (doubles to
+// 17 digits, texts with their NUL bytes shown as \0): two records are the
+// same when their dumps are.
+QString recordDump(const IDChip& c);
 
 }

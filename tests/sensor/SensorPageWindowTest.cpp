@@ -11,6 +11,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
@@ -151,6 +152,28 @@ TEST_F(SensorPageWindowTest, ChoosingAnotherPortWithUnsavedEditsCanBeCancelled)
     EXPECT_EQ(find<QLabel>("lblRecordState")->text(), QStringLiteral("nothing loaded"));
     EXPECT_FALSE(find<QPushButton>("SaveInfo")->isEnabled());
     EXPECT_EQ(kxu.sensor(1)->record().Comments.trimmed(), QStringLiteral("Bath 1 supply"));
+}
+
+TEST_F(SensorPageWindowTest, InitialisingShowsTheTIRCurveOfThatPort)
+{
+    setLevel("superior517");
+    QTabWidget* tabs = window->mainTabs();
+    tabs->setCurrentIndex(3);
+    QComboBox* ports = find<QComboBox>("SensorSelect");
+    ports->setCurrentIndex(1);
+    emit ports->activated(1);
+    click("LoadInfo");
+    ASSERT_FALSE(tabs->isTabVisible(4));
+
+    dialogs.answers.push_back(MsgAnswer::Ok);
+    click("Initialize");
+    EXPECT_EQ(dialogs.last()->title, QStringLiteral("RX-410 Initialization Warning"));
+    EXPECT_TRUE(tabs->isTabVisible(4));
+    EXPECT_EQ(tabs->currentIndex(), 4);
+    EXPECT_EQ(find<QTabBar>("TIRTabSensorNum")->currentIndex(), 1);
+    EXPECT_TRUE(window->state().DataChanged);
+    EXPECT_EQ(window->state().Source, RecordSource::Initialised);
+    EXPECT_TRUE(memoryLog().endsWith(QStringLiteral("\nInitialized Sensor")));
 }
 
 TEST_F(SensorPageWindowTest, TheCalibrationPagesPutTheirWidgetsInTheStrip)

@@ -8,7 +8,6 @@
 #include "sensor/SensorBackup.h"
 #include "sensor/SensorFile.h"
 #include "sensor/SensorState.h"
-#include "sensor/TypedNumber.h"
 #include "sensor/WriteGuard.h"
 #include <QFile>
 #include <QLocale>
@@ -129,25 +128,6 @@ TEST(RecordCheck, NamesTheFirstFieldTheImageCannotHold)
     chip.FactoryCoeff = {0, 0, 0, 0};
     EXPECT_TRUE(recordProblem(chip));
     EXPECT_FALSE(recordProblem(chip, false));
-}
-
-TEST(TypedNumber, OnlyAWholeFiniteNumberIsOne)
-{
-    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    struct Case {
-        const char* typed;
-        std::optional<double> value;
-    };
-    const Case cases[] = {
-        {"12.5", 12.5}, {" -3 ", -3.0}, {"1e-3", 0.001}, {"+7", 7.0}, {"1,5", 1.5},   // the locale's comma
-        {"", std::nullopt}, {"abc", std::nullopt}, {"nan", std::nullopt}, {"NaN", std::nullopt},
-        {"inf", std::nullopt}, {"-inf", std::nullopt}, {"1e400", std::nullopt}, {"1.000,5", std::nullopt},
-        {"12 5", std::nullopt}, {"0x10", std::nullopt},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(typedNumber(QString::fromLatin1(c.typed)), c.value) << c.typed;
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    EXPECT_EQ(typedNumber(QStringLiteral("1,5")), std::nullopt);   // a group separator, not a decimal one
 }
 
 TEST(SensorFiles, OnlyAWholeImageIsReadAndWritesReplaceWhole)

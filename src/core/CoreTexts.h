@@ -1,0 +1,11 @@
+#pragma once
+#include <QString>
+
+// Texts shared by every page.
+namespace CoreText {
+
+// DataBad: a numeric field was given something that is not a number; the
+// stored value stays as it was.
+inline const QString DataBad = QStringLiteral("Please use numerical input only");
+
+}

@@ -1,0 +1,78 @@
+#include "tir/IntensityTest.h"
+#include "core/ByteBuffer.h"
+#include "core/Clock.h"
+#include "core/Dialogs.h"
+#include "core/ErrorReporter.h"
+#include "core/LocaleTexts.h"
+#include "core/ProgramState.h"
+#include "core/RuntimeErrors.h"
+#include "link/BoxProtocol.h"
+#include "link/Codecs.h"
+#include "link/ConnectionManager.h"
+#include "link/LinkControl.h"
+#include "link/LinkState.h"
+#include "link/Services.h"
+#include "logging/LogFileWriter.h"
+#include "tir/TIRDiagnostics.h"
+#include "tir/TIRRecordLoader.h"
+#include "tir/TIRTexts.h"
+#include <QDir>
+
+IntensityTest::IntensityTest(TIRDiagnostics& diagnostics, TIRRecordLoader& records, QObject* parent)
+    : QObject(parent), d_(diagnostics), records_(records)
+{
+}
+
+QString IntensityTest::filePath() const
+{
+    return QDir(d_.context().services.program.DataDir).filePath(TIRText::IntensityFile);
+}
+
+TIRLogFormat::IntensityMatrix IntensityTest::readReply(const ByteBuffer& reply, ErrorReporter& errors)
+{
+    ReplyReader r(reply, errors);
+    TIRLogFormat::IntensityMatrix m{};
+    for (int j = 1; j <= TIRLogFormat::Bands; ++j)
+        for (int i = 1; i <= TIRLogFormat::Levels; ++i)
+            m[size_t(j)][size_t(i)] = r.ParseInteger(2 * ((i - 1) * TIRLogFormat::Bands + j) - 1);
+    return m;
+}
+
+void IntensityTest::btn_IntensityTest_Click()
+{
+    Services& s = d_.context().services;
+    try {
+        if (d_.controls().TIRTabSensorNum == TIRControls::LoadTab)
+            return;
+        d_.setBusy(true);
+        struct NormalPointer {
+            TIRDiagnostics& d;
+            ~NormalPointer() { d.setBusy(false); }
+        } normal{d_};
+
+        const std::optional<IDChip> record = records_.load(d_.context().connection.selectedSensor(), false);
+        if (!record)
+            return;
+        LinkLease lease = s.linkControl.take();
+        if (!lease.held())
+            return;   // another action holds the link
+        if (!s.protocol.intensityTest()) {
+            lease.release();
+            d_.setBusy(false);
+            s.dialogs.message(TIRText::IntensityTitle, TIRText::CommProblem, MsgButtons::Ok, MsgIcon::Warning);
+            return;
+        }
+        const TIRLogFormat::IntensityMatrix m = readReply(s.link.ReplyBuffer, s.errors);
+        lease.release();   // the box is done with; polling goes on while the result is read
+        d_.setBusy(false);
+        const QDateTime now = s.clock.now();
+        const QString line = TIRLogFormat::intensityLine(*record, LocaleTexts::shortDate(now.date()),
+                                                         LocaleTexts::longTime(now.time()), m);
+        const LogFileWriter::Result r = LogFileWriter::append(filePath(), (line + s.program.CrLf).toUtf8());
+        if (!r.ok)
+            throw RuntimeFailure(r.description);
+        s.dialogs.message(TIRText::IntensityTitle, line, MsgButtons::Ok, MsgIcon::Information);
+    } catch (const std::exception& e) {
+        s.errors.report(QStringLiteral("btn_IntensityTest_Click"), describeFailure(e));
+    }
+}

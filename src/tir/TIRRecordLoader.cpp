@@ -1,0 +1,56 @@
+#include "tir/TIRRecordLoader.h"
+#include "core/ByteBuffer.h"
+#include "core/Dialogs.h"
+#include "core/ProgramState.h"
+#include "link/BoxProtocol.h"
+#include "link/ConnectionManager.h"
+#include "link/LinkControl.h"
+#include "link/LinkState.h"
+#include "link/Services.h"
+#include "sensor/IDChipCodec.h"
+#include "sensor/SensorState.h"
+#include "tir/TIRTexts.h"
+
+namespace {
+// Byte 2 of a memory image: the layout it is written in.
+constexpr int FormatByte = 2;
+constexpr int Layout102 = 102;
+constexpr int NewHead35 = 35;
+constexpr int NewHead30 = 30;
+}
+
+std::optional<IDChip> TIRRecordLoader::load(int port, bool selectPort)
+{
+    Services& s = context_.services;
+    const bool otherPort = selectPort && port != context_.connection.selectedSensor();
+    if (sensor_.DataChanged && (otherPort || loadInfoSub_)) {
+        const MsgAnswer a = s.dialogs.message(TIRText::ReloadWarningTitle, TIRText::reloadWarning(port, s.program.CrLf),
+                                              MsgButtons::OkCancel, MsgIcon::Warning);
+        if (a != MsgAnswer::Ok)
+            return std::nullopt;
+    }
+    if (otherPort)
+        context_.connection.SensorSelect_Click(port - 1);
+    if (loadInfoSub_) {
+        loadInfoSub_();
+        return sensor_.Sensor;
+    }
+    return readForThisUse(port);
+}
+
+IDChip TIRRecordLoader::readForThisUse(int port)
+{
+    Services& s = context_.services;
+    IDChip chip;
+    LinkLease lease = s.linkControl.take();
+    if (!lease.held() || s.protocol.readMemory(port) != MemoryRead::Read)
+        return chip;
+    const ByteBuffer image = s.link.ReplyBuffer;
+    ByteBuffer scratch;
+    const int code = image(FormatByte);
+    if (code == Layout102)
+        IDChipDecode(chip, image, scratch, Layout102, s.errors);
+    else if (code == NewHead35 || code == NewHead30)
+        IDChipDecode(chip, image, scratch, NewHead35, s.errors);
+    return chip;
+}
