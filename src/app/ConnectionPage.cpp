@@ -66,17 +66,9 @@ ConnectionPage::ConnectionPage(ConnectionManager& connection, MemoryStatusLog& m
     linkLayout->addRow(statusCaption, status_);
     linkLayout->addRow(QString(), hint);
 
-    // The sensor whose memory the calibration pages work on
+    // The log of the sensor-memory work (the sensor page shows it too)
     auto* sensorBox = new QGroupBox(QStringLiteral("Sensor memory"), this);
     sensorBox->setObjectName(QStringLiteral("frameSensorMemory"));
-    sensors_ = new QComboBox(sensorBox);
-    sensors_->setObjectName(QStringLiteral("SensorSelect"));
-    sensors_->setAccessibleName(QStringLiteral("Sensor port"));
-    sensors_->addItems(Startup::sensorListEntries());
-    sensors_->setCurrentIndex(0);
-    auto* sensorLabel = new QLabel(QStringLiteral("&Sensor port:"), sensorBox);
-    sensorLabel->setBuddy(sensors_);
-
     memoryStatus_ = new QPlainTextEdit(sensorBox);
     memoryStatus_->setObjectName(QStringLiteral("MemoryStatus"));
     memoryStatus_->setAccessibleName(QStringLiteral("Memory status log"));
@@ -86,11 +78,7 @@ ConnectionPage::ConnectionPage(ConnectionManager& connection, MemoryStatusLog& m
     auto* memoryLabel = new QLabel(QStringLiteral("&Memory status:"), sensorBox);
     memoryLabel->setBuddy(memoryStatus_);
 
-    auto* sensorRow = new QHBoxLayout;
-    sensorRow->addWidget(sensors_);
-    sensorRow->addStretch(1);
     auto* sensorLayout = new QFormLayout(sensorBox);
-    sensorLayout->addRow(sensorLabel, sensorRow);
     sensorLayout->addRow(memoryLabel, memoryStatus_);
 
     sections_ = new QVBoxLayout;
@@ -102,14 +90,11 @@ ConnectionPage::ConnectionPage(ConnectionManager& connection, MemoryStatusLog& m
     setTabOrder(ports_, open_);
     setTabOrder(open_, autoOpen_);
     setTabOrder(autoOpen_, close_);
-    setTabOrder(close_, sensors_);
-    setTabOrder(sensors_, memoryStatus_);
+    setTabOrder(close_, memoryStatus_);
 
     connect(ports_, qOverload<int>(&QComboBox::currentIndexChanged), &connection_,
             &ConnectionManager::setPortIndex);
     connect(&connection_, &ConnectionManager::portIndexChanged, ports_, &QComboBox::setCurrentIndex);
-    connect(sensors_, qOverload<int>(&QComboBox::activated), &connection_,
-            &ConnectionManager::SensorSelect_Click);
     connect(open_, &QPushButton::clicked, &connection_, &ConnectionManager::cmdOpen_Click);
     connect(autoOpen_, &QPushButton::clicked, &connection_, &ConnectionManager::AutoOpen_Click);
     connect(close_, &QPushButton::clicked, &connection_, &ConnectionManager::cmdClose_Click);

@@ -12,7 +12,8 @@ class QVBoxLayout;
 struct ConnectionControls;
 
 // The connection tab: port choice and the open/find/close buttons, the link
-// status, the sensor port choice and the memory status log.
+// status and the memory status log. (The sensor port is chosen on the
+// sensor page.)
 class ConnectionPage : public QWidget {
     Q_OBJECT
 public:
@@ -28,7 +29,6 @@ private:
 
     ConnectionManager& connection_;
     QComboBox* ports_;
-    QComboBox* sensors_;
     QPushButton* open_;
     QPushButton* autoOpen_;
     QPushButton* close_;

@@ -1,10 +1,13 @@
 #include "app/MainPages.h"
 #include "app/AppState.h"
 #include "app/ConnectionPage.h"
+#include "app/Startup.h"
 #include "core/MainTabs.h"
 #include "live/LiveDataTab.h"
 #include "live/LiveGraphPage.h"
 #include "logging/LoggingSubsystem.h"
+#include "sensor/SensorMemoryController.h"
+#include "sensor/SensorPage.h"
 #include "tir/TIRPage.h"
 #include <QLabel>
 #include <QVBoxLayout>
@@ -44,9 +47,15 @@ QWidget* loggingPage(const PageContext& context, AppState& state, PageLinks& lin
     return page;
 }
 
-QWidget* calibrationPage(const PageContext&, AppState&, PageLinks&)
+QWidget* calibrationPage(const PageContext& context, AppState& state, PageLinks& links)
 {
-    return absentPage(QStringLiteral("Sensor calibration"));
+    auto* memory = new SensorMemoryController(context, state, LiveDisplayFlags{state.Live.InitYet, state.PortShowIoR});
+    auto* page = new SensorPage(*memory, context.memoryStatus, Startup::sensorListEntries());
+    memory->setParent(page);
+    links.recordKeeper = memory;
+    links.sensorMemory = memory;
+    links.calibrationTabs = page;
+    return page;
 }
 
 QWidget* tirPage(const PageContext& context, AppState& state, PageLinks& links)
@@ -54,6 +63,11 @@ QWidget* tirPage(const PageContext& context, AppState& state, PageLinks& links)
     TIRPage* page = TIRPage::create(context, {state, state}, links.live);
     if (links.connectionPage)
         links.connectionPage->addSection(page->createLoadSection());
+    if (SensorMemoryController* memory = links.sensorMemory) {
+        TIRSubsystem& tir = page->subsystem();
+        tir.setLoadInfoSub([memory] { return memory->LoadInfoSub(); });
+        memory->setShowTIRForPort([&tir](int port) { tir.showForPort(port); });
+    }
     return page;
 }
 

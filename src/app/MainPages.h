@@ -2,10 +2,12 @@
 
 struct AppState;
 struct PageContext;
+class CalibrationTabs;
 class ConnectionPage;
 class LiveDataController;
 class LoggingSubsystem;
 class RecordKeeper;
+class SensorMemoryController;
 class QWidget;
 
 // What the pages hand each other as they are built, row by row (nullptr
@@ -16,6 +18,11 @@ struct PageLinks {
     LiveDataController* live = nullptr;
     LoggingSubsystem* logging = nullptr;
     RecordKeeper* recordKeeper = nullptr;
+    // The sensor page: the record's load/save logic (its writer is the one
+    // way to a sensor's memory) and the calibration tab strip whose pages 1
+    // to 4 the calibration and I/O pages fill.
+    SensorMemoryController* sensorMemory = nullptr;
+    CalibrationTabs* calibrationTabs = nullptr;
 };
 
 // The page table of the main tab strip: one row per page, in tab order. A row

@@ -6,8 +6,6 @@
 #include "core/RecordKeeper.h"
 #include "core/RuntimeErrors.h"
 #include "core/ShellEvents.h"
-#include "link/BoxProtocol.h"
-#include "link/LinkControl.h"
 #include "link/Services.h"
 
 int MainTabSwitch::TabMainWindow_Click(int leftTab, int newTab)
@@ -17,8 +15,10 @@ int MainTabSwitch::TabMainWindow_Click(int leftTab, int newTab)
             switch (s_.dialogs.message(AppText::UnsavedTitle, AppText::unsavedText(state_.CrLf),
                                        MsgButtons::YesNoCancel, MsgIcon::Warning)) {
             case MsgAnswer::Yes:
-                if (keeper_)
-                    keeper_->SaveInfoSub();
+                // The record goes to the port it belongs to, under the write
+                // guard; a save that does not complete keeps the user here.
+                if (keeper_ && !keeper_->SaveInfoSub())
+                    return MainTab::Calibration;
                 break;
             case MsgAnswer::No: break;
             default: return MainTab::Calibration;
@@ -29,17 +29,4 @@ int MainTabSwitch::TabMainWindow_Click(int leftTab, int newTab)
         s_.errors.report(QStringLiteral("TabMainWindow_Click"), describeFailure(e));
     }
     return newTab;
-}
-
-void MainTabSwitch::TabCalWindow_Click(int newTab)
-{
-    try {
-        if (newTab != 3 || !state_.Live.InitYet || (keeper_ && keeper_->loadPending()))
-            return;
-        LinkLease lease = s_.linkControl.take();
-        if (lease.held())
-            s_.protocol.readPortStatus();
-    } catch (const std::exception& e) {
-        s_.errors.report(QStringLiteral("TabMainWindow_Click"), describeFailure(e));
-    }
 }

@@ -5,8 +5,8 @@ struct Services;
 class RecordKeeper;
 class ShellEvents;
 
-// The handlers of the main tab strip TabMainWindow and of the calibration
-// tab strip TabCalWindow.
+// The handler of the main tab strip TabMainWindow. (The calibration tab
+// strip TabCalWindow belongs to the sensor page.)
 class MainTabSwitch {
 public:
     MainTabSwitch(AppState& state, Services& services, ShellEvents& events)
@@ -16,11 +16,9 @@ public:
 
     // `leftTab` was left for `newTab`. Returns the tab that must be selected
     // afterwards: newTab, or the calibration tab when the user cancelled
-    // leaving it with unsaved changes.
+    // leaving it with unsaved changes, or chose to save them and the save
+    // did not complete (its reason is in the memory status log there).
     int TabMainWindow_Click(int leftTab, int newTab);
-
-    // Reads the port status block when the calibration page's tab 3 is chosen.
-    void TabCalWindow_Click(int newTab);
 
 private:
     AppState& state_;

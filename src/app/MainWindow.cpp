@@ -11,7 +11,6 @@
 #include "core/RuntimeErrors.h"
 #include "link/ClosedSerialDevice.h"
 #include "link/QtSerialDevice.h"
-#include "sensor/IDChip.h"
 #include <QAction>
 #include <QCloseEvent>
 #include <QLabel>
@@ -63,9 +62,6 @@ MainWindow::MainWindow(const MainWindowSeams& seams, QWidget* parent)
                   seams.makeDataDirCurrent);
     if (auto* lineDevice = dynamic_cast<QtSerialDevice*>(&device_))
         connect(lineDevice, &QtSerialDevice::lineLost, &connection_, &ConnectionManager::LineLost);
-    // Until the sensor-memory page keeps the record, choosing another port
-    // resets it here.
-    connect(&events_, &ShellEvents::sensorPortChanged, this, [this] { IDChipInit(state_.Sensor); });
     connect(&events_, &ShellEvents::expertLevelChanged, this, &MainWindow::expertLevelChanged);
     FormLoad();
 }

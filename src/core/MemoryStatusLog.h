@@ -17,6 +17,13 @@ public:
         emit changed(text_);
     }
     const QString& text() const { return text_; }
+    // The whole text, as a procedure that replaces its progress marker by
+    // its result leaves it.
+    void setText(const QString& text)
+    {
+        text_ = text;
+        emit changed(text_);
+    }
 
 signals:
     void changed(const QString& text);

@@ -45,6 +45,12 @@ void ConnectionManager::setSaveInfo(bool enabled)
     publish();
 }
 
+void ConnectionManager::setLoadInfoCaption(const QString& caption)
+{
+    controls_.loadInfoCaption = caption;
+    publish();
+}
+
 QString ConnectionManager::openPortName() const { return SerialDevice::portName(s_.device.comNumber()); }
 
 void ConnectionManager::closePort()

@@ -78,6 +78,12 @@ public:
     const QString& statusText() const { return status_; }
     const ConnectionControls& controls() const { return controls_; }
 
+    // The sensor-memory buttons follow the link; the sensor page's
+    // procedures set them too (SaveInfo after a load, the LoadInfo caption).
+    void setLoadInfo(bool enabled);
+    void setSaveInfo(bool enabled);
+    void setLoadInfoCaption(const QString& caption);
+
 signals:
     void statusChanged(const QString& text);
     void controlsChanged(const ConnectionControls& controls);
@@ -90,8 +96,6 @@ signals:
 private:
     void setStatus(const QString& text);
     void setOpenButtons(bool enabled);
-    void setLoadInfo(bool enabled);
-    void setSaveInfo(bool enabled);
     void publish();
     void closePort();
     QString openPortName() const;

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/CoreTexts.h"
 #include <QString>
 
 // Texts of the sensor-memory page.
@@ -15,5 +16,241 @@ inline const QString DoutConcCaption = QStringLiteral(
     "Lowest Concentration                      %                                                            Highest Concentration                     %");
 inline const QString DoutRangeIoR = QStringLiteral("Alarm outside IoR@20 range");
 inline const QString DoutRangeConc = QStringLiteral("Alarm outside concentration range");
+
+// Markers of the record
+inline const QString DataChanged = QStringLiteral("Sensor info changed in memory: Save Memory to make live");
+inline const QString DataBad = CoreText::DataBad;
+
+// LoadInfo captions
+inline const QString LoadMemory = QStringLiteral("Load Memory");
+inline const QString RevertChanges = QStringLiteral("Revert Changes");
+
+// Progress markers of MemoryStatus, replaced by their results
+inline const QString Loading = QStringLiteral("(loading)");
+inline const QString Saving = QStringLiteral("(saving)");
+inline const QString Initializing = QStringLiteral("(initializing)");
+inline const QString ProgramReady = QStringLiteral("Program Ready");
+
+// Load
+inline QString noSensor(int port) { return QStringLiteral("No Sensor #") + QString::number(port); }
+inline const QString CommError = QStringLiteral("Comm Error");
+inline QString loadedSensor(int port) { return QStringLiteral("Loaded Sensor #") + QString::number(port); }
+inline const QString NewSensor = QStringLiteral("New Sensor: please init");
+inline const QString NewCorruptSensor = QStringLiteral("New/Corrupt Sensor: please init");
+inline QString unreadableFormat(int format)
+{
+    return QStringLiteral("format %1: not readable by this program, memory kept").arg(format);
+}
+inline QString undecodable(int port)
+{
+    return QStringLiteral("Memory of Sensor #%1 could not be read as a record; the record is unchanged").arg(port);
+}
+inline const QString LinkBusy = QStringLiteral("Link busy: another exchange is running, try again");
+
+// Save
+inline const QString SerialMismatch = QStringLiteral("Unable to Save: Serial Number mismatch");
+inline QString firmwareNoSensor(int port) { return QStringLiteral("Firmware: no sensor #") + QString::number(port); }
+inline const QString CommErrorOnCheck = QStringLiteral("Comm Error on check");
+inline const QString AckError = QStringLiteral("Ack Error? Unknown Problem...");
+inline QString didNotReflash(int port) { return QStringLiteral("Error: DID NOT ReFlashed Sensor #") + QString::number(port); }
+inline QString reflashed(int port) { return QStringLiteral("ReFlashed Sensor #") + QString::number(port); }
+
+// The write guard, the backup and the verify
+inline QString nothingForPort(int port)
+{
+    return QStringLiteral("Unable to Save: no memory of Sensor #%1 was loaded, initialised or read from a file").arg(port);
+}
+inline QString initFirst(int port)
+{
+    return QStringLiteral("Unable to Save: Sensor #%1 is new or unreadable, please init first").arg(port);
+}
+inline QString unreadableKept(int port, int format)
+{
+    return QStringLiteral("Unable to Save: Sensor #%1 holds a format %2 memory this program cannot read; it was kept")
+        .arg(port)
+        .arg(format);
+}
+inline QString refusedField(const QString& problem) { return QStringLiteral("Unable to Save: ") + problem; }
+inline QString curveFailed(const QString& curve)
+{
+    return QStringLiteral("Unable to Save: the %1 calibration fit failed").arg(curve);
+}
+inline const QString Busy = QStringLiteral("Unable to Save: a memory load or save is running");
+inline const QString LinkClosed = QStringLiteral("Unable to Save: the link to the box is not open");
+inline QString backupNotRead(int port)
+{
+    return QStringLiteral("Unable to Save: the present memory of Sensor #%1 could not be read for its backup").arg(port);
+}
+inline QString backupNotWritten(const QString& why)
+{
+    return QStringLiteral("Unable to Save: backup not written (%1)").arg(why);
+}
+inline QString backupLine(const QString& path) { return QStringLiteral("Backup: ") + path; }
+inline const QString BlockNotSent = QStringLiteral("Write failed: the memory image did not reach the box");
+inline const QString LineLostInWrite =
+    QStringLiteral("Line lost during the write: reload the memory to see what the sensor holds");
+inline QString verified(int port) { return QStringLiteral("Verified Sensor #%1: memory reads back as written").arg(port); }
+inline QString verifyDiffers(int byte) { return QStringLiteral("Verify failed: memory differs at byte %1").arg(byte); }
+inline const QString VerifyUnread = QStringLiteral("Verify failed: the memory could not be read back");
+inline const QString RestoreHint = QStringLiteral("(restore it with Load Sensor File, then Save Memory)");
+
+// Replacing an unreadable memory
+inline const QString ReplaceTitle = QStringLiteral("Replace sensor memory");
+inline QString replaceQuestion(int port, int format, const QString& serial, const QString& crlf)
+{
+    return QStringLiteral("Sensor #%1, serial number %2,").arg(port).arg(serial) + crlf
+        + QStringLiteral("holds a memory in format %1, which this program cannot read.").arg(format) + crlf + crlf
+        + QStringLiteral("Saving replaces all of it with this program's record (format 102);") + crlf
+        + QStringLiteral("a backup of the present memory is kept first.") + crlf + crlf
+        + QStringLiteral("Replace the memory of this sensor?");
+}
+inline const QString SerialUnknown = QStringLiteral("unknown");
+
+// Changing the sensor port with unsaved edits
+inline const QString UnsavedTitle = QStringLiteral("Warning: unsaved changes");
+inline QString unsavedPortText(int port, const QString& crlf)
+{
+    return QStringLiteral("The record of Sensor #%1 holds changes that are not saved!").arg(port) + crlf + crlf
+        + QStringLiteral("Do you want to save changes now?");
+}
+
+// Initialize
+inline const QString InitTitle = QStringLiteral("RX-410 Initialization Warning");
+inline QString initText(const QString& crlf)
+{
+    return QStringLiteral("                   Warning! Initialization must be done with a clean dry sensor.") + crlf
+        + crlf + QStringLiteral("                        Do you wish to proceed?");
+}
+inline const QString ProblemInitializing = QStringLiteral("Problem Initializing");
+inline const QString InitializedSensor = QStringLiteral("Initialized Sensor");
+
+// Sensor information files
+inline const QString FileExtension = QStringLiteral("RX410");
+inline const QString LoadFileTitle = QStringLiteral("Load Sensor File");
+inline const QString SaveFileTitle = QStringLiteral("Save Sensor File");
+inline QString saveFileProblem(const QString& crlf)
+{
+    return QStringLiteral("Problem saving data file!") + crlf + QStringLiteral("Are you sure there is data to save?")
+        + crlf + QStringLiteral("No data has been saved!");
+}
+inline const QString SaveAsTitle = QStringLiteral("SaveAs Warning");
+inline QString overwriteText(const QString& crlf)
+{
+    return QStringLiteral("File already exists!") + crlf + QStringLiteral("Overwrite file?");
+}
+inline const QString ProblemWithFile = QStringLiteral("Problem with Selected File");
+inline const QString ExistingInfoRemains = QStringLiteral("Existing Info Remains");
+inline const QString PreservingSerial = QStringLiteral("Preserving Existing Serial Number");
+inline const QString ProblemLoadingFile = QStringLiteral("Problem Loading File");
+inline QString fileSize(qint64 bytes)
+{
+    return QStringLiteral("the file holds %1 bytes, a sensor memory 2048").arg(bytes);
+}
+inline QString fileFormat(int format) { return QStringLiteral("the file's memory is format %1").arg(format); }
+inline const QString FileUndecodable = QStringLiteral("the file's memory could not be read as a record");
+inline const QString SerialNeeded =
+    QStringLiteral("Load Memory first: the sensor's own serial number is not known");
+inline QString savedFile(const QString& name) { return QStringLiteral("Saved Sensor File ") + name; }
+inline QString loadedFile(const QString& name) { return QStringLiteral("Loaded Sensor File ") + name; }
+
+// The record's state, shown beside the port
+inline const QString StateNothing = QStringLiteral("nothing loaded");
+inline const QString StateLoaded = QStringLiteral("loaded from the sensor");
+inline const QString StateNeedsInit = QStringLiteral("new sensor: initialise it, then save");
+inline const QString StateInitialised = QStringLiteral("initialised, not yet saved");
+inline const QString StateFile = QStringLiteral("read from a file, not yet saved");
+inline QString stateUnreadable(int format)
+{
+    return QStringLiteral("memory in format %1: not readable, kept").arg(format);
+}
+
+// Phases shown on the progress bar of a load or save
+namespace Phase {
+inline const QString Reading = QStringLiteral("Reading");
+inline const QString BackupRead = QStringLiteral("Reading for the backup");
+inline const QString BeginWrite = QStringLiteral("Starting the write");
+inline const QString Writing = QStringLiteral("Writing");
+inline const QString Confirming = QStringLiteral("Confirming");
+inline const QString Verifying = QStringLiteral("Verifying");
+inline const QString AirReference = QStringLiteral("Reading the air reference");
+}
+
+// The grid of a record that is nothing yet
+inline const QString GridNothing = QStringLiteral("nothing loaded: Load Memory reads the sensor");
+
+// Pages of TabCalWindow
+inline const QString CalPageTitles[] = {
+    QStringLiteral("Sensor Settings"),   QStringLiteral("Chemical Calibration"), QStringLiteral("Factory Calibration"),
+    QStringLiteral("Digital I/O"),       QStringLiteral("Multiple Sensors"),
+};
+
+
+// The settings grid: row labels (a click is dispatched on them), the titles
+// and change messages of its input boxes.
+namespace Grid {
+inline const QString SensorNumber = QStringLiteral("Sensor Number");
+inline const QString Comments = QStringLiteral("Comments");
+inline const QString AOConcLow = QStringLiteral("AO Range: Lowest Concentration (%) = 4mA");
+inline const QString AOConcHigh = QStringLiteral("AO Range: Highest Concentration (%) = 20mA");
+inline const QString AOIoRLow = QStringLiteral("AO Range: Lowest IoR (%) = 4mA");
+inline const QString AOIoRHigh = QStringLiteral("AO Range: Highest IoR (%) = 20mA");
+inline const QString AOTempLow = QStringLiteral("AO Range: Lowest Temperature (degC) = 4mA");
+inline const QString AOTempHigh = QStringLiteral("AO Range: Highest Temperature (degC) = 20mA");
+inline const QString RollingAverages = QStringLiteral("Number of Rolling Averages");
+inline const QString TempOffset = QStringLiteral("Temperature Offset");
+inline const QString ErrorIgnores = QStringLiteral("Number of Error Readings to Ignore");
+inline const QString LightAdjLeft = QStringLiteral("Leftmost Pixel for Light Adjustment");
+inline const QString LightAdjRight = QStringLiteral("Rightmost Pixel for Light Adjustment");
+inline const QString AlgoLeft = QStringLiteral("Leftmost Pixel for Algorithm");
+inline const QString AlgoRight = QStringLiteral("Rightmost Pixel for Algorithm");
+inline const QString FTCC1 = QStringLiteral("Fluid Temp Compensation Coeff 1");
+inline const QString FTCC2 = QStringLiteral("Fluid Temp Compensation Coeff 2");
+inline const QString FTCC3 = QStringLiteral("Fluid Temp Compensation Coeff 3");
+inline const QString IoRTimeDelay = QStringLiteral("IOR Time Delay");
+inline const QString HeadPartNum = QStringLiteral("Sensor Head Part Num");
+inline const QString HeadLotNum = QStringLiteral("Sensor Head Lot Num");
+inline const QString HeadSensorNum = QStringLiteral("Sensor Head Sensor Num");
+inline const QString HeadMfgDate = QStringLiteral("Sensor Head Manufacture Date");
+inline const QString HeadMfgComments = QStringLiteral("Sensor Head Manufacture Comments");
+inline const QString PleaseInitFirst = QStringLiteral("Please Init First!");
+
+// Input box title and change message of each numeric row.
+struct Edit {
+    QString title;
+    QString changed;
+};
+inline const Edit AOConcLowEdit{QStringLiteral("Change AO Range Conc Low"), QStringLiteral("Changed AO_Conc Low")};
+inline const Edit AOConcHighEdit{QStringLiteral("Change AO Range Conc High"), QStringLiteral("Changed AO_Conc High")};
+inline const Edit AOIoRLowEdit{QStringLiteral("Change AO Range IoR Low"), QStringLiteral("Changed AO_IoR Low")};
+inline const Edit AOIoRHighEdit{QStringLiteral("Change AO Range IoR High"), QStringLiteral("Changed AO_IoR High")};
+inline const Edit AOTempLowEdit{QStringLiteral("Change AO Range Temp Low"), QStringLiteral("Changed AO_Temp Low")};
+inline const Edit AOTempHighEdit{QStringLiteral("Change AO Range Temp High"), QStringLiteral("Changed AO_Temp High")};
+inline const Edit RollingAveragesEdit{QStringLiteral("Change # of Rolling Averages"),
+                                      QStringLiteral("Changed # Rolling Avgs")};
+inline const Edit TempOffsetEdit{QStringLiteral("Change Temp Offset"), QStringLiteral("Changed Temp Offset")};
+inline const Edit ErrorIgnoresEdit{QStringLiteral("Change # of Error Readings to Ignore"),
+                                   QStringLiteral("Changed # Error Ignores")};
+inline const Edit LightAdjLeftEdit{QStringLiteral("Change Leftmost Pixel for Light Adjustment"),
+                                   QStringLiteral("Changed Left Adjust Pix")};
+inline const Edit LightAdjRightEdit{QStringLiteral("Change Rightmost Pixel for Light Adjustment"),
+                                    QStringLiteral("Changed Right Adjust Pix")};
+inline const Edit AlgoLeftEdit{QStringLiteral("Change Leftmost Pixel for Algorithm"),
+                               QStringLiteral("Changed Left Algo Pix")};
+inline const Edit AlgoRightEdit{QStringLiteral("Change Rightmost Pixel for Algorithm"),
+                                QStringLiteral("Changed Right Algo Pix")};
+inline const Edit FTCC2Edit{QStringLiteral("Change Fluid Temp Comp Coeff 2"), QStringLiteral("Changed FTCC2")};
+inline const Edit FTCC3Edit{QStringLiteral("Change Fluid Temp Comp Coeff 3"), QStringLiteral("Changed FTCC3")};
+inline const Edit IoRTimeDelayEdit{QStringLiteral("Change IOR Time Delay (0-60)"),
+                                   QStringLiteral("Changed IOR Time Delay")};
+
+inline const QString FTCC1Title = QStringLiteral("Changed Fluid Temp Comp Coeff");
+inline const QString FTCC1Changed = QStringLiteral("Changed FTCC");
+inline const QString CommentTitle = QStringLiteral("Change Comment");
+inline const QString CommentChanged = QStringLiteral("Changed Sensor Comment");
+inline const QString SerialTitle = QStringLiteral("Change Serial Number");
+inline const QString SerialChanged = QStringLiteral("Changed Sensor SN");
+inline const QString TwentyMax = QStringLiteral("(20 characters max)");
+inline const QString NonNumericHint = QStringLiteral("User likely entered non-numeric data in numeric input box");
+}
 
 }

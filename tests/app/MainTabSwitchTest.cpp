@@ -1,68 +1,62 @@
 #include "LinkFixture.h"
 #include "app/MainTabSwitch.h"
+#include "core/MainTabs.h"
 #include "core/RecordKeeper.h"
 #include <gtest/gtest.h>
 
 namespace {
 
 struct Keeper : RecordKeeper {
-    bool pending = false;
+    bool saveWorks = true;
     int saves = 0;
-    bool SaveInfoSub() override { return ++saves > 0; }
-    bool loadPending() const override { return pending; }
+    bool SaveInfoSub() override
+    {
+        ++saves;
+        return saveWorks;
+    }
+    bool loadPending() const override { return false; }
 };
 
 class MainTabSwitchTest : public ::testing::Test, public ScriptedLinkFixture {
 protected:
-    Keeper hooks;
+    Keeper keeper;
     MainTabSwitch tabs{state, services, events};
-
-    void SetUp() override
-    {
-        tabs.setRecordKeeper(&hooks);
-        box.ports[1] = kxuResponder(firmwareReply(341));
-        box.open(1);
-        link.setTalking(true);
-        state.Live.InitYet = true;
-    }
+    void SetUp() override { tabs.setRecordKeeper(&keeper); }
 };
 
-TEST_F(MainTabSwitchTest, CalibrationTabThreeReadsThePortStatusBlock)
-{
-    tabs.TabCalWindow_Click(3);
-    EXPECT_EQ(box.count(Cmd::PortStatus), 1);
-    for (int p = 1; p <= 4; ++p) {
-        EXPECT_EQ(state.PortStatusA[p], 2 * p - 1) << p;
-        EXPECT_EQ(state.PortStatusB[p], 2 * p) << p;
-    }
-    EXPECT_FALSE(state.OverrideActive);
-    EXPECT_TRUE(link.tmrGetMore().isActive());
-}
-
-TEST_F(MainTabSwitchTest, PortStatusIsNotReadWhenItCannotOrMustNotBe)
+// (The port-status read of the calibration tab strip moved with the strip to
+// the sensor page: tests/sensor.)
+TEST_F(MainTabSwitchTest, LeavingTheCalibrationTabWithUnsavedChangesFollowsTheAnswerAndTheSave)
 {
     struct Case {
-        const char* why;
-        int tab;
-        bool initYet;
-        bool pending;
-        bool linkHeld;
+        const char* what;
+        MsgAnswer answer;
+        bool saveWorks;
+        int selected;
+        int saves;
     };
     const Case cases[] = {
-        {"another tab", 2, true, false, false},
-        {"nothing acquired yet", 3, false, false, false},
-        {"a memory load is pending", 3, true, true, false},
-        {"another action holds the link", 3, true, false, true},
+        {"Cancel stays", MsgAnswer::Cancel, true, MainTab::Calibration, 0},
+        {"No leaves without saving", MsgAnswer::No, true, MainTab::Logging, 0},
+        {"Yes saves and leaves", MsgAnswer::Yes, true, MainTab::Logging, 1},
+        {"Yes with a save that does not complete stays", MsgAnswer::Yes, false, MainTab::Calibration, 1},
     };
     for (const Case& c : cases) {
-        state.Live.InitYet = c.initYet;
-        hooks.pending = c.pending;
-        state.OverrideActive = c.linkHeld;
-        tabs.TabCalWindow_Click(c.tab);
-        EXPECT_EQ(box.count(Cmd::PortStatus), 0) << c.why;
-        EXPECT_EQ(state.OverrideActive, c.linkHeld) << c.why;
-        EXPECT_FALSE(link.tmrGetMore().isActive()) << c.why;   // only the holder restarts polling
-        state.OverrideActive = false;
+        state.DataChanged = true;
+        keeper.saves = 0;
+        keeper.saveWorks = c.saveWorks;
+        dialogs.answers.push_back(c.answer);
+        EXPECT_EQ(tabs.TabMainWindow_Click(MainTab::Calibration, MainTab::Logging), c.selected) << c.what;
+        EXPECT_EQ(keeper.saves, c.saves) << c.what;
     }
+}
+
+TEST_F(MainTabSwitchTest, NothingIsAskedWithoutUnsavedChangesOrFromAnotherTab)
+{
+    EXPECT_EQ(tabs.TabMainWindow_Click(MainTab::Calibration, MainTab::Graph), MainTab::Graph);
+    state.DataChanged = true;
+    EXPECT_EQ(tabs.TabMainWindow_Click(MainTab::Graph, MainTab::Logging), MainTab::Logging);
+    EXPECT_EQ(dialogs.count(QStringLiteral("message")), 0);
+    EXPECT_EQ(keeper.saves, 0);
 }
 }

@@ -41,10 +41,11 @@ protected:
 // the tab switch, recorded.
 struct RecordingPages : RecordKeeper {
     QStringList calls;
+    bool saveWorks = true;
     bool SaveInfoSub() override
     {
         calls << QStringLiteral("SaveInfoSub");
-        return true;
+        return saveWorks;
     }
     bool loadPending() const override { return false; }
     void watch(ShellEvents& events)
@@ -192,15 +193,18 @@ TEST_F(MainWindowTest, LeavingTheCalibrationTabWithUnsavedChangesAsks)
         int target;
         int after;
         QStringList calls;
+        bool saveWorks = true;
     };
     const Case cases[] = {
         {MsgAnswer::Cancel, 1, 3, {}},
         {MsgAnswer::No, 2, 2, {QStringLiteral("enter 2 from 3")}},
         {MsgAnswer::Yes, 4, 4, {QStringLiteral("SaveInfoSub"), QStringLiteral("enter 4 from 3")}},
+        {MsgAnswer::Yes, 1, 3, {QStringLiteral("SaveInfoSub")}, false},
     };
     for (const Case& c : cases) {
         tabs->setCurrentIndex(3);
         hooks.calls.clear();
+        hooks.saveWorks = c.saveWorks;
         const size_t asked = dialogs.asked.size();
         dialogs.answers.push_back(c.answer);
         tabs->setCurrentIndex(c.target);

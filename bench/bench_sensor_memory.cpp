@@ -1,0 +1,204 @@
+// Loading and saving a sensor's memory through the sensor page's logic,
+// QtSerialDevice and kxu-sim on a pseudo-terminal paced at 9600 baud. Each
+// figure is set against the time its replies take on the wire (10 bits a
+// byte): a load is the 2048-byte read; a save is "Proceed!" (8 bytes), the
+// confirmation (2) and the verify read (2048). On a pseudo-terminal the
+// 2048-byte block itself leaves at once; on a real line it adds its own
+// 2.13 s (block_wire_ms).
+//
+//   bench_sensor_memory [--sim PATH-TO-kxu-sim] [Google Benchmark flags]
+//
+// Without --sim the simulator is taken from $KXU_SIM, else from the build
+// tree next to this program (../sim/kxu-sim).
+#include "PageFixture.h"
+#include "core/Clock.h"
+#include "link/LinkOptions.h"
+#include "link/PortMap.h"
+#include "link/QtSerialDevice.h"
+#include "sensor/SensorMemoryController.h"
+#include "sensor/SensorState.h"
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <memory>
+#include <vector>
+
+namespace {
+QString simProgram;
+constexpr int Baud = 9600;
+constexpr int ProceedBytes = 8;
+constexpr int ConfirmBytes = 2;
+
+double wireMs(int bytes) { return bytes * 10.0 * 1000.0 / Baud; }
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// kxu-sim at 9600 baud and the sensor page's logic on the link to it.
+class SensorRig {
+public:
+    SensorRig()
+    {
+        sim_.setProgram(simProgram);
+        sim_.setArguments({QStringLiteral("--baud"), QString::number(Baud)});
+        sim_.start();
+        if (!sim_.waitForStarted(5000)) {
+            problem_ = "kxu-sim did not start: " + simProgram.toStdString();
+            return;
+        }
+        QElapsedTimer t;
+        t.start();
+        while (!sim_.canReadLine() && t.elapsed() < 5000)
+            sim_.waitForReadyRead(100);
+        const QString path = QString::fromLocal8Bit(sim_.readLine()).trimmed();
+        if (path.isEmpty()) {
+            problem_ = "kxu-sim printed no device path";
+            return;
+        }
+        device_ = std::make_unique<QtSerialDevice>(PortMap::build({}, {{1, path}}), Baud);
+        parts_ = std::make_unique<PageParts>(*device_, clock_);
+        parts_->state.DataDir = dir_.path();
+        parts_->state.ExpertLevel = 2;
+        parts_->connection.setPortIndex(0);
+        parts_->connection.cmdOpen_Click();
+        if (!device_->isOpen()) {
+            problem_ = "cannot open " + path.toStdString();
+            return;
+        }
+        memory_ = std::make_unique<SensorMemoryController>(
+            parts_->context, parts_->state, LiveDisplayFlags{initYet_, parts_->state.PortShowIoR});
+    }
+    ~SensorRig()
+    {
+        memory_.reset();
+        parts_.reset();
+        device_.reset();
+        sim_.terminate();
+        if (!sim_.waitForFinished(3000))
+            sim_.kill();
+        sim_.waitForFinished(1000);
+    }
+    const std::string& problem() const { return problem_; }
+    SensorMemoryController& memory() { return *memory_; }
+    SensorState& sensor() { return parts_->state; }
+    QString errorLog() const { return parts_->errors.logText(); }
+    QString memoryLog() const { return parts_->memoryStatus.text(); }
+
+private:
+    QProcess sim_;
+    QTemporaryDir dir_;
+    SystemClock clock_;
+    bool initYet_ = false;
+    std::unique_ptr<QtSerialDevice> device_;
+    std::unique_ptr<PageParts> parts_;
+    std::unique_ptr<SensorMemoryController> memory_;
+    std::string problem_;
+};
+
+std::unique_ptr<SensorRig> rig;
+
+SensorRig* sharedRig(benchmark::State& st)
+{
+    if (!rig)
+        rig = std::make_unique<SensorRig>();
+    if (!rig->problem().empty()) {
+        st.SkipWithError(rig->problem().c_str());
+        return nullptr;
+    }
+    return rig.get();
+}
+
+void BM_LoadMemory9600(benchmark::State& st)
+{
+    SensorRig* r = sharedRig(st);
+    if (!r)
+        return;
+    std::vector<double> ms;
+    QElapsedTimer t;
+    for (auto _ : st) {
+        t.start();
+        const bool ok = r->memory().LoadInfoSub();
+        ms.push_back(t.nsecsElapsed() / 1e6);
+        st.SetIterationTime(ms.back() / 1000);
+        if (!ok) {
+            st.SkipWithError("the load failed");
+            return;
+        }
+    }
+    st.counters["median_ms"] = median(ms);
+    st.counters["wire_ms"] = wireMs(2048);
+    st.counters["over_wire_ms"] = median(ms) - wireMs(2048);
+}
+
+void BM_SaveMemory9600(benchmark::State& st)
+{
+    SensorRig* r = sharedRig(st);
+    if (!r)
+        return;
+    if (!r->memory().LoadInfoSub()) {
+        st.SkipWithError("the load before the saves failed");
+        return;
+    }
+    std::vector<double> ms, writeMs, verifyMs;
+    QElapsedTimer t;
+    int n = 0;
+    for (auto _ : st) {
+        r->sensor().Sensor.Comments = QStringLiteral("bench save %1").arg(++n);
+        r->sensor().DataChanged = true;
+        t.start();
+        const bool ok = r->memory().SaveInfoSub();
+        ms.push_back(t.nsecsElapsed() / 1e6);
+        st.SetIterationTime(ms.back() / 1000);
+        if (!ok) {
+            st.SkipWithError(("the save failed: " + r->memoryLog().right(300)).toStdString().c_str());
+            return;
+        }
+        writeMs.push_back(double(r->memory().lastWrite().writeMs));
+        verifyMs.push_back(double(r->memory().lastWrite().verifyMs));
+    }
+    const double wire = wireMs(ProceedBytes + ConfirmBytes + 2048);
+    st.counters["median_ms"] = median(ms);
+    st.counters["wire_ms"] = wire;
+    st.counters["over_wire_ms"] = median(ms) - wire;
+    st.counters["write_ms"] = median(writeMs);          // begin-write to confirmation
+    st.counters["verify_ms"] = median(verifyMs);        // the read-back alone
+    st.counters["verify_wire_ms"] = wireMs(2048);
+    st.counters["block_wire_ms"] = wireMs(2048);        // what a real line adds to the write
+}
+}
+
+BENCHMARK(BM_LoadMemory9600)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
+BENCHMARK(BM_SaveMemory9600)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    std::vector<char*> rest;
+    for (int i = 0; i < argc; ++i) {
+        if (QByteArray(argv[i]) == "--sim" && i + 1 < argc) {
+            simProgram = QString::fromLocal8Bit(argv[++i]);
+            continue;
+        }
+        rest.push_back(argv[i]);
+    }
+    if (simProgram.isEmpty())
+        simProgram = qEnvironmentVariable("KXU_SIM");
+    if (simProgram.isEmpty())
+        simProgram = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../sim/kxu-sim"));
+    simProgram = QFileInfo(simProgram).absoluteFilePath();
+
+    int restCount = static_cast<int>(rest.size());
+    benchmark::Initialize(&restCount, rest.data());
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    rig.reset();
+    return 0;
+}

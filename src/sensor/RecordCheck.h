@@ -1,0 +1,25 @@
+#pragma once
+#include <QString>
+#include <optional>
+
+struct IDChip;
+
+// What the memory image can hold, checked before a record is encoded for a
+// write: every number the image will carry finite and inside its form (the
+// 4-byte decimal float up to an exponent of 63, millionths 0..4294.967295,
+// temperatures x 100 in 0..65535, 2-byte curves 0..65535, bytes 0..255), a
+// serial number that is not empty, and a factory curve (and, where the
+// sensor shows concentration, a chemical curve) that is not all zeros.
+// Nothing when the record may be written; else the first problem, naming
+// the field ("FTCC1 = nan is not a finite number").
+// `curves`: also refuse an all-zero curve (a sensor write); a sensor file
+// may hold a record whose calibration is not done yet.
+std::optional<QString> recordProblem(const IDChip& chip, bool curves = true);
+
+namespace RecordLimits {
+inline constexpr double FloatMax = 1e63;       // 0.99999999 x 10^63 is the largest
+inline constexpr double FloatMin = 1e-64;      // 0.1 x 10^-63 the smallest above 0
+inline constexpr double MillionthsMax = 4294.967295;
+inline constexpr int IntegerMax = 65535;
+inline constexpr int ByteMax = 255;
+}

@@ -1,0 +1,31 @@
+#pragma once
+#include <QDateTime>
+#include <QString>
+
+class ByteBuffer;
+
+// The copy of a sensor's memory kept before every write to it, as a sensor
+// information file: <data dir>/backups/<serial>_<yyyy-mm-dd_hhmmss>_P<port>.RX410.
+// Load Sensor File and Save Memory put it back.
+namespace SensorBackup {
+
+inline constexpr const char* Folder = "backups";
+
+// The serial number an image names: the sensor number of a format-102 image,
+// the head's sensor number of a format-30/35 image; else `fallback`.
+QString serialOf(const ByteBuffer& image, const QString& fallback);
+
+// The file name; characters a file name cannot carry become "_".
+QString fileName(const QString& serial, const QDateTime& when, int port, const QString& extension);
+
+struct Written {
+    QString path;    // the file written (empty on failure)
+    QString error;   // why not
+};
+// Writes the image under `dataDir`/backups (made when missing). A name that
+// is taken gets "_2", "_3", ... before its extension: no backup is ever
+// written over.
+Written write(const QString& dataDir, const ByteBuffer& image, const QString& serial, const QDateTime& when, int port,
+              const QString& extension);
+
+}

@@ -1,0 +1,30 @@
+#pragma once
+#include "core/ByteBuffer.h"
+#include <QString>
+
+// The sensor information file: the 2048-byte memory image, raw, with no
+// header and nothing else (extension "RX410").
+namespace SensorFile {
+
+// The dialogs' filter: "RX410 Data File (*.RX410)", then all files.
+QString filter(const QString& extension);
+// The dialogs' proposal: "*.RX410" in `dir`.
+QString proposal(const QString& dir, const QString& extension);
+// A chosen name without any extension gets ".RX410".
+QString withExtension(const QString& path, const QString& extension);
+
+struct ReadResult {
+    enum class Status { Read, WrongSize, NotOpened };
+    Status status = Status::NotOpened;
+    ByteBuffer image;
+    qint64 size = 0;       // bytes in the file
+    QString error;         // why it could not be opened or read
+};
+// Reads a file that holds exactly one image; any other size is refused.
+ReadResult read(const QString& path);
+
+// Writes the image to a temporary file beside `path` and renames it into
+// place when complete. False with the reason in `error`.
+bool write(const QString& path, const ByteBuffer& image, QString& error);
+
+}

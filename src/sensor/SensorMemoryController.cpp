@@ -1,0 +1,564 @@
+#include "sensor/SensorMemoryController.h"
+#include "core/Clock.h"
+#include "core/Dialogs.h"
+#include "core/ErrorReporter.h"
+#include "core/LocaleTexts.h"
+#include "core/MainTabs.h"
+#include "core/MemoryStatusLog.h"
+#include "core/ProgramState.h"
+#include "core/RuntimeErrors.h"
+#include "core/ShellEvents.h"
+#include "link/BoxProtocol.h"
+#include "link/Codecs.h"
+#include "link/ConnectionManager.h"
+#include "link/LinkControl.h"
+#include "link/LinkState.h"
+#include "link/SerialDevice.h"
+#include "link/Services.h"
+#include "sensor/CalibrationTabs.h"
+#include "sensor/IDChipCodec.h"
+#include "sensor/MemoryStatusMarks.h"
+#include "sensor/RecordCheck.h"
+#include "sensor/RecordCurves.h"
+#include "sensor/RecordText.h"
+#include "sensor/SensorFile.h"
+#include "sensor/SensorState.h"
+#include "sensor/SensorTexts.h"
+#include "sensor/ShowIoRSwitch.h"
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+constexpr int Format102 = 102;
+constexpr int Format35 = 35;
+constexpr int Format30 = 30;
+constexpr int SerialKeptBelowLevel = 3;
+constexpr int InitReplyBytes = 512;
+constexpr int AirRef2Pos = 1;     // AirRef2(i) at reply bytes 2i-1, 2i
+constexpr int AirRefPos = 257;    // AirRef(i) at reply bytes 255+2i, 256+2i
+}
+
+// Marks the page busy for one memory operation: its buttons are withdrawn
+// and the tab switch is told a load is pending.
+class SensorMemoryController::Busy {
+public:
+    explicit Busy(SensorMemoryController& c) : c_(c)
+    {
+        c_.busy_ = true;
+        emit c_.changed();
+    }
+    ~Busy()
+    {
+        c_.busy_ = false;
+        emit c_.changed();
+    }
+    Busy(const Busy&) = delete;
+    Busy& operator=(const Busy&) = delete;
+
+private:
+    SensorMemoryController& c_;
+};
+
+SensorMemoryController::SensorMemoryController(const PageContext& context, SensorState& sensor,
+                                               LiveDisplayFlags live, QObject* parent)
+    : QObject(parent),
+      context_(context),
+      s_(context.services),
+      sensor_(sensor),
+      live_(live),
+      progress_(context.services.device),
+      writer_(context.services, sensor, context.memoryStatus, progress_),
+      grid_(sensor, context.services.dialogs, context.memoryStatus, context.services.errors,
+            context.services.program.CrLf)
+{
+    ShellEvents& events = context_.events;
+    connect(&events, &ShellEvents::sensorPortChanged, this, &SensorMemoryController::portChanged);
+    connect(&events, &ShellEvents::expertLevelChanged, this, &SensorMemoryController::changed);
+    connect(&events, &ShellEvents::recordShown, this, &SensorMemoryController::changed);
+    connect(&events, &ShellEvents::linkOpened, this, &SensorMemoryController::changed);
+    connect(&events, &ShellEvents::linkClosed, this, &SensorMemoryController::linkGone);
+    connect(&events, &ShellEvents::lineLost, this, &SensorMemoryController::linkGone);
+    connect(&events, &ShellEvents::tabEntered, this, [this](int newTab, int) {
+        if (newTab == MainTab::Calibration)
+            emit changed();   // SensorNum and the grid, as the record now stands
+    });
+    connect(&context_.connection, &ConnectionManager::controlsChanged, this, &SensorMemoryController::changed);
+    connect(&writer_, &SensorWriter::written, this, &SensorMemoryController::recordWritten);
+}
+
+int SensorMemoryController::selectedPort() const { return context_.connection.selectedSensor(); }
+
+bool SensorMemoryController::linkOpen() const { return s_.device.isOpen(); }
+
+const ConnectionControls& SensorMemoryController::connectionControls() const { return context_.connection.controls(); }
+
+GridGates SensorMemoryController::gates() const { return {s_.program.ExpertLevel, s_.link.FirmwareVersion}; }
+
+std::vector<GridRow> SensorMemoryController::gridRows() const { return grid_.SetUpGrid(gates()); }
+
+bool SensorMemoryController::recordEditable() const
+{
+    const int f = sensor_.Sensor.FormatCode;
+    return sensor_.Source != RecordSource::Unreadable && (f == 101 || f == Format102 || f == 201);
+}
+
+void SensorMemoryController::setRecordCurves(RecordCurves* curves) { writer_.setRecordCurves(curves); }
+
+void SensorMemoryController::markChanged()
+{
+    sensor_.DataChanged = true;
+    emit changed();
+}
+
+void SensorMemoryController::setDataBad(bool shown)
+{
+    sensor_.DataBad = shown;
+    emit changed();
+}
+
+QString SensorMemoryController::recordStateText() const
+{
+    switch (sensor_.Source) {
+    case RecordSource::Nothing: return SensorText::StateNothing;
+    case RecordSource::Loaded: return SensorText::StateLoaded;
+    case RecordSource::NeedsInit: return SensorText::StateNeedsInit;
+    case RecordSource::Initialised: return SensorText::StateInitialised;
+    case RecordSource::File: return SensorText::StateFile;
+    case RecordSource::Unreadable: return SensorText::stateUnreadable(sensor_.ImageFormat);
+    }
+    return QString();
+}
+
+// ------------------------------------------------------------------ load
+
+void SensorMemoryController::LoadInfo_Click()
+{
+    try {
+        LoadInfoSub();
+    } catch (const std::exception& e) {
+        s_.errors.report(QStringLiteral("LoadInfo_Click"), describeFailure(e));
+    }
+}
+
+bool SensorMemoryController::LoadInfoSub()
+{
+    if (busy_)
+        return false;
+    const QString& crlf = s_.program.CrLf;
+    MemoryStatusLog& log = context_.memoryStatus;
+    bool valid = false;
+    try {
+        const int port = selectedPort();
+        emit calibrationPageRequested(CalibrationTabs::Settings);
+        Busy busy(*this);
+        MemoryStatusMarks::begin(log, SensorText::Loading, crlf);
+        LinkLease lease = s_.linkControl.take();
+        if (!lease.held()) {
+            MemoryStatusMarks::end(log, SensorText::Loading, {SensorText::LinkBusy}, crlf);
+            return false;
+        }
+        progress_.start(ByteBuffer::Size);
+        progress_.step(SensorText::Phase::Reading, ByteBuffer::Size, true);
+        const MemoryRead read = s_.protocol.readMemory(port);
+        progress_.finish();
+        if (read != MemoryRead::Read) {
+            MemoryStatusMarks::end(log, SensorText::Loading,
+                                   {read == MemoryRead::NoSensor ? SensorText::noSensor(port) : SensorText::CommError},
+                                   crlf);
+            return false;
+        }
+
+        const ByteBuffer image = s_.link.ReplyBuffer;
+        sensor_.KnownImage[size_t(port)] = image;
+        QStringList lines{SensorText::loadedSensor(port)};
+        const int format = image(2);
+        IDChip decoded;
+        ByteBuffer scratch;
+        if (format == Format102) {
+            if (IDChipDecode(decoded, image, scratch, Format102, s_.errors)) {
+                sensor_.Sensor = decoded;
+                sensor_.Source = RecordSource::Loaded;
+                valid = true;
+            } else {
+                // The record stays as it was; it is shown again below.
+                lines << SensorText::undecodable(port);
+                MemoryStatusMarks::end(log, SensorText::Loading, lines, crlf);
+                return false;
+            }
+        } else if (format == 101 || format == 201) {
+            IDChipInit(decoded);
+            sensor_.Sensor = decoded;
+            sensor_.Source = RecordSource::Unreadable;
+            lines << SensorText::unreadableFormat(format);
+        } else if (format == Format35 || format == Format30) {
+            IDChipInit(decoded);
+            if (!IDChipDecode(decoded, image, scratch, Format35, s_.errors))
+                IDChipInit(decoded);
+            sensor_.Sensor = decoded;
+            sensor_.Source = RecordSource::NeedsInit;
+            lines << SensorText::NewSensor;
+        } else {
+            IDChipInit(decoded);
+            sensor_.Sensor = decoded;
+            sensor_.Source = RecordSource::NeedsInit;
+            lines << SensorText::NewCorruptSensor;
+        }
+        sensor_.SensorMemory = image;
+        sensor_.RecordPort = port;
+        sensor_.ImageFormat = format;
+        sensor_.DataChanged = false;
+        sensor_.DataBad = false;
+        if (valid)
+            live_.PortShowIoR[size_t(port)] = sensor_.Sensor.ShowIoR != 0;
+        MemoryStatusMarks::end(log, SensorText::Loading, lines, crlf);
+        context_.connection.setSaveInfo(true);
+    } catch (const std::exception& e) {
+        s_.errors.report(QStringLiteral("LoadInfoSub"), describeFailure(e));
+        progress_.finish();
+        return false;
+    }
+    SetUpSensorInfo();
+    return valid;
+}
+
+void SensorMemoryController::SetUpSensorInfo()
+{
+    try {
+        emit context_.events.recordShown();
+        context_.connection.setLoadInfoCaption(SensorText::RevertChanges);
+        emit changed();
+    } catch (const std::exception& e) {
+        s_.errors.report(QStringLiteral("SetUpSensorInfo"), describeFailure(e));
+    }
+}
+
+// ------------------------------------------------------------------ save
+
+void SensorMemoryController::SaveInfo_Click()
+{
+    try {
+        context_.connection.setSaveInfo(false);
+        SaveInfoSub();
+        context_.connection.setSaveInfo(linkOpen());
+    } catch (const std::exception& e) {
+        s_.errors.report(QStringLiteral("SaveInfo_Click"), describeFailure(e));
+    }
+}
+
+bool SensorMemoryController::SaveInfoSub()
+{
+    try {
+        if (busy_) {
+            context_.memoryStatus.appendLine(SensorText::Busy);
+            return false;
+        }
+        // The record is written to the port it belongs to, never to another.
+        const int port = sensor_.RecordPort != 0 ? sensor_.RecordPort : selectedPort();
+        Busy busy(*this);
+        LinkLease lease = s_.linkControl.take();
+        lastWrite_ = writer_.write(lease, port);
+        return lastWrite_.written();
+    } catch (const std::exception& e) {
+        s_.errors.report(QStringLiteral("SaveInfoSub"), describeFailure(e));
+        progress_.finish();
+    }
+    return false;
+}
+
+void SensorMemoryController::recordWritten(int port)
+{
+    live_.PortShowIoR[size_t(port)] = sensor_.Sensor.ShowIoR != 0;
+    emit context_.events.recordShown();
+    context_.connection.setLoadInfoCaption(SensorText::LoadMemory);
+    emit changed();
+}
+
+// ------------------------------------------------------------ initialise
+
+void SensorMemoryController::Initialize_Click()
+{
+    if (busy_)
+        return;
+    try {
+        const QString& crlf = s_.program.CrLf;
+        MemoryStatusLog& log = context_.memoryStatus;
+        if (s_.dialogs.message(SensorText::InitTitle, SensorText::initText(crlf), MsgButtons::OkCancel,
+                               MsgIcon::Warning)
+            != MsgAnswer::Ok)
+            return;
+        const int port = selectedPort();
+        {
+            Busy busy(*this);
+            MemoryStatusMarks::begin(log, SensorText::Initializing, crlf);
+            LinkLease lease = s_.linkControl.take();
+            if (!lease.held()) {
+                MemoryStatusMarks::end(log, SensorText::Initializing, {SensorText::LinkBusy}, crlf);
+                return;
+            }
+            progress_.start(InitReplyBytes);
+            progress_.step(SensorText::Phase::AirReference, InitReplyBytes, true);
+            const bool ok = s_.protocol.initReadings(port);
+            progress_.finish();
+            if (!ok) {
+                MemoryStatusMarks::end(log, SensorText::Initializing, {SensorText::ProblemInitializing}, crlf);
+                return;
+            }
+            IDChip& c = sensor_.Sensor;
+            ReplyReader reply(s_.link.ReplyBuffer, s_.errors);
+            for (int i = 1; i <= IDChip::AirPoints; ++i) {
+                c.AirRef2[i] = reply.ParseInteger(AirRef2Pos + 2 * (i - 1));
+                c.AirRef[i] = reply.ParseInteger(AirRefPos + 2 * (i - 1));
+            }
+            c.FormatCode = Format102;
+            if (sensor_.RecordPort != port)
+                sensor_.ImageFormat = 0;
+            sensor_.RecordPort = port;
+            if (sensor_.Source != RecordSource::Unreadable)
+                sensor_.Source = RecordSource::Initialised;
+            const QDateTime now = s_.clock.now();
+            c.InitDate = LocaleTexts::shortDate(now.date()) + QLatin1Char(' ') + LocaleTexts::shortTime(now.time());
+            c.InitDate2 = c.InitDate;
+            MemoryStatusMarks::end(log, SensorText::Initializing, {SensorText::InitializedSensor}, crlf);
+        }
+        // The TIR curve of the port, to see the clean, dry sensor's air reference.
+        if (showTIRForPort_)
+            showTIRForPort_(port);
+        context_.connection.setSaveInfo(true);
+        sensor_.DataChanged = true;
+        emit context_.events.recordShown();
+        emit changed();
+    } catch (const std::exception& e) {
+        s_.errors.report(QStringLiteral("Initialize_Click"), describeFailure(e));
+        progress_.finish();
+    }
+}
+
+// ----------------------------------------------------------------- files
+
+void SensorMemoryController::SaveSensorFile_Click()
+{
+    if (busy_)
+        return;
+    try {
+        const QString& crlf = s_.program.CrLf;
+        const QString ext = SensorText::FileExtension;
+        IDChip& c = sensor_.Sensor;
+        auto problem = [&](const QString& why) {
+            QString text = SensorText::saveFileProblem(crlf);
+            if (!why.isEmpty())
+                text += crlf + crlf + why;
+            s_.dialogs.message(s_.program.ProgramName, text, MsgButtons::Ok, MsgIcon::Warning);
+        };
+        if (RecordCurves* curves = writer_.recordCurves(); curves && !curves->refitFactory(c)) {
+            problem(SensorText::curveFailed(QStringLiteral("factory")));
+            return;
+        }
+        if (const std::optional<QString> bad = recordProblem(c, false)) {
+            problem(*bad);
+            return;
+        }
+        ByteBuffer image;
+        if (!IDChipEncode(c, image, s_.errors, s_.clock.now())) {
+            sensor_.SensorMemory = image;
+            problem(QString());
+            return;
+        }
+        sensor_.SensorMemory = image;
+
+        QString path = s_.dialogs.saveFileName(SensorText::SaveFileTitle,
+                                               SensorFile::proposal(s_.program.DataDir, ext), SensorFile::filter(ext));
+        if (path.isEmpty())
+            return;
+        path = SensorFile::withExtension(path, ext);
+        if (QFileInfo::exists(path)
+            && s_.dialogs.message(SensorText::SaveAsTitle, SensorText::overwriteText(crlf), MsgButtons::OkCancel,
+                                  MsgIcon::Warning)
+                != MsgAnswer::Ok)
+            return;
+        QString error;
+        if (!SensorFile::write(path, image, error)) {
+            s_.errors.report(QStringLiteral("SaveSensorFile_Click"), error, QDir::toNativeSeparators(path));
+            problem(error);
+            return;
+        }
+        context_.memoryStatus.appendLine(SensorText::savedFile(QFileInfo(path).fileName()));
+        emit changed();
+    } catch (const std::exception& e) {
+        s_.errors.report(QStringLiteral("SaveSensorFile_Click"), describeFailure(e));
+    }
+}
+
+void SensorMemoryController::LoadSensorFile_Click()
+{
+    if (busy_)
+        return;
+    try {
+        const QString ext = SensorText::FileExtension;
+        const QString path = s_.dialogs.openFileName(SensorText::LoadFileTitle,
+                                                     SensorFile::proposal(s_.program.DataDir, ext),
+                                                     SensorFile::filter(ext));
+        if (path.isEmpty())
+            return;
+        if (readFileInto(path, selectedPort()))
+            SetUpSensorInfo();
+        emit changed();
+    } catch (const std::exception& e) {
+        s_.errors.report(QStringLiteral("LoadSensorFile_Click"), describeFailure(e));
+    }
+}
+
+// Reads a sensor file into the record for `port`; a file that is not one
+// whole, readable format-102 image leaves record and SensorMemory as they were.
+bool SensorMemoryController::readFileInto(const QString& path, int port)
+{
+    MemoryStatusLog& log = context_.memoryStatus;
+    const SensorFile::ReadResult file = SensorFile::read(path);
+    if (file.status == SensorFile::ReadResult::Status::NotOpened) {
+        s_.errors.report(QStringLiteral("LoadSensorFile_Click"), file.error, QDir::toNativeSeparators(path));
+        log.appendLine(SensorText::ProblemLoadingFile);
+        return false;
+    }
+    auto refuse = [&](const QString& why) {
+        log.appendLine(SensorText::ProblemWithFile);
+        log.appendLine(why);
+        log.appendLine(SensorText::ExistingInfoRemains);
+        return false;
+    };
+    if (file.status == SensorFile::ReadResult::Status::WrongSize)
+        return refuse(SensorText::fileSize(file.size));
+    const int format = file.image(2);
+    if (format != Format102)
+        return refuse(SensorText::fileFormat(format));
+    IDChip decoded;
+    ByteBuffer scratch;
+    if (!IDChipDecode(decoded, file.image, scratch, Format102, s_.errors))
+        return refuse(SensorText::FileUndecodable);
+
+    QStringList lines{SensorText::loadedFile(QFileInfo(path).fileName())};
+    if (s_.program.ExpertLevel < SerialKeptBelowLevel) {
+        // The sensor keeps its own serial number: the record's when it is that
+        // sensor's, else the one the box reports for the port.
+        QString serial;
+        const bool own = sensor_.recordOf(port) && sensor_.Source != RecordSource::Unreadable
+            && shownText(sensor_.Sensor.SerialNumber) != IDChip().SerialNumber;   // not the default's
+        if (own)
+            serial = shownText(sensor_.Sensor.SerialNumber);
+        else
+            serial = shownText(s_.link.PortIdent[size_t(port)][0]);
+        if (serial.trimmed().isEmpty())
+            return refuse(SensorText::SerialNeeded);
+        decoded.SerialNumber = serial;
+        lines << SensorText::PreservingSerial;
+    }
+    sensor_.SensorMemory = file.image;
+    sensor_.Sensor = decoded;
+    sensor_.RecordPort = port;
+    sensor_.Source = RecordSource::File;
+    if (sensor_.ImageFormat == 0)
+        sensor_.ImageFormat = Format102;
+    sensor_.DataChanged = true;   // the record is no longer what the sensor holds
+    sensor_.DataBad = false;
+    for (const QString& line : lines)
+        log.appendLine(line);
+    if (linkOpen())
+        context_.connection.setSaveInfo(true);
+    return true;
+}
+
+// ------------------------------------------------------------ port, tabs
+
+void SensorMemoryController::SensorSelect_Click(int index)
+{
+    try {
+        const int port = index + 1;
+        const int kept = selectedPort();
+        if (busy_) {
+            emit portShown(kept);
+            return;
+        }
+        if (port == kept)
+            return;
+        if (sensor_.DataChanged) {
+            const int owner = sensor_.RecordPort != 0 ? sensor_.RecordPort : kept;
+            switch (s_.dialogs.message(SensorText::UnsavedTitle, SensorText::unsavedPortText(owner, s_.program.CrLf),
+                                       MsgButtons::YesNoCancel, MsgIcon::Warning)) {
+            case MsgAnswer::Yes:
+                if (!SaveInfoSub()) {
+                    emit portShown(kept);
+                    return;
+                }
+                break;
+            case MsgAnswer::No:
+                sensor_.DataChanged = false;
+                break;
+            default:
+                emit portShown(kept);
+                return;
+            }
+        }
+        context_.connection.SensorSelect_Click(index);
+    } catch (const std::exception& e) {
+        s_.errors.report(QStringLiteral("SensorSelect_Click"), describeFailure(e));
+    }
+}
+
+void SensorMemoryController::portChanged(int)
+{
+    IDChipInit(sensor_.Sensor);
+    sensor_.RecordPort = 0;
+    sensor_.Source = RecordSource::Nothing;
+    sensor_.ImageFormat = 0;
+    sensor_.DataChanged = false;
+    sensor_.DataBad = false;
+    emit context_.events.recordShown();
+    emit changed();
+}
+
+void SensorMemoryController::linkGone()
+{
+    // Another box, or another sensor, may be there when the link is back.
+    for (auto& image : sensor_.KnownImage)
+        image.reset();
+    emit changed();
+}
+
+void SensorMemoryController::chkShowIoR_Click(bool checked)
+{
+    try {
+        if (busy_ || !recordEditable()) {
+            emit changed();   // the box shows the record again
+            return;
+        }
+        const std::optional<ShowIoRView> v = ::chkShowIoR_Click(sensor_, checked, linkOpen(), s_.program.CrLf);
+        if (v)
+            context_.memoryStatus.setText(context_.memoryStatus.text() + v->statusLine);
+        emit context_.events.recordShown();
+        emit changed();
+    } catch (const std::exception& e) {
+        s_.errors.report(QStringLiteral("chkShowIoR_Click"), describeFailure(e));
+    }
+}
+
+void SensorMemoryController::TabCalWindow_Click(int newTab)
+{
+    try {
+        if (newTab != CalibrationTabs::DigitalIO || !live_.InitYet || busy_)
+            return;
+        LinkLease lease = s_.linkControl.take();
+        if (lease.held())
+            s_.protocol.readPortStatus();
+    } catch (const std::exception& e) {
+        s_.errors.report(QStringLiteral("TabMainWindow_Click"), describeFailure(e));
+    }
+}
+
+std::optional<QString> SensorMemoryController::grdGrid_MouseDown(const QString& label, int column)
+{
+    if (busy_)
+        return std::nullopt;
+    const std::optional<QString> cell = grid_.grdGrid_MouseDown(label, column, gates());
+    // The input box may have held the window a long time: polling starts again.
+    { LinkLease restart = s_.linkControl.take(); }
+    emit changed();
+    return cell;
+}

@@ -1,0 +1,105 @@
+#pragma once
+#include "core/PageContext.h"
+#include "core/RecordKeeper.h"
+#include "sensor/MemoryProgress.h"
+#include "sensor/SettingsGrid.h"
+#include "sensor/SensorWriter.h"
+#include <QObject>
+#include <array>
+#include <functional>
+#include <optional>
+#include <vector>
+
+struct ConnectionControls;
+struct SensorState;
+class RecordCurves;
+
+// What the sensor page reads and writes of the live display: whether data
+// has been acquired yet (InitYet) and the per-port IoR-display flags.
+struct LiveDisplayFlags {
+    const bool& InitYet;
+    std::array<bool, 5>& PortShowIoR;
+};
+
+// The sensor-memory page's logic: loading, saving, initialising and filing
+// the sensor record, the settings grid, the choice of sensor port and the
+// calibration tab strip's port-status read. It answers the shell's tab
+// switch (RecordKeeper) and follows the link through the shell's events.
+class SensorMemoryController : public QObject, public RecordKeeper {
+    Q_OBJECT
+public:
+    SensorMemoryController(const PageContext& context, SensorState& sensor, LiveDisplayFlags live,
+                           QObject* parent = nullptr);
+
+    // The memory frame
+    void LoadInfo_Click();
+    bool LoadInfoSub();
+    void SaveInfo_Click();
+    bool SaveInfoSub() override;
+    bool loadPending() const override { return busy_; }
+    void Initialize_Click();
+    void SaveSensorFile_Click();
+    void LoadSensorFile_Click();
+    // index: the list index of SensorSelect (0 = port 1). Unsaved edits are
+    // asked about first: Yes saves them to their own port, No drops them,
+    // Cancel (or a save that fails) keeps the port.
+    void SensorSelect_Click(int index);
+    void chkShowIoR_Click(bool checked);
+    // Fills the controls that show the record: the page's own, and through
+    // recordShown those of the other pages. The LoadInfo caption becomes
+    // "Revert Changes".
+    void SetUpSensorInfo();
+
+    // The calibration tab strip and the grid
+    void TabCalWindow_Click(int newTab);
+    std::optional<QString> grdGrid_MouseDown(const QString& label, int column);
+    std::vector<GridRow> gridRows() const;
+
+    // For the pages that edit the record and write it.
+    SensorWriter& writer() { return writer_; }
+    void setRecordCurves(RecordCurves* curves);
+    // Shows the TIR page for a port (an initialisation asks for it); none
+    // without a TIR page.
+    void setShowTIRForPort(std::function<void(int)> show) { showTIRForPort_ = std::move(show); }
+    // An edit made elsewhere: DataChanged shows.
+    void markChanged();
+    void setDataBad(bool shown);
+
+    // What the view shows
+    bool busy() const { return busy_; }
+    int selectedPort() const;
+    QString recordStateText() const;
+    bool recordEditable() const;       // an editable record (format 101/102/201)
+    bool linkOpen() const;
+    const ConnectionControls& connectionControls() const;
+    SensorState& sensor() { return sensor_; }
+    MemoryProgress& progress() { return progress_; }
+    const WriteResult& lastWrite() const { return lastWrite_; }
+
+signals:
+    // Something the page shows changed: record, markers, busy state, link.
+    void changed();
+    // The calibration tab strip is to show page `index`.
+    void calibrationPageRequested(int index);
+    // SensorSelect is to show `port` (a change refused or cancelled).
+    void portShown(int port);
+
+private:
+    class Busy;
+    void portChanged(int port);
+    void recordWritten(int port);
+    void linkGone();
+    GridGates gates() const;
+    bool readFileInto(const QString& path, int port);
+
+    PageContext context_;
+    Services& s_;
+    SensorState& sensor_;
+    LiveDisplayFlags live_;
+    MemoryProgress progress_;
+    SensorWriter writer_;
+    SettingsGrid grid_;
+    WriteResult lastWrite_;
+    std::function<void(int)> showTIRForPort_;
+    bool busy_ = false;
+};

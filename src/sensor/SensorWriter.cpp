@@ -1,0 +1,223 @@
+#include "sensor/SensorWriter.h"
+#include "core/Clock.h"
+#include "core/Dialogs.h"
+#include "core/ErrorReporter.h"
+#include "core/MemoryStatusLog.h"
+#include "core/ProgramState.h"
+#include "link/BoxProtocol.h"
+#include "link/LinkControl.h"
+#include "link/LinkState.h"
+#include "link/SerialDevice.h"
+#include "link/Services.h"
+#include "sensor/IDChipCodec.h"
+#include "sensor/MemoryProgress.h"
+#include "sensor/MemoryStatusMarks.h"
+#include "sensor/RecordCheck.h"
+#include "sensor/RecordCurves.h"
+#include "sensor/RecordText.h"
+#include "sensor/SensorBackup.h"
+#include "sensor/SensorState.h"
+#include "sensor/SensorTexts.h"
+#include "sensor/WriteGuard.h"
+#include <QDir>
+
+namespace {
+constexpr int Format102 = 102;
+constexpr int FormatInit = 99;
+constexpr int ProceedBytes = 8;
+constexpr int ConfirmBytes = 2;
+
+// The first byte (1-based) where the two images differ; 0 when equal.
+int firstDifference(const ByteBuffer& a, const ByteBuffer& b)
+{
+    for (int i = 1; i <= ByteBuffer::Size; ++i)
+        if (a(i) != b(i))
+            return i;
+    return 0;
+}
+}
+
+SensorWriter::SensorWriter(Services& services, SensorState& sensor, MemoryStatusLog& memoryStatus,
+                           MemoryProgress& progress, QObject* parent)
+    : QObject(parent), s_(services), sensor_(sensor), log_(memoryStatus), progress_(progress)
+{
+}
+
+WriteResult SensorWriter::refuse(WriteResult& r, const QString& line)
+{
+    log_.appendLine(line);
+    r.outcome = WriteResult::Outcome::Refused;
+    r.lines = QStringList{line};
+    return r;
+}
+
+WriteResult SensorWriter::write(const LinkLease& lease, int port)
+{
+    WriteResult r;
+    r.port = port;
+    const QString& crlf = s_.program.CrLf;
+    IDChip& chip = sensor_.Sensor;
+
+    if (!lease.held())
+        return refuse(r, SensorText::refusedField(SensorText::LinkBusy));
+    if (!s_.device.isOpen())
+        return refuse(r, SensorText::LinkClosed);
+
+    const WriteVerdict guard = writeVerdict(sensor_, port);
+    if (guard.kind == WriteVerdict::Kind::Refused)
+        return refuse(r, guard.message);
+    // A memory this program cannot read is replaced only by explicit choice,
+    // asked before anything else when its format is known already.
+    bool replaceApproved = false;
+    auto askReplace = [&](int format, const ByteBuffer* image) {
+        const QString boxSerial = s_.link.PortIdent[size_t(port)][0].trimmed();
+        const QString fallback = boxSerial.isEmpty() ? SensorText::SerialUnknown : boxSerial;
+        const QString serial = image ? SensorBackup::serialOf(*image, fallback) : fallback;
+        replaceApproved = s_.dialogs.message(SensorText::ReplaceTitle,
+                                             SensorText::replaceQuestion(port, format, serial, crlf),
+                                             MsgButtons::YesNo, MsgIcon::Warning)
+            == MsgAnswer::Yes;
+        return replaceApproved;
+    };
+    if (guard.kind == WriteVerdict::Kind::AskReplace && guard.format != 0) {
+        const auto& known = sensor_.KnownImage[size_t(port)];
+        if (!askReplace(guard.format, known ? &*known : nullptr))
+            return refuse(r, SensorText::unreadableKept(port, guard.format));
+    }
+
+    // The values the fits start from are checked first, so a bad one is
+    // named rather than the curve it would spoil.
+    if (const std::optional<QString> problem = recordProblem(chip, false))
+        return refuse(r, SensorText::refusedField(*problem));
+    if (curves_) {
+        if (!curves_->refitChemical(chip))
+            return refuse(r, SensorText::curveFailed(QStringLiteral("chemical")));
+        if (!curves_->refitFactory(chip))
+            return refuse(r, SensorText::curveFailed(QStringLiteral("factory")));
+    }
+    if (const std::optional<QString> problem = recordProblem(chip))
+        return refuse(r, SensorText::refusedField(*problem));
+
+    if (chip.FormatCode == FormatInit || chip.FormatCode == 101)
+        chip.FormatCode = Format102;
+
+    if (s_.program.ExpertLevel == 0
+        && shownText(chip.SerialNumber) != shownText(s_.link.PortIdent[size_t(port)][0]))
+        return refuse(r, SensorText::SerialMismatch);
+
+    ByteBuffer image;
+    if (!IDChipEncode(chip, image, s_.errors, s_.clock.now())) {
+        sensor_.SensorMemory = image;
+        return refuse(r, SensorText::CommError);
+    }
+    sensor_.SensorMemory = image;
+
+    MemoryStatusMarks::begin(log_, SensorText::Saving, crlf);
+    const bool knownBefore = sensor_.KnownImage[size_t(port)].has_value();
+    progress_.start((knownBefore ? 0 : ByteBuffer::Size) + ProceedBytes + ByteBuffer::Size + ConfirmBytes
+                    + ByteBuffer::Size);
+    // The backup as the log names it: its path under the data directory.
+    auto backupText = [&] {
+        return SensorText::backupLine(QDir::toNativeSeparators(QDir(s_.program.DataDir).relativeFilePath(r.backupPath)));
+    };
+    auto finish = [&](WriteResult::Outcome outcome) {
+        if (outcome == WriteResult::Outcome::Failed) {
+            if (!s_.device.isOpen())
+                r.lines << SensorText::LineLostInWrite;
+            if (!r.backupPath.isEmpty())
+                r.lines << backupText() + QLatin1Char(' ') + SensorText::RestoreHint;
+        }
+        r.outcome = outcome;
+        MemoryStatusMarks::end(log_, SensorText::Saving, r.lines, crlf);
+        progress_.finish();
+        return r;
+    };
+
+    // The sensor's present image: as this run last saw it, or read now.
+    if (!knownBefore) {
+        const qint64 t0 = s_.clock.ticks();
+        progress_.step(SensorText::Phase::BackupRead, ByteBuffer::Size, true);
+        const MemoryRead read = s_.protocol.readMemory(port);
+        r.backupReadMs = s_.clock.ticks() - t0;
+        if (read != MemoryRead::Read) {
+            r.lines << SensorText::backupNotRead(port);
+            return finish(WriteResult::Outcome::Refused);
+        }
+        sensor_.KnownImage[size_t(port)] = s_.link.ReplyBuffer;
+    }
+    const ByteBuffer present = *sensor_.KnownImage[size_t(port)];
+
+    // The memory just read may turn out to be one this program cannot read.
+    const WriteVerdict now = writeVerdict(sensor_, port);
+    if (now.kind == WriteVerdict::Kind::AskReplace && !replaceApproved) {
+        const int format = now.format != 0 ? now.format : present(2);
+        if (!askReplace(format, &present)) {
+            r.lines << SensorText::unreadableKept(port, format);
+            return finish(WriteResult::Outcome::Refused);
+        }
+    }
+
+    const SensorBackup::Written backup =
+        SensorBackup::write(s_.program.DataDir, present, SensorBackup::serialOf(present, chip.SerialNumber),
+                            s_.clock.now(), port, SensorText::FileExtension);
+    if (backup.path.isEmpty()) {
+        r.lines << SensorText::backupNotWritten(backup.error);
+        return finish(WriteResult::Outcome::Refused);
+    }
+    r.backupPath = backup.path;
+
+    const qint64 writeStart = s_.clock.ticks();
+    progress_.step(SensorText::Phase::BeginWrite, ProceedBytes, true);
+    switch (s_.protocol.beginWrite(port)) {
+    case WriteStart::Proceed: break;
+    case WriteStart::NoReply:
+        r.lines << SensorText::firmwareNoSensor(port);
+        return finish(WriteResult::Outcome::Failed);
+    case WriteStart::Refused:
+        r.lines << SensorText::CommErrorOnCheck;
+        return finish(WriteResult::Outcome::Failed);
+    }
+
+    progress_.step(SensorText::Phase::Writing, ByteBuffer::Size, false);
+    if (!s_.protocol.writeImage(image)) {
+        sensor_.KnownImage[size_t(port)].reset();   // what the sensor holds now is not known
+        r.lines << SensorText::BlockNotSent;
+        return finish(WriteResult::Outcome::Failed);
+    }
+    progress_.step(SensorText::Phase::Confirming, ConfirmBytes, true);
+    const WriteConfirm confirm = s_.protocol.confirmWrite();
+    r.writeMs = s_.clock.ticks() - writeStart;
+    if (confirm != WriteConfirm::Confirmed) {
+        sensor_.KnownImage[size_t(port)].reset();
+        r.lines << (confirm == WriteConfirm::NoReply ? SensorText::AckError : SensorText::didNotReflash(port));
+        return finish(WriteResult::Outcome::Failed);
+    }
+    r.lines << SensorText::reflashed(port);
+
+    const qint64 verifyStart = s_.clock.ticks();
+    progress_.step(SensorText::Phase::Verifying, ByteBuffer::Size, true);
+    const MemoryRead back = s_.protocol.readMemory(port);
+    r.verifyMs = s_.clock.ticks() - verifyStart;
+    if (back != MemoryRead::Read) {
+        sensor_.KnownImage[size_t(port)].reset();
+        r.lines << SensorText::VerifyUnread;
+        return finish(WriteResult::Outcome::Failed);
+    }
+    r.differsAt = firstDifference(s_.link.ReplyBuffer, image);
+    sensor_.KnownImage[size_t(port)] = s_.link.ReplyBuffer;
+    if (r.differsAt != 0) {
+        r.lines << SensorText::verifyDiffers(r.differsAt);
+        return finish(WriteResult::Outcome::Failed);
+    }
+    r.lines << SensorText::verified(port);
+    r.lines.prepend(backupText());
+
+    sensor_.DataChanged = false;
+    sensor_.Source = RecordSource::Loaded;
+    chip.ReZeroCoeffSaved = chip.ReZeroCoeff;
+    chip.TitrationAdjustSaved = chip.TitrationAdjust;
+    chip.SlopeOffsetSaved = chip.SlopeOffset;
+    finish(WriteResult::Outcome::Written);
+    emit written(port);
+    return r;
+}

@@ -1,0 +1,76 @@
+#pragma once
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+struct Services;
+struct SensorState;
+class LinkLease;
+class MemoryProgress;
+class MemoryStatusLog;
+class RecordCurves;
+
+// What a memory write came to. The caller shows it (the page's memory log
+// already holds the lines); a write is never reported as done unless the box
+// confirmed it and the memory read back as sent.
+struct WriteResult {
+    enum class Outcome {
+        Written,   // confirmed ("d") and verified byte for byte
+        Refused,   // nothing was sent to the sensor (guard, check, question, backup)
+        Failed,    // the write was attempted and did not complete or verify
+    };
+    Outcome outcome = Outcome::Refused;
+    int port = 0;
+    QStringList lines;        // the result lines written to MemoryStatus
+    QString backupPath;       // the backup kept before the write (empty: none written)
+    int differsAt = 0;        // first byte (1..2048) the read-back differs at
+    // Milliseconds spent: the backup read (0 when the image was known), the
+    // write from begin-write to confirmation, and the verify read.
+    qint64 backupReadMs = 0;
+    qint64 writeMs = 0;
+    qint64 verifyMs = 0;
+
+    bool written() const { return outcome == Outcome::Written; }
+    QString message() const { return lines.join(QLatin1Char('\n')); }
+};
+
+// The one way a sensor record reaches a sensor's memory. SaveInfoSub and
+// every later writer (calibration batches, terminal clearing) call write().
+//
+// In order: the write guard (the record belongs to the port and came from
+// it, was initialised or read from a file for it; a new head is initialised
+// first), the curves refitted, the record checked (every number finite and
+// inside what the image holds, serial number set), the serial number
+// compared with the box's at expert level 0, the record encoded (nothing is
+// sent when any of these refuses), the sensor's present image kept as a
+// backup (read fresh when this run has not seen it), the question before
+// replacing a format 101/201 memory, then begin-write ("Proceed!"), the
+// 2048-byte image, the confirmation ("d") and a read-back compared byte for
+// byte with what was sent.
+class SensorWriter : public QObject {
+    Q_OBJECT
+public:
+    SensorWriter(Services& services, SensorState& sensor, MemoryStatusLog& memoryStatus, MemoryProgress& progress,
+                 QObject* parent = nullptr);
+
+    void setRecordCurves(RecordCurves* curves) { curves_ = curves; }
+    RecordCurves* recordCurves() const { return curves_; }
+
+    // Writes the record to the sensor on `port`. `lease` is the caller's
+    // hold on the link, kept for the whole write and its verify read; a
+    // lease that is not held refuses at once.
+    WriteResult write(const LinkLease& lease, int port);
+
+signals:
+    // The record is now what the sensor on `port` holds.
+    void written(int port);
+
+private:
+    WriteResult refuse(WriteResult& r, const QString& line);
+
+    Services& s_;
+    SensorState& sensor_;
+    MemoryStatusLog& log_;
+    MemoryProgress& progress_;
+    RecordCurves* curves_ = nullptr;
+};

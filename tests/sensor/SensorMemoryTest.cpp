@@ -1,0 +1,577 @@
+// Loading, saving, initialising and filing a sensor's memory against the
+// simulated box: the write guard, the backup and the verify.
+#include "SensorMemoryFixture.h"
+#include "sensor/SensorFile.h"
+#include "sensor/SensorTexts.h"
+#include <QFile>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+namespace {
+
+class SensorMemoryTest : public ::testing::Test, public SimSensorPage {
+protected:
+    void SetUp() override
+    {
+        line.attach(1);
+        connection.setPortIndex(0);
+        connection.cmdOpen_Click();
+        ASSERT_TRUE(line.isOpen());
+        connection.GetFirmwareVersion();
+        ASSERT_TRUE(protocol.readSerialNumbers());
+    }
+
+    ByteBuffer sensorImage(int port) { return kxu.sensor(port)->image(); }
+    QString serialOf(int port) const { return state.PortIdent[size_t(port)][0].trimmed(); }
+    QString log() const { return memoryStatus.text(); }
+    // Loads `port` (selecting it first).
+    void load(int port)
+    {
+        select(port);
+        memory->LoadInfoSub();
+    }
+    // An edit as the grid makes it.
+    void editComment(const QString& text)
+    {
+        dialogs.inputs.push_back(text);
+        memory->grdGrid_MouseDown(SensorText::Grid::Comments, SettingsGrid::ValueColumn);
+    }
+    QString savedFile(int port, const QString& name)
+    {
+        load(port);
+        const QString path = dir.filePath(name);
+        dialogs.files.push_back(path);
+        memory->SaveSensorFile_Click();
+        return path;
+    }
+    void writeFile(const QString& path, const QByteArray& bytes)
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+};
+
+TEST_F(SensorMemoryTest, LoadingReadsTheSensorIntoTheRecordAndShowsIt)
+{
+    QSignalSpy shown(&events, &ShellEvents::recordShown);
+    QSignalSpy page(memory.get(), &SensorMemoryController::calibrationPageRequested);
+    EXPECT_TRUE(memory->LoadInfoSub());
+
+    const SensorState& s = state;
+    EXPECT_EQ(s.Sensor.SerialNumber.trimmed(), QStringLiteral("RX4-2408-0117"));
+    EXPECT_EQ(s.Sensor.Comments.trimmed(), QStringLiteral("Bath 1 supply"));
+    EXPECT_EQ(s.Source, RecordSource::Loaded);
+    EXPECT_EQ(s.RecordPort, 1);
+    EXPECT_TRUE(s.SensorMemory == sensorImage(1));
+    EXPECT_TRUE(*s.KnownImage[1] == sensorImage(1));
+    EXPECT_FALSE(s.DataChanged);
+    EXPECT_EQ(log(), QStringLiteral("\r\nOpened COM1, Talking\r\nLoaded Sensor #1"));   // "(loading)" replaced
+    EXPECT_EQ(connection.controls().loadInfoCaption, QStringLiteral("Revert Changes"));
+    EXPECT_TRUE(connection.controls().saveInfoEnabled);
+    EXPECT_EQ(shown.count(), 1);
+    ASSERT_EQ(page.count(), 1);
+    EXPECT_EQ(page.at(0).at(0).toInt(), 0);
+    EXPECT_FALSE(state.PortShowIoR[1]);
+    EXPECT_FALSE(memory->busy());
+    EXPECT_FALSE(state.OverrideActive);
+
+    load(3);   // the sensor that shows IoR
+    EXPECT_TRUE(state.PortShowIoR[3]);
+}
+
+TEST_F(SensorMemoryTest, AFailedReadLeavesTheRecordAsItWas)
+{
+    struct Case {
+        const char* what;
+        void (*fault)(KxuBox&);
+        QString line;
+    };
+    const Case cases[] = {
+        {"no sensor", [](KxuBox& k) { k.unplug(1); }, QStringLiteral("No Sensor #1")},
+        {"no reply", [](KxuBox& k) { k.faults().add({FaultKind::NoReply, 1, 137}); }, QStringLiteral("Comm Error")},
+    };
+    for (const Case& c : cases) {
+        kxu.plug(1);
+        kxu.faults().clear();
+        memory->LoadInfoSub();
+        editComment(QStringLiteral("edited"));
+        c.fault(kxu);
+        EXPECT_FALSE(memory->LoadInfoSub()) << c.what;
+        EXPECT_EQ(lastLines(log(), 1), QStringList{c.line}) << c.what;
+        EXPECT_EQ(state.Sensor.Comments, QStringLiteral("edited")) << c.what;
+        EXPECT_TRUE(state.DataChanged) << c.what;
+        EXPECT_EQ(state.Source, RecordSource::Loaded) << c.what;
+    }
+}
+
+TEST_F(SensorMemoryTest, NewHeadsAndUnknownImagesAreInitialisedBeforeAnyWrite)
+{
+    kxu.plug(4);   // a new head: format 35
+    const ByteBuffer head = sensorImage(4);
+    struct Case {
+        int format;
+        QString line;
+        int formatCode;
+        QString serial;
+    };
+    const Case cases[] = {
+        {35, QStringLiteral("New Sensor: please init"), 35, QStringLiteral("H25-0409")},
+        {30, QStringLiteral("New Sensor: please init"), 35, QStringLiteral("H25-0409")},   // as 35
+        {77, QStringLiteral("New/Corrupt Sensor: please init"), 99, QStringLiteral("to be set")},
+    };
+    select(4);
+    for (const Case& c : cases) {
+        ByteBuffer image = head;
+        image(2) = uint8_t(c.format);
+        ASSERT_TRUE(kxu.storeImage(4, image));
+        EXPECT_FALSE(memory->LoadInfoSub()) << c.format;
+        EXPECT_EQ(lastLines(log(), 2), (QStringList{QStringLiteral("Loaded Sensor #4"), c.line})) << c.format;
+        EXPECT_EQ(state.Sensor.FormatCode, c.formatCode) << c.format;
+        EXPECT_EQ(state.Sensor.SerialNumber.trimmed(), c.serial) << c.format;
+        EXPECT_EQ(state.Source, RecordSource::NeedsInit) << c.format;
+        EXPECT_TRUE(connection.controls().saveInfoEnabled) << c.format;
+
+        const int sent = line.commandsWritten();
+        EXPECT_FALSE(memory->SaveInfoSub()) << c.format;
+        EXPECT_EQ(lastLines(log(), 1),
+                  QStringList{QStringLiteral("Unable to Save: Sensor #4 is new or unreadable, please init first")});
+        EXPECT_EQ(line.commandsWritten(), sent) << c.format;
+        EXPECT_TRUE(sensorImage(4) == image) << c.format;
+        EXPECT_TRUE(backups().isEmpty()) << c.format;
+    }
+}
+
+TEST_F(SensorMemoryTest, AnUnreadableMemoryIsKeptUnlessTheUserChoosesToReplaceIt)
+{
+    for (int format : {101, 201}) {
+        SCOPED_TRACE(format);
+        kxu.plug(2);
+        ASSERT_TRUE(kxu.setFormatCode(2, format));
+        const ByteBuffer before = sensorImage(2);
+        load(2);
+        EXPECT_EQ(lastLines(log(), 2), (QStringList{QStringLiteral("Loaded Sensor #2"),
+                                                    QStringLiteral("format %1: not readable by this program, memory kept")
+                                                        .arg(format)}));
+        EXPECT_EQ(state.Source, RecordSource::Unreadable);
+        ASSERT_EQ(memory->gridRows().size(), 1u);
+
+        // No: nothing is sent, not even a backup is made.
+        const int sent = line.commandsWritten();
+        dialogs.answers.push_back(MsgAnswer::No);
+        EXPECT_FALSE(memory->SaveInfoSub());
+        ASSERT_NE(dialogs.last(), nullptr);
+        EXPECT_EQ(dialogs.last()->title, QStringLiteral("Replace sensor memory"));
+        EXPECT_TRUE(dialogs.last()->text.startsWith(
+            QStringLiteral("Sensor #2, serial number RX4-2408-0123,\r\nholds a memory in format %1, which").arg(format)));
+        EXPECT_EQ(dialogs.last()->buttons, MsgButtons::YesNo);
+        EXPECT_EQ(lastLines(log(), 1),
+                  QStringList{QStringLiteral("Unable to Save: Sensor #2 holds a format %1 memory this program cannot "
+                                             "read; it was kept")
+                                  .arg(format)});
+        EXPECT_EQ(line.commandsWritten(), sent);
+        EXPECT_TRUE(sensorImage(2) == before);
+        EXPECT_TRUE(backups().isEmpty());
+
+        // Not known since the link was last opened: read again, then asked once.
+        state.KnownImage[2].reset();
+        const int questions = dialogs.count(QStringLiteral("message"));
+        dialogs.answers.push_back(MsgAnswer::No);
+        EXPECT_FALSE(memory->SaveInfoSub());
+        EXPECT_EQ(dialogs.count(QStringLiteral("message")), questions + 1);
+        EXPECT_TRUE(dialogs.last()->text.contains(QStringLiteral("format %1").arg(format)));
+        EXPECT_TRUE(sensorImage(2) == before);
+        EXPECT_TRUE(backups().isEmpty());
+
+        // Yes: the memory is kept as a backup and replaced by format 102.
+        dialogs.answers.push_back(MsgAnswer::Yes);
+        EXPECT_TRUE(memory->SaveInfoSub());
+        EXPECT_EQ(sensorImage(2)(2), 102);
+        EXPECT_TRUE(sensorImage(2) == state.SensorMemory);
+        ASSERT_EQ(backups().size(), 1);
+        EXPECT_TRUE(SensorFile::read(backupPath()).image == before);
+        EXPECT_EQ(lastLines(log(), 2)[0], QStringLiteral("ReFlashed Sensor #2"));
+        QFile::remove(backupPath());
+    }
+}
+
+TEST_F(SensorMemoryTest, AFileFromAnotherSensorKeepsTheSerialNumberBelowLevelThree)
+{
+    const QString other = savedFile(2, QStringLiteral("p2.RX410"));
+    ASSERT_TRUE(QFile::exists(other));
+    struct Case {
+        int level;
+        QString serial;
+    };
+    const Case cases[] = {
+        {0, QStringLiteral("RX4-2408-0117")}, {2, QStringLiteral("RX4-2408-0117")},
+        {3, QStringLiteral("RX4-2408-0123")}, {4, QStringLiteral("RX4-2408-0123")},
+    };
+    for (const Case& c : cases) {
+        state.ExpertLevel = 2;
+        load(1);
+        state.ExpertLevel = c.level;
+        dialogs.files.push_back(other);
+        memory->LoadSensorFile_Click();
+        EXPECT_EQ(state.Sensor.SerialNumber.trimmed(), c.serial) << c.level;
+        EXPECT_EQ(state.Sensor.Comments.trimmed(), QStringLiteral("Rinse tank 2")) << c.level;
+        EXPECT_EQ(state.Source, RecordSource::File);
+        EXPECT_TRUE(state.DataChanged);
+        EXPECT_EQ(log().endsWith(QStringLiteral("\r\nPreserving Existing Serial Number")), c.level < 3) << c.level;
+        if (c.level == 0) {
+            // So the level-0 serial number check passes and the write goes to P1.
+            EXPECT_TRUE(memory->SaveInfoSub()) << log().toStdString();
+            EXPECT_EQ(kxu.sensor(1)->record().Comments.trimmed(), QStringLiteral("Rinse tank 2"));
+        }
+    }
+}
+
+TEST_F(SensorMemoryTest, AFileThatIsNotOneReadableImageLeavesEverythingAsItWas)
+{
+    const QString good = savedFile(2, QStringLiteral("p2.RX410"));
+    QFile f(good);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray image = f.readAll();
+    f.close();
+    QByteArray format101 = image;
+    format101[1] = char(101);
+    QByteArray corrupt = image;
+    corrupt[610] = char(40);    // a tag at byte 611 whose entries run past the area
+    corrupt[611] = char(250);
+    for (int k = 612; k < 1030; ++k)
+        corrupt[k] = char(40);
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        QString why;
+    };
+    const Case cases[] = {
+        {"short.RX410", image.left(2047), QStringLiteral("the file holds 2047 bytes, a sensor memory 2048")},
+        {"long.RX410", image + QByteArray(1, 'x'), QStringLiteral("the file holds 2049 bytes, a sensor memory 2048")},
+        {"empty.RX410", QByteArray(), QStringLiteral("the file holds 0 bytes, a sensor memory 2048")},
+        {"f101.RX410", format101, QStringLiteral("the file's memory is format 101")},
+        {"corrupt.RX410", corrupt, QStringLiteral("the file's memory could not be read as a record")},
+    };
+    load(1);
+    const IDChip record = state.Sensor;
+    const ByteBuffer memoryImage = state.SensorMemory;
+    for (const Case& c : cases) {
+        const QString path = dir.filePath(QString::fromLatin1(c.name));
+        writeFile(path, c.bytes);
+        dialogs.files.push_back(path);
+        memory->LoadSensorFile_Click();
+        EXPECT_EQ(lastLines(log(), 3), (QStringList{QStringLiteral("Problem with Selected File"), c.why,
+                                                    QStringLiteral("Existing Info Remains")}))
+            << c.name;
+        EXPECT_EQ(state.Sensor.Comments, record.Comments) << c.name;
+        EXPECT_EQ(state.Sensor.FactoryPP, record.FactoryPP) << c.name;
+        EXPECT_TRUE(state.SensorMemory == memoryImage) << c.name;
+        EXPECT_EQ(state.Source, RecordSource::Loaded) << c.name;
+        EXPECT_FALSE(state.DataChanged) << c.name;
+    }
+}
+
+TEST_F(SensorMemoryTest, ASavedChangeIsThereOnReloadWithTheOldMemoryKeptFirst)
+{
+    memory->LoadInfoSub();
+    const ByteBuffer before = sensorImage(1);
+    editComment(QStringLiteral("Bath 1 after service"));
+    ASSERT_TRUE(state.DataChanged);
+
+    memory->SaveInfo_Click();
+    ASSERT_TRUE(memory->lastWrite().written()) << log().toStdString();
+    EXPECT_FALSE(state.DataChanged);
+    EXPECT_EQ(connection.controls().loadInfoCaption, QStringLiteral("Load Memory"));
+    EXPECT_TRUE(connection.controls().saveInfoEnabled);
+    const QStringList tail = lastLines(log(), 3);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^Backup: backups/RX4-2408-0117_2026-12-05_\\d{6}_P1\\.RX410$"))
+                    .match(tail[0])
+                    .hasMatch())
+        << tail[0].toStdString();
+    EXPECT_EQ(tail[1], QStringLiteral("ReFlashed Sensor #1"));
+    EXPECT_EQ(tail[2], QStringLiteral("Verified Sensor #1: memory reads back as written"));
+    EXPECT_FALSE(log().contains(QStringLiteral("(saving)")));
+    ASSERT_EQ(backups().size(), 1);
+    EXPECT_TRUE(SensorFile::read(backupPath()).image == before);
+    EXPECT_EQ(memory->lastWrite().backupPath, backupPath());
+
+    IDChipInit(state.Sensor);
+    memory->LoadInfoSub();
+    EXPECT_EQ(state.Sensor.Comments.trimmed(), QStringLiteral("Bath 1 after service"));
+    EXPECT_EQ(kxu.sensor(1)->record().Comments.trimmed(), QStringLiteral("Bath 1 after service"));
+}
+
+TEST_F(SensorMemoryTest, WithoutALoadThePresentMemoryIsReadForTheBackup)
+{
+    const QString other = savedFile(2, QStringLiteral("p2.RX410"));
+    select(1);
+    state.ExpertLevel = 3;
+    dialogs.files.push_back(other);
+    memory->LoadSensorFile_Click();   // P1 not loaded in this run's record
+    state.KnownImage[1].reset();
+    const ByteBuffer before = sensorImage(1);
+    EXPECT_TRUE(memory->SaveInfoSub()) << log().toStdString();
+    ASSERT_EQ(backups().size(), 1);
+    EXPECT_TRUE(backups()[0].startsWith(QStringLiteral("RX4-2408-0117_")));   // named for the sensor it was
+    EXPECT_TRUE(SensorFile::read(backupPath()).image == before);
+    EXPECT_GT(memory->lastWrite().backupReadMs, -1);
+}
+
+TEST_F(SensorMemoryTest, TheVerifyCatchesASensorThatStoredSomethingElse)
+{
+    for (int at : {589, 1100}) {
+        SCOPED_TRACE(at);
+        memory->LoadInfoSub();
+        editComment(QStringLiteral("verify %1").arg(at));
+        Fault f;
+        f.kind = FaultKind::WriteAlter;
+        f.port = 1;
+        f.alterAt = at;
+        kxu.faults().add(f);
+        EXPECT_FALSE(memory->SaveInfoSub());
+        const WriteResult& r = memory->lastWrite();
+        EXPECT_EQ(r.outcome, WriteResult::Outcome::Failed);
+        EXPECT_EQ(r.differsAt, at);
+        const QStringList tail = lastLines(log(), 3);
+        EXPECT_EQ(tail[0], QStringLiteral("ReFlashed Sensor #1"));
+        EXPECT_EQ(tail[1], QStringLiteral("Verify failed: memory differs at byte %1").arg(at));
+        EXPECT_TRUE(tail[2].startsWith(QStringLiteral("Backup: backups/RX4-2408-0117_")));
+        EXPECT_TRUE(tail[2].endsWith(QStringLiteral("(restore it with Load Sensor File, then Save Memory)")));
+        EXPECT_TRUE(state.DataChanged);
+        EXPECT_TRUE(*state.KnownImage[1] == sensorImage(1));   // the next backup is what it holds
+        EXPECT_FALSE(sensorImage(1) == state.SensorMemory);
+    }
+}
+
+TEST_F(SensorMemoryTest, AWriteCutOffMidBlockKeepsTheBackupAndSaysWhatHappened)
+{
+    struct Case {
+        FaultKind kind;
+        QStringList lines;
+    };
+    const Case cases[] = {
+        {FaultKind::WriteHangUp, {QStringLiteral("Ack Error? Unknown Problem..."),
+                                  QStringLiteral("Line lost during the write: reload the memory to see what the "
+                                                 "sensor holds")}},
+        {FaultKind::WriteShort, {QStringLiteral("Ack Error? Unknown Problem...")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(FaultPlan::kindName(c.kind).toStdString());
+        if (!line.isOpen()) {
+            connection.cmdOpen_Click();
+            ASSERT_TRUE(line.isOpen());
+        }
+        for (const QString& b : backups())
+            QFile::remove(dir.filePath(QStringLiteral("backups/") + b));
+        memory->LoadInfoSub();
+        const ByteBuffer before = sensorImage(1);
+        editComment(QStringLiteral("cut off"));
+        Fault f;
+        f.kind = c.kind;
+        f.port = 1;
+        kxu.faults().add(f);
+        EXPECT_FALSE(memory->SaveInfoSub());
+        EXPECT_EQ(memory->lastWrite().outcome, WriteResult::Outcome::Failed);
+        const QStringList tail = lastLines(log(), int(c.lines.size()) + 1);
+        EXPECT_EQ(tail.mid(0, c.lines.size()), c.lines) << log().toStdString();
+        EXPECT_TRUE(tail.last().startsWith(QStringLiteral("Backup: backups/RX4-2408-0117_")));
+        ASSERT_EQ(backups().size(), 1);
+        EXPECT_TRUE(SensorFile::read(backupPath()).image == before);
+        EXPECT_TRUE(sensorImage(1) == before);   // the box dropped the broken write
+        EXPECT_TRUE(state.DataChanged);
+        EXPECT_FALSE(state.KnownImage[1]);       // not known after a write that did not end
+        EXPECT_FALSE(memory->busy());
+        kxu.faults().clear();
+    }
+}
+
+TEST_F(SensorMemoryTest, WritesThatMustNotHappenSendNothing)
+{
+    struct Case {
+        const char* what;
+        std::function<void()> arrange;
+        QString line;
+    };
+    const Case cases[] = {
+        {"nothing loaded (the tab switch's Yes)", [] {},
+         QStringLiteral("Unable to Save: no memory of Sensor #1 was loaded, initialised or read from a file")},
+        {"a value the image cannot hold",
+         [this] {
+             memory->LoadInfoSub();
+             state.Sensor.FTCC1 = std::nan("");
+         },
+         QStringLiteral("Unable to Save: FTCC1 = nan is not a finite number")},
+        {"another sensor's serial number at level 0",
+         [this] {
+             memory->LoadInfoSub();
+             state.ExpertLevel = 0;
+             state.Sensor.SerialNumber = QStringLiteral("RX4-9999");
+         },
+         QStringLiteral("Unable to Save: Serial Number mismatch")},
+        {"a chemical fit that failed",
+         [this] {
+             memory->LoadInfoSub();
+             curves->chemicalFails = true;
+         },
+         QStringLiteral("Unable to Save: the chemical calibration fit failed")},
+    };
+    for (const Case& c : cases) {
+        state.ExpertLevel = 2;
+        curves->chemicalFails = false;
+        state.DataChanged = false;
+        select(2);
+        select(1);   // a fresh record
+        c.arrange();
+        state.DataChanged = true;
+        const int sent = line.commandsWritten();
+        const ByteBuffer before = sensorImage(1);
+        RecordKeeper& keeper = *memory;
+        EXPECT_FALSE(keeper.SaveInfoSub()) << c.what;
+        EXPECT_EQ(lastLines(log(), 1), QStringList{c.line}) << c.what;
+        EXPECT_EQ(line.commandsWritten(), sent) << c.what;
+        EXPECT_TRUE(sensorImage(1) == before) << c.what;
+        EXPECT_TRUE(backups().isEmpty()) << c.what;
+        EXPECT_TRUE(state.DataChanged) << c.what;
+        EXPECT_EQ(memory->lastWrite().outcome, WriteResult::Outcome::Refused) << c.what;
+    }
+}
+
+TEST_F(SensorMemoryTest, TheSerialNumberCheckIgnoresThePaddingOfATextReadBack)
+{
+    memory->LoadInfoSub();
+    state.ExpertLevel = 0;
+    state.Sensor.SerialNumber = QStringLiteral("RX4-2408-0117") + QString(7, QChar(0));
+    state.DataChanged = true;
+    EXPECT_TRUE(memory->SaveInfoSub()) << log().toStdString();
+}
+
+TEST_F(SensorMemoryTest, ChangingThePortAsksAboutUnsavedEditsFirst)
+{
+    QSignalSpy kept(memory.get(), &SensorMemoryController::portShown);
+    struct Case {
+        const char* what;
+        MsgAnswer answer;
+        bool saveFails;
+        int selected;
+        bool written;
+    };
+    const Case cases[] = {
+        {"Cancel keeps the port and the edits", MsgAnswer::Cancel, false, 1, false},
+        {"No drops the edits", MsgAnswer::No, false, 2, false},
+        {"Yes saves them to their own port", MsgAnswer::Yes, false, 2, true},
+        {"Yes with a save that fails keeps the port", MsgAnswer::Yes, true, 1, false},
+    };
+    for (const Case& c : cases) {
+        select(1);
+        memory->LoadInfoSub();
+        const ByteBuffer before = sensorImage(1);
+        editComment(QStringLiteral("unsaved"));
+        if (c.saveFails) {
+            Fault f;
+            f.kind = FaultKind::WriteAlter;
+            f.port = 1;
+            f.alterAt = FaultPlan::DefaultAlterAt;
+            kxu.faults().add(f);
+        }
+        kept.clear();
+        dialogs.answers.push_back(c.answer);
+        select(2);
+        EXPECT_EQ(dialogs.last()->title, QStringLiteral("Warning: unsaved changes")) << c.what;
+        EXPECT_EQ(dialogs.last()->text, QStringLiteral("The record of Sensor #1 holds changes that are not saved!"
+                                                       "\r\n\r\nDo you want to save changes now?"))
+            << c.what;
+        EXPECT_EQ(connection.selectedSensor(), c.selected) << c.what;
+        EXPECT_EQ(kept.count(), c.selected == 1 ? 1 : 0) << c.what;
+        EXPECT_EQ(kxu.sensor(1)->record().Comments.trimmed() == QStringLiteral("unsaved"), c.written || c.saveFails)
+            << c.what << log().toStdString();
+        if (c.selected == 2) {
+            EXPECT_EQ(state.Source, RecordSource::Nothing) << c.what;
+            EXPECT_FALSE(state.DataChanged) << c.what;
+        } else {
+            EXPECT_EQ(state.Sensor.Comments, QStringLiteral("unsaved")) << c.what;
+            EXPECT_TRUE(state.DataChanged) << c.what;
+        }
+        kxu.faults().clear();
+        kxu.storeImage(1, before);
+        state.DataChanged = false;
+    }
+}
+
+TEST_F(SensorMemoryTest, InitialisingANewHeadMakesItWritable)
+{
+    kxu.plug(4);
+    load(4);
+    dialogs.answers.push_back(MsgAnswer::Cancel);
+    const int sent = line.commandsWritten();
+    memory->Initialize_Click();
+    EXPECT_EQ(line.commandsWritten(), sent);
+    EXPECT_EQ(dialogs.last()->title, QStringLiteral("RX-410 Initialization Warning"));
+    EXPECT_EQ(dialogs.last()->buttons, MsgButtons::OkCancel);
+
+    memory->Initialize_Click();
+    const IDChip& c = state.Sensor;
+    EXPECT_EQ(c.FormatCode, 102);
+    EXPECT_EQ(state.Source, RecordSource::Initialised);
+    EXPECT_TRUE(state.DataChanged);
+    EXPECT_EQ(lastLines(log(), 1), QStringList{QStringLiteral("Initialized Sensor")});
+    EXPECT_EQ(c.InitDate, QStringLiteral("12/5/2026 3:27 AM"));
+    EXPECT_EQ(c.InitDate2, c.InitDate);
+    for (int i : {1, 64, 128}) {
+        EXPECT_EQ(c.AirRef2[i], state.ReplyBuffer(2 * i - 1) + 256 * state.ReplyBuffer(2 * i)) << i;
+        EXPECT_EQ(c.AirRef[i], state.ReplyBuffer(255 + 2 * i) + 256 * state.ReplyBuffer(256 + 2 * i)) << i;
+    }
+    EXPECT_GT(c.AirRef[64], 0);
+
+    EXPECT_TRUE(memory->SaveInfoSub()) << log().toStdString();
+    load(4);
+    EXPECT_EQ(state.Sensor.FormatCode, 102);
+    EXPECT_EQ(state.Sensor.HeadSensorNum.trimmed(), QStringLiteral("H25-0409"));
+    EXPECT_EQ(state.Sensor.AirRef[64], c.AirRef[64]);
+}
+
+TEST_F(SensorMemoryTest, ASensorFileHoldsTheRecordAndIsOnlyReplacedWhenAllowed)
+{
+    load(1);
+    const QString path = dir.filePath(QStringLiteral("p1"));   // the extension is added
+    dialogs.files.push_back(path);
+    memory->SaveSensorFile_Click();
+    const SensorFile::ReadResult file = SensorFile::read(path + QStringLiteral(".RX410"));
+    ASSERT_EQ(file.status, SensorFile::ReadResult::Status::Read);
+    EXPECT_TRUE(file.image == state.SensorMemory);
+    EXPECT_EQ(file.image(2), 102);
+    EXPECT_EQ(lastLines(log(), 1), QStringList{QStringLiteral("Saved Sensor File p1.RX410")});
+    EXPECT_EQ(dialogs.last()->kind, QStringLiteral("save"));
+    EXPECT_EQ(dialogs.last()->text, QStringLiteral("RX410 Data File (*.RX410);;All files (*.*)"));
+
+    editComment(QStringLiteral("second"));
+    for (MsgAnswer answer : {MsgAnswer::Cancel, MsgAnswer::Ok}) {
+        dialogs.files.push_back(path + QStringLiteral(".RX410"));
+        dialogs.answers.push_back(answer);
+        memory->SaveSensorFile_Click();
+        EXPECT_EQ(dialogs.last()->title, QStringLiteral("SaveAs Warning"));
+        EXPECT_EQ(dialogs.last()->text, QStringLiteral("File already exists!\r\nOverwrite file?"));
+        const bool replaced = !(SensorFile::read(path + QStringLiteral(".RX410")).image == file.image);
+        EXPECT_EQ(replaced, answer == MsgAnswer::Ok);
+    }
+
+    // A record that cannot be encoded is not filed.
+    select(2);
+    const int asked = dialogs.count(QStringLiteral("save"));
+    memory->SaveSensorFile_Click();
+    EXPECT_EQ(dialogs.count(QStringLiteral("save")), asked);
+    EXPECT_TRUE(dialogs.last()->text.startsWith(
+        QStringLiteral("Problem saving data file!\r\nAre you sure there is data to save?\r\nNo data has been saved!")));
+}
+
+TEST_F(SensorMemoryTest, TheLinkGoneForgetsWhatTheSensorsHeld)
+{
+    memory->LoadInfoSub();
+    ASSERT_TRUE(state.KnownImage[1]);
+    dialogs.answers.push_back(MsgAnswer::Ok);
+    connection.cmdClose_Click();
+    EXPECT_FALSE(state.KnownImage[1]);
+    EXPECT_EQ(state.Source, RecordSource::Loaded);   // the record itself is kept
+}
+
+}
