@@ -23,7 +23,6 @@ inline QString helpText(const QString& programName, const QString& version, cons
                          "of your RX-410 system, and quote the program version above.");
 }
 
-inline const QString UnsavedTitle = QStringLiteral("Warning: unsaved changes");
 inline QString unsavedText(const QString& crlf)
 {
     return QStringLiteral("You are leaving the calibration tab without") + crlf

@@ -1,6 +1,7 @@
 #include "app/MainTabSwitch.h"
 #include "app/AppState.h"
 #include "app/AppTexts.h"
+#include "core/CoreTexts.h"
 #include "core/Dialogs.h"
 #include "core/ErrorReporter.h"
 #include "core/RecordKeeper.h"
@@ -12,7 +13,7 @@ int MainTabSwitch::TabMainWindow_Click(int leftTab, int newTab)
 {
     try {
         if (leftTab == MainTab::Calibration && state_.DataChanged) {
-            switch (s_.dialogs.message(AppText::UnsavedTitle, AppText::unsavedText(state_.CrLf),
+            switch (s_.dialogs.message(CoreText::UnsavedTitle, AppText::unsavedText(state_.CrLf),
                                        MsgButtons::YesNoCancel, MsgIcon::Warning)) {
             case MsgAnswer::Yes:
                 // The record goes to the port it belongs to, under the write

@@ -8,4 +8,7 @@ namespace CoreText {
 // stored value stays as it was.
 inline const QString DataBad = QStringLiteral("Please use numerical input only");
 
+// The title of every question about sensor edits not yet written (leaving
+// the calibration tab, choosing another port).
+inline const QString UnsavedTitle = QStringLiteral("Warning: unsaved changes");
 }

@@ -1,4 +1,5 @@
 #include "sensor/SensorMemoryController.h"
+#include "core/CoreTexts.h"
 #include "core/Clock.h"
 #include "core/Dialogs.h"
 #include "core/ErrorReporter.h"
@@ -480,7 +481,7 @@ void SensorMemoryController::SensorSelect_Click(int index)
             return;
         if (sensor_.DataChanged) {
             const int owner = sensor_.RecordPort != 0 ? sensor_.RecordPort : kept;
-            switch (s_.dialogs.message(SensorText::UnsavedTitle, SensorText::unsavedPortText(owner, s_.program.CrLf),
+            switch (s_.dialogs.message(CoreText::UnsavedTitle, SensorText::unsavedPortText(owner, s_.program.CrLf),
                                        MsgButtons::YesNoCancel, MsgIcon::Warning)) {
             case MsgAnswer::Yes:
                 if (!SaveInfoSub()) {

@@ -107,7 +107,6 @@ inline QString replaceQuestion(int port, int format, const QString& serial, cons
 inline const QString SerialUnknown = QStringLiteral("unknown");
 
 // Changing the sensor port with unsaved edits
-inline const QString UnsavedTitle = QStringLiteral("Warning: unsaved changes");
 inline QString unsavedPortText(int port, const QString& crlf)
 {
     return QStringLiteral("The record of Sensor #%1 holds changes that are not saved!").arg(port) + crlf + crlf
