@@ -39,7 +39,7 @@ public:
     // A new map takes effect at the next open.
     void setPortMap(PortMap map) { map_ = std::move(map); }
     const PortMap& portMap() const { return map_; }
-    qint32 baudRate() const { return baud_; }
+    double baudRate() const override { return baud_; }
 
 signals:
     // The line failed while open and the port has been closed.

@@ -1,4 +1,5 @@
 #pragma once
+#include "link/LinkOptions.h"
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
@@ -25,6 +26,9 @@ public:
     virtual bool writeBlock(const uint8_t* data, int length) = 0;
 
     virtual QString takeError() = 0;
+
+    // The line speed, which sets how long a quiet line must stay quiet.
+    virtual double baudRate() const { return LineSettings::DefaultBaud; }
 
     // The device path a COM number stands for ("/dev/ttyUSB0"), shown beside
     // "COMn" in the port list; empty where the number is the name itself.
