@@ -150,6 +150,62 @@ TEST(Acquisition, AFailedOrWrongLengthExchangeStoresNothing)
     }
 }
 
+// A reading no sensor can give (a reply read out of step, a garbled line)
+// is a failed exchange: nothing is stored, and the line is checked before
+// the next one. Readings at the edge of what a sensor can report are kept.
+TEST(Acquisition, ImpossibleReadingsAreAFailedExchange)
+{
+    struct Row {
+        const char* what;
+        int firmware;
+        double PortValues::*field;
+        double value;
+        bool stored;
+    };
+    const Row rows[] = {
+        {"sensor temperature 2.75e33", 341, &PortValues::STemp, 2.75e33, false},
+        {"IoR 3.3e61", 341, &PortValues::IoR, 3.3e61, false},
+        {"IoR@20C 11", 331, &PortValues::IoR20C, 11, false},
+        {"IoR@20C -10", 306, &PortValues::IoR20C, -10, true},
+        {"fluid temperature -300", 306, &PortValues::FTemp, -300, false},
+        {"fluid temperature -273.15", 341, &PortValues::FTemp, -273.15, true},
+        {"fluid temperature 1000", 341, &PortValues::FTemp, 1000, true},
+        {"fluid temperature 1001", 331, &PortValues::FTemp, 1001, false},
+        {"pixel position 1000", 341, &PortValues::PP, 1000, true},
+        {"pixel position -1e4", 341, &PortValues::PP, -1e4, false},
+        {"concentration 1e4", 341, &PortValues::Conc, 1e4, true},
+        {"concentration -2e4", 306, &PortValues::Conc, -2e4, false},
+        {"unaveraged IoR 1e9", 341, &PortValues::IoRU, 1e9, false},
+        {"unaveraged concentration 5e5", 341, &PortValues::ConcU, 5e5, false},
+        {"unaveraged pixel position -2000", 341, &PortValues::PPU, -2000, false},
+        {"unaveraged fluid temperature 7e7", 341, &PortValues::FTempU, 7e7, false},
+        {"unaveraged IoR@20C -12", 341, &PortValues::IoR20CU, -12, false},
+        // Command 20 below 341 carries no unaveraged values: whatever the fixture puts there is not read.
+        {"no unaveraged values below 341", 340, &PortValues::IoRU, 1e9, true},
+    };
+    for (const Row& r : rows) {
+        AcquisitionRig rig(r.firmware);
+        ASSERT_TRUE(rig.cycle(1));
+        rig.ports[3].*r.field = r.value;
+        EXPECT_EQ(rig.cycle(2), r.stored) << r.what;
+        EXPECT_EQ(rig.state.Live.Data.Head, r.stored ? 2 : 1) << r.what;
+        EXPECT_EQ(rig.state.Live.Graph.Head, r.stored ? 2 : 1) << r.what;
+        EXPECT_EQ(rig.state.Live.FailCount, r.stored ? 0 : 1) << r.what;
+        EXPECT_EQ(rig.transport.lineSuspect(), !r.stored) << r.what;
+        // the next good reading is stored again
+        rig.ports[3] = PortValues{};
+        EXPECT_TRUE(rig.cycle(3)) << r.what;
+        EXPECT_FALSE(rig.transport.lineSuspect()) << r.what;
+    }
+    // Two impossible replies in a row show the comm error like two lost ones.
+    AcquisitionRig rig;
+    rig.ports[0].FTemp = 5e40;
+    EXPECT_FALSE(rig.cycle(1));
+    EXPECT_FALSE(rig.cycle(2));
+    EXPECT_TRUE(rig.controls.lblErrorVisible);
+    EXPECT_TRUE(rig.errors.logText().isEmpty());
+}
+
 TEST(Acquisition, SecondConsecutiveFailureShowsTheErrorUntilTheNextGoodPoint)
 {
     AcquisitionRig rig;
