@@ -19,6 +19,8 @@ bool BoxProtocol::exchange(const Exchange& e, int port)
     return transport_.GetSerialData(e.command(port), e.replyBytes, e.timeout);
 }
 
+void BoxProtocol::rejectReply() { transport_.markLineSuspect(); }
+
 std::optional<QString> BoxProtocol::identify()
 {
     if (!exchange(Exchanges::Identify))

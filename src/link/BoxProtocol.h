@@ -80,6 +80,11 @@ public:
     // reply came.
     bool exchange(const Exchange& e, int port = 0);
 
+    // The last reply held what the box cannot have sent (read out of step or
+    // garbled): the line is made quiet before the next exchange, whose reply
+    // then counts only with nothing behind it.
+    void rejectReply();
+
 private:
     OverrideReply outputs(const Exchange& e);
     std::optional<double> reading(const Exchange& e, int port);
