@@ -30,7 +30,9 @@ enum class OverrideReply { Ok, Other, NoReply };
 // One function per exchange with the box. Each sends its command through
 // the transport with the reply length and time-out of its row in the
 // exchange table; on success the reply is in ReplyBuffer and the function
-// reads what it returns from there.
+// reads what it returns from there. Texts the box sends (identification,
+// firmware name, the ports' serial numbers and second texts) come back with
+// their control characters blanked.
 class BoxProtocol {
 public:
     BoxProtocol(SerialTransport& transport, LinkState& link, ErrorReporter& errors);
