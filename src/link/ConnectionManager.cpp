@@ -209,7 +209,7 @@ void ConnectionManager::EndLink()
     closePort();
 }
 
-void ConnectionManager::LineLost()
+void ConnectionManager::LineLost(const QString& description)
 {
     try {
         setStatus(ConnText::Closed);

@@ -15,6 +15,10 @@ struct ConnectionControls {
     bool loadInfoEnabled = false;
     bool saveInfoEnabled = false;
     QString loadInfoCaption = QStringLiteral("Load Memory");
+    // Shown after the line was lost, until the next open attempt: the plain
+    // notice and the device's own words as its detail.
+    QString linkLost;
+    QString linkLostDetail;
 };
 
 namespace ConnText {
@@ -73,7 +77,7 @@ public:
     // The line failed while open (the other end hung up, an adapter was
     // pulled) and the device closed the port: the status says so and the
     // link can be opened again.
-    void LineLost();
+    void LineLost(const QString& description = QString());
 
     const QString& statusText() const { return status_; }
     const ConnectionControls& controls() const { return controls_; }
