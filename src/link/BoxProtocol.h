@@ -1,11 +1,11 @@
 #pragma once
 #include "link/Exchanges.h"
+#include "link/LinkState.h"
 #include <QString>
 #include <array>
 #include <optional>
 #include <utility>
 
-struct LinkState;
 class ByteBuffer;
 class ErrorReporter;
 class SerialTransport;
@@ -14,7 +14,7 @@ class SerialTransport;
 struct FirmwareReply {
     QString name;          // shown in the link status ("D341Ez")
     QString versionText;   // three characters, a number on a sound reply
-    std::array<int, 4> params{35, 44, 45, 125};
+    std::array<int, 4> params = LinkState::DefaultBoxParams;
     bool shortForm = false;   // the 4-byte answer: no parameters
 };
 

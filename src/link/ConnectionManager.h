@@ -29,6 +29,7 @@ inline const QString Searching = QStringLiteral("Searching...");
 inline const QString NothingFound = QStringLiteral("Auto: NO dEzo Found");
 inline const QString LoadMemory = QStringLiteral("Load Memory");
 inline const QString CloseTitle = QStringLiteral("RX-410 Close Communications Warning");
+inline const QString LinkLost = QStringLiteral("The link to the box was lost");
 inline QString notKxu(int com) { return QStringLiteral("COM%1 is Not KXU").arg(com); }
 inline QString notValid(int com) { return QStringLiteral("COM%1 is Not Valid").arg(com); }
 inline QString trying(int com) { return QStringLiteral("Trying COM%1...").arg(com); }
@@ -75,8 +76,11 @@ public:
     // End of the program: farewell command, port closed, status closed.
     void EndLink();
     // The line failed while open (the other end hung up, an adapter was
-    // pulled) and the device closed the port: the status says so and the
-    // link can be opened again.
+    // pulled) and the device closed the port; `description` is the device's
+    // own word for it. Polling stops, the loss is logged once ("The link to
+    // the box was lost", the description as its detail) and shown on the
+    // connection page, and the controls are those after a Close: the graph
+    // and log data stay, and the link opens again as after a Close.
     void LineLost(const QString& description = QString());
 
     const QString& statusText() const { return status_; }
@@ -105,6 +109,7 @@ private:
     ShellEvents& events_;
     int portIndex_ = 0;
     int sensor_ = 1;
+    bool portHeld_ = false;   // a port opened here is open (talking or not)
     QString status_;
     ConnectionControls controls_;
 };

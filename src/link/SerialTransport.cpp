@@ -166,7 +166,9 @@ bool SerialTransport::GetSerialData(int command, int replyBytes, int timeout)
     } catch (const std::exception& e) {
         lineSuspect_ = true;
         const QString description = describeFailure(e);
-        if (description != RuntimeError::PortNotOpen)
+        // A failure after which the device has closed the port is the loss
+        // of the line: the owner of the line reports it, once.
+        if (description != RuntimeError::PortNotOpen && device_.isOpen())
             errors_.report(ProcedureName, description, exchangeText(command, replyBytes));
     } catch (...) {
         lineSuspect_ = true;

@@ -402,23 +402,30 @@ INSTANTIATE_TEST_SUITE_P(
                       FailureCase{"NotOpenIsIgnored", "bytesWaiting", RuntimeError::PortNotOpen, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(TransportTest, LineLostMidExchangeIsReportedOnceThenExchangesFailQuietly)
+// The device closes the port when the line goes down mid-exchange; the loss
+// is reported once by the owner of the line (ConnectionManager::LineLost),
+// not by every exchange that meets it.
+TEST_F(TransportTest, LineLostMidExchangeFailsQuietlyUntilTheLineIsBack)
 {
-    device.onCommand = [this](int) { device.hangUp(RuntimeError::DeviceIOError); };
+    bool hangUp = true;
+    device.onCommand = [&](int) {
+        if (hangUp)
+            device.hangUp(RuntimeError::DeviceIOError);
+    };
     EXPECT_FALSE(transport.GetSerialData(Cmd::LiveExtended, 304, 300));
     EXPECT_EQ(transport.lastWaitPasses(), 0);
-    EXPECT_EQ(reportCount(errors), 1);
+    EXPECT_EQ(reportCount(errors), 0);
 
-    device.onCommand = nullptr;
+    hangUp = false;
     EXPECT_FALSE(transport.GetSerialData(Cmd::LiveExtended, 304, 300));
-    EXPECT_EQ(reportCount(errors), 1);
+    EXPECT_EQ(reportCount(errors), 0);
     EXPECT_EQ(device.written.size(), 1u);
 
     // The line is back once the port is opened again.
     ASSERT_TRUE(device.open(1));
     device.reply(Cmd::LiveExtended, pattern(304), 3);
     EXPECT_TRUE(transport.GetSerialData(Cmd::LiveExtended, 304, 300));
-    EXPECT_EQ(reportCount(errors), 1);
+    EXPECT_EQ(reportCount(errors), 0);
 }
 
 TEST_F(TransportTest, PortClosedByAnActionInsideTheWaitEndsItQuietly)
