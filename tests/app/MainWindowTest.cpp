@@ -3,6 +3,7 @@
 #include "WindowFixture.h"
 #include "app/ErrorPanel.h"
 #include "core/RecordKeeper.h"
+#include <QAccessible>
 #include <QAction>
 #include <QClipboard>
 #include <QComboBox>
@@ -14,6 +15,8 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {
 
@@ -99,6 +102,26 @@ TEST_F(MainWindowTest, EveryInputControlHasAnAccessibleNameOrAVisibleCaption)
             EXPECT_FALSE(b->text().isEmpty()) << b->objectName().toStdString();
         }
     }
+}
+
+// A label that shows a value is read out as its value; what the value is
+// comes from its caption (a buddy label) or its description.
+TEST_F(MainWindowTest, ValueLabelsExposeTheirTextAndCaptionsNameThem)
+{
+    openBox(1);
+    for (const char* name : {"lblComPortStatus", "statusLinkState"}) {
+        QLabel* value = find<QLabel>(name);
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(value);
+        ASSERT_NE(a, nullptr) << name;
+        EXPECT_EQ(a->text(QAccessible::Name), QStringLiteral("Opened COM1, Talking to D341Ez")) << name;
+    }
+    QLabel* caption = nullptr;
+    for (QLabel* l : window->findChildren<QLabel*>())
+        if (l->buddy() == find<QLabel>("lblComPortStatus"))
+            caption = l;
+    ASSERT_NE(caption, nullptr);
+    EXPECT_EQ(caption->text(), QStringLiteral("Link status:"));
+    EXPECT_EQ(find<QLabel>("statusLinkState")->accessibleDescription(), QStringLiteral("Link status"));
 }
 
 TEST_F(MainWindowTest, OpeningShowsTheDataTabsAndTheLinkStatusEverywhere)

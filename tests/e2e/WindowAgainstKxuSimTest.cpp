@@ -8,8 +8,10 @@
 #include "link/QtSerialDevice.h"
 #include "live/LiveDataController.h"
 #include "live/LiveDataTab.h"
+#include "core/MainTabs.h"
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
@@ -186,5 +188,54 @@ TEST_F(WindowAgainstKxuSim, LateReplyAt9600BaudIsNeverReadAsAnotherReply)
     EXPECT_TRUE(inStep) << "points after the late reply: " << s.Live.Data.Head - before;
     EXPECT_TRUE(window->errors().logText().isEmpty()) << window->errors().logText().toStdString();
     EXPECT_FALSE(find<QLabel>("lblError")->isVisible());
+}
+
+// The USB adapter is pulled while the box is polled: the loss comes through
+// the device's own signal. Polling stops, one plain error is logged with the
+// device's words as its detail, the controls are as after a Close with the
+// graph data kept, and plugging the box in again and pressing Open works as
+// after a Close: no question, polling again.
+TEST_F(WindowAgainstKxuSim, LostLineStopsPollingAndOpensAgainAsAfterAClose)
+{
+    const QString link = dir.filePath(QStringLiteral("kxu"));
+    startSim({QStringLiteral("--instant"), QStringLiteral("--link"), link});
+    device = link;   // COM1 is the link path, which survives the re-plug
+    makeWindow();
+    open();
+    AppState& s = window->state();
+    ASSERT_TRUE(runUntil([&] { return s.Live.Data.Head >= 5; }, 5000));
+    ASSERT_TRUE(window->errors().logText().isEmpty()) << window->errors().logText().toStdString();
+
+    control("link-unplug");
+    ASSERT_TRUE(runUntil([&] { return !line->isOpen(); }, 5000));
+    const int kept = s.Live.Data.Head;
+    QTest::qWait(200);
+
+    EXPECT_FALSE(window->link().tmrGetMore().isActive());
+    EXPECT_EQ(s.Live.Data.Head, kept);
+    EXPECT_EQ(window->errors().logText().count(QStringLiteral(" Function: ")), 1) << window->errors().logText().toStdString();
+    EXPECT_TRUE(window->errors().logText().contains(
+        QStringLiteral("Function: LineLost(), The link to the box was lost  (Device I/O error)")))
+        << window->errors().logText().toStdString();
+    EXPECT_EQ(find<QLabel>("lblComPortStatus")->text(), QStringLiteral("Status: closed"));
+    EXPECT_TRUE(find<QPushButton>("cmdOpen")->isEnabled());
+    EXPECT_TRUE(find<QPushButton>("AutoOpen")->isEnabled());
+    EXPECT_FALSE(find<QPushButton>("cmdClose")->isEnabled());
+    for (int tab = MainTab::Graph; tab < MainTab::Count; ++tab)
+        EXPECT_FALSE(window->mainTabs()->isTabVisible(tab)) << tab;
+    EXPECT_TRUE(find<QLabel>("lblLinkLost")->isVisibleTo(window.get()));
+    EXPECT_EQ(find<QLabel>("lblLinkLost")->text(), QStringLiteral("The link to the box was lost"));
+    EXPECT_EQ(find<QLabel>("lblLinkLostDetail")->text(), QStringLiteral("Device I/O error"));
+
+    control("link-plug");
+    ASSERT_TRUE(runUntil([&] { return QFileInfo(link).isSymLink(); }, 5000));
+    const size_t asked = dialogs.asked.size();
+    open();
+    EXPECT_EQ(dialogs.asked.size(), asked);   // no discard question
+    EXPECT_EQ(find<QLabel>("lblComPortStatus")->text(), QStringLiteral("Opened COM1, Talking to D341Ez"));
+    EXPECT_FALSE(find<QLabel>("lblLinkLost")->isVisibleTo(window.get()));
+    EXPECT_TRUE(runUntil([&] { return s.Live.Data.Head >= 3; }, 5000));
+    EXPECT_TRUE(window->link().tmrGetMore().isActive());
+    EXPECT_EQ(window->errors().logText().count(QStringLiteral(" Function: ")), 1);
 }
 }
