@@ -38,14 +38,34 @@ ConnectionPage::ConnectionPage(ConnectionManager& connection, MemoryStatusLog& m
     close_->setObjectName(QStringLiteral("cmdClose"));
     close_->setToolTip(QStringLiteral("Close the link to the box"));
 
+    // A value label is read out as its value; its caption names it.
     status_ = new QLabel(connection_.statusText(), linkBox);
     status_->setObjectName(QStringLiteral("lblComPortStatus"));
-    status_->setAccessibleName(QStringLiteral("Link status"));
     status_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     QFont bold = status_->font();
     bold.setBold(true);
     status_->setFont(bold);
     auto* statusCaption = new QLabel(QStringLiteral("Link status:"), linkBox);
+    statusCaption->setBuddy(status_);
+
+    // After a lost line: the plain notice, and the device's words below it.
+    linkLost_ = new QLabel(linkBox);
+    linkLost_->setObjectName(QStringLiteral("lblLinkLost"));
+    linkLost_->setFont(bold);
+    linkLost_->setStyleSheet(QStringLiteral("color: #c00000;"));
+    linkLost_->setWordWrap(true);
+    linkLost_->setVisible(false);
+    linkLostDetail_ = new QLabel(linkBox);
+    linkLostDetail_->setObjectName(QStringLiteral("lblLinkLostDetail"));
+    linkLostDetail_->setAccessibleDescription(QStringLiteral("Technical detail"));
+    linkLostDetail_->setStyleSheet(QStringLiteral("color: #666;"));
+    linkLostDetail_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    linkLostDetail_->setWordWrap(true);
+    linkLostDetail_->setVisible(false);
+    auto* lostBox = new QVBoxLayout;
+    lostBox->setSpacing(0);
+    lostBox->addWidget(linkLost_);
+    lostBox->addWidget(linkLostDetail_);
     auto* hint = new QLabel(QStringLiteral("The data graph and logging pages appear once a box answers."),
                             linkBox);
     hint->setObjectName(QStringLiteral("lblLinkHint"));
@@ -64,6 +84,7 @@ ConnectionPage::ConnectionPage(ConnectionManager& connection, MemoryStatusLog& m
     auto* linkLayout = new QFormLayout(linkBox);
     linkLayout->addRow(portLabel, portRow);
     linkLayout->addRow(statusCaption, status_);
+    linkLayout->addRow(QString(), lostBox);
     linkLayout->addRow(QString(), hint);
 
     // The sensor whose memory the calibration pages work on
@@ -134,6 +155,10 @@ void ConnectionPage::showControls(const ConnectionControls& c)
     open_->setEnabled(c.cmdOpenEnabled);
     autoOpen_->setEnabled(c.autoOpenEnabled);
     close_->setEnabled(c.cmdCloseEnabled);
+    linkLost_->setText(c.linkLost);
+    linkLost_->setVisible(!c.linkLost.isEmpty());
+    linkLostDetail_->setText(c.linkLostDetail);
+    linkLostDetail_->setVisible(!c.linkLostDetail.isEmpty());
 }
 
 void ConnectionPage::addSection(QWidget* section) { sections_->addWidget(section); }

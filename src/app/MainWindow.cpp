@@ -105,7 +105,8 @@ void MainWindow::FormLoad()
 
         statusLink_ = new QLabel(connection_.statusText(), this);
         statusLink_->setObjectName(QStringLiteral("statusLinkState"));
-        statusLink_->setAccessibleName(QStringLiteral("Link status"));
+        // Read out as its value; what it is comes from its description.
+        statusLink_->setAccessibleDescription(QStringLiteral("Link status"));
         statusBar()->addPermanentWidget(statusLink_, 1);
 
         // Only the connection tab shows until a box answers.
