@@ -243,7 +243,7 @@ TEST(Acquisition, NoConcentrationMarksFollowTheCommand)
         {330, -123.0, false, -123.0, false},   // command 4: -123 is above its threshold
         {330, -123.45, false, 0.0, true},
         {330, 0.0, false, 0.0, true},
-        {330, 5.0, true, 5.0, true},           // command 4 never clears the flag
+        {330, 5.0, true, 5.0, false},          // a valid reading clears the flag with command 4 too
         {331, -123.0, false, 0.0, true},       // command 20 replaces -123
         {331, -200.0, false, 0.0, true},
         {331, 0.0, false, 0.0, true},
@@ -420,6 +420,43 @@ TEST(AcquisitionCycle, PauseStopsTheCyclesAndTheTimerTickClearsAbortWait)
     f.link.tmrGetMore().stop();
     ctl.tmrGetMore_Timer();   // a stopped timer's late tick runs no cycle
     EXPECT_EQ(f.state.Live.Data.Head, 2);
+}
+
+// The IoR display of a port is a display flag: it never changes what is
+// stored (and logged), whether the LCD is paused or not; a valid reading
+// ends it, and reconnecting or resetting the graph starts without it.
+TEST(AcquisitionCycle, ShowingIoRNeverChangesStoredData)
+{
+    for (const bool lcdPaused : {false, true}) {
+        for (const int firmware : {330, 341}) {
+            LiveFixture f(firmware);
+            f.state.PortIdent[1][0] = QStringLiteral("RX0021").leftJustified(20);
+            f.state.SNCRefreshCount = 100;
+            LiveDataController ctl(f.context, f.state);
+            ctl.InitGraphTab();
+            ctl.LCD_Pause_Click(lcdPaused);
+            f.ports[0].Conc = 0;   // no concentration: the port shows IoR
+            ctl.GetMoreData();
+            f.ports[0].Conc = 12.5;
+            ctl.GetMoreData();
+            const PortSeries& s = f.state.Live.Data.Ports[1];
+            const int i = f.state.Live.Data.Head;
+            EXPECT_NEAR(s.Conc.at(i), 12.5, 1e-5) << firmware << (lcdPaused ? " paused" : "");
+            EXPECT_NEAR(f.state.Live.Graph.Ports[1].Conc.at(f.state.Live.Graph.Head), 12.5, 1e-5) << firmware;
+            EXPECT_FALSE(f.state.PortShowIoR[1]) << firmware;
+            f.link.tmrGetMore().stop();
+        }
+    }
+
+    LiveFixture f(330);
+    LiveDataController ctl(f.context, f.state);
+    f.state.PortShowIoR = {false, true, true, false, true};
+    ctl.InitGraphTab();   // the reset an open runs
+    EXPECT_EQ(f.state.PortShowIoR, (std::array<bool, 5>{}));
+    f.state.PortShowIoR[2] = true;
+    ctl.ClearScreen_Click();
+    EXPECT_FALSE(f.state.PortShowIoR[2]);
+    f.link.tmrGetMore().stop();
 }
 
 TEST(AcquisitionCycle, Minus113HintOnceFromTheEleventhPointAndNeverOnAllPorts)
