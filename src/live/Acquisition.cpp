@@ -145,6 +145,8 @@ void Acquisition::storePorts(const LiveCommand& cmd, const std::array<LivePortVa
         } else if (conc <= NoConcShort || conc == 0) {
             conc = 0;
             state_.PortShowIoR[p + 1] = true;
+        } else {
+            state_.PortShowIoR[p + 1] = false;   // a valid concentration ends the IoR display
         }
         if (live.GraphDue) {
             PortSeries& gs = live.Graph.Ports[p + 1];

@@ -112,6 +112,7 @@ void LiveDataController::InitGraphTab()
         LiveData& live = live_.Live;
         controls_.graphTitle = s_.program.ModelName + LiveText::GraphTitleSuffix;
         live.InitYet = false;
+        live_.PortShowIoR.fill(false);   // no port shows IoR until a reading says so
         controls_.lblErrorVisible = false;
         context_.connection.GetFirmwareVersion();
         lcd_.GetSensorSNC(true);
