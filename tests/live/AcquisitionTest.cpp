@@ -32,7 +32,8 @@ TEST(Acquisition, CommandAndLayoutFollowTheFirmware)
         int command, bytes;
     };
     // The 4-byte form keeps 7 digits (cut, not rounded), so values compare
-    // within a unit of their seventh digit.
+    // within a unit of their seventh digit. Every port and quantity carries
+    // its own value, so a mix-up of either shows.
     for (const Row& r : {Row{306, 4, 96}, Row{330, 4, 96}, Row{331, 20, 160}, Row{340, 20, 160}, Row{341, 20, 304},
                          Row{352, 20, 304}}) {
         AcquisitionRig rig(r.firmware);
@@ -40,24 +41,35 @@ TEST(Acquisition, CommandAndLayoutFollowTheFirmware)
         ASSERT_TRUE(rig.cycle(10.25)) << r.firmware;
         EXPECT_EQ(rig.device.lastCommand(), r.command) << r.firmware;
         EXPECT_EQ(rig.acq.command().replyBytes, r.bytes);
-        const PortSeries& s = rig.state.Live.Data.Ports[3];
-        EXPECT_NEAR(s.PP.at(1), 71.5, 1e-5) << r.firmware;
-        EXPECT_NEAR(s.IoR.at(1), 1.36125, 1e-5);
-        EXPECT_NEAR(s.FTemp.at(1), 31.25, 1e-5);
-        EXPECT_NEAR(s.STemp.at(1), 32.5, 1e-5);
-        EXPECT_NEAR(s.IoR20C.at(1), 1.3595, 1e-5);
-        EXPECT_NEAR(s.Conc.at(1), 24.75, 1e-5);
-        if (r.firmware >= 341) {
-            EXPECT_NEAR(s.PPU.at(1), 71.25, 1e-5);
-            EXPECT_NEAR(s.IoRU.at(1), 1.3611, 1e-5);
-            EXPECT_NEAR(s.FTempU.at(1), 31.5, 1e-5);
-            EXPECT_NEAR(s.IoR20CU.at(1), 1.3593, 1e-5);
-            EXPECT_NEAR(s.ConcU.at(1), 24.5, 1e-5);
-        } else {
-            EXPECT_TRUE(s.ConcU.empty());
+        for (int p = 1; p <= 4; ++p) {
+            const PortValues& v = rig.ports[size_t(p - 1)];
+            const PortSeries& s = rig.state.Live.Data.Ports[p];
+            const PortSeries& g = rig.state.Live.Graph.Ports[p];
+            EXPECT_NEAR(s.PP.at(1), v.PP, 1e-5) << r.firmware << " P" << p;
+            EXPECT_NEAR(s.IoR.at(1), v.IoR, 1e-5) << r.firmware << " P" << p;
+            EXPECT_NEAR(s.FTemp.at(1), v.FTemp, 1e-5) << r.firmware << " P" << p;
+            EXPECT_NEAR(s.STemp.at(1), v.STemp, 1e-5) << r.firmware << " P" << p;
+            EXPECT_NEAR(s.IoR20C.at(1), v.IoR20C, 1e-5) << r.firmware << " P" << p;
+            EXPECT_NEAR(s.Conc.at(1), v.Conc, 2e-5) << r.firmware << " P" << p;
+            if (r.firmware >= 341) {
+                EXPECT_NEAR(s.PPU.at(1), v.PPU, 1e-5) << " P" << p;
+                EXPECT_NEAR(s.IoRU.at(1), v.IoRU, 1e-5) << " P" << p;
+                EXPECT_NEAR(s.FTempU.at(1), v.FTempU, 1e-5) << " P" << p;
+                EXPECT_NEAR(s.IoR20CU.at(1), v.IoR20CU, 1e-5) << " P" << p;
+                EXPECT_NEAR(s.ConcU.at(1), v.ConcU, 1e-5) << " P" << p;
+            } else {
+                EXPECT_TRUE(s.ConcU.empty());
+            }
+            // The graph copy holds the six averaged values of the same port.
+            EXPECT_NEAR(g.PP.at(1), v.PP, 1e-5) << r.firmware << " P" << p;
+            EXPECT_NEAR(g.IoR.at(1), v.IoR, 1e-5) << r.firmware << " P" << p;
+            EXPECT_NEAR(g.FTemp.at(1), v.FTemp, 1e-5) << r.firmware << " P" << p;
+            EXPECT_NEAR(g.STemp.at(1), v.STemp, 1e-5) << r.firmware << " P" << p;
+            EXPECT_NEAR(g.IoR20C.at(1), v.IoR20C, 1e-5) << r.firmware << " P" << p;
+            EXPECT_NEAR(g.Conc.at(1), v.Conc, 2e-5) << r.firmware << " P" << p;
         }
         EXPECT_NEAR(rig.state.Live.Data.Ports[1].Conc.at(1), 10.25, 2e-5);
-        EXPECT_NEAR(rig.state.Live.Graph.Ports[3].IoR20C.at(1), 1.3595, 1e-5);
+        EXPECT_NEAR(rig.state.Live.Data.Ports[3].PP.at(1), 71.5, 1e-5);
     }
 }
 
@@ -193,7 +205,7 @@ TEST(Acquisition, ImpossibleReadingsAreAFailedExchange)
         EXPECT_EQ(rig.state.Live.FailCount, r.stored ? 0 : 1) << r.what;
         EXPECT_EQ(rig.transport.lineSuspect(), !r.stored) << r.what;
         // the next good reading is stored again
-        rig.ports[3] = PortValues{};
+        rig.ports[3] = PortValues::forPort(4);
         EXPECT_TRUE(rig.cycle(3)) << r.what;
         EXPECT_FALSE(rig.transport.lineSuspect()) << r.what;
     }
