@@ -14,6 +14,7 @@ public:
     explicit LcdPanelView(QWidget* parent = nullptr);
     void show(const LcdPanel::Texts& texts);
     void setPaused(bool paused);
+    bool isLive() const { return live_; }
 
 signals:
     void pauseClicked(bool checked);   // LCD_Pause
@@ -24,4 +25,5 @@ private:
     QLabel* value_;
     QLabel* temp_;
     QCheckBox* pause_;
+    bool live_ = true;
 };
