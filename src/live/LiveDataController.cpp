@@ -51,10 +51,14 @@ LiveDataController::LiveDataController(const PageContext& context, LiveState& li
         hideCommError();
     });
     connect(&events, &ShellEvents::linkClosed, this, [this] {
+        controls_.lcdLive = false;
         hideCommError();
         live_.Live.GraphEvery = 1;
     });
-    connect(&events, &ShellEvents::lineLost, this, &LiveDataController::hideCommError);
+    connect(&events, &ShellEvents::lineLost, this, [this] {
+        controls_.lcdLive = false;
+        hideCommError();
+    });
     connect(&events, &ShellEvents::expertLevelChanged, this, &LiveDataController::changed);
 }
 
@@ -225,6 +229,7 @@ void LiveDataController::linkOpenedTalking()
     controls_.lblSNCAlert = false;
     controls_.ClearScreenEnabled = true;
     controls_.graphScaleEnabled = true;
+    controls_.lcdLive = true;
     graph_.showLiveData();
     changed();
 }
@@ -263,6 +268,7 @@ void LiveDataController::showLoadedData(const LoadedDataLayout& layout)
         controls_.ClearScreenEnabled = false;
         controls_.graphScaleEnabled = false;
         controls_.lblErrorVisible = false;
+        controls_.lcdLive = false;   // the panel keeps the last live readings: they are not the file's
         const QString path = layout.FileName;
         QString name = QFileInfo(path).fileName();
         const int backslash = name.lastIndexOf(QLatin1Char('\\'));

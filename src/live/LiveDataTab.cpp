@@ -38,6 +38,25 @@ W* named(W* w, const char* name, const QString& accessible)
         w->setAccessibleName(accessible);
     return w;
 }
+
+// A label that shows a value: read out as its text, described by `what`.
+QLabel* valueLabel(QWidget* parent, const char* name, const QString& what)
+{
+    auto* l = new QLabel(parent);
+    l->setObjectName(QLatin1String(name));
+    l->setAccessibleDescription(what);
+    return l;
+}
+
+// Tab text colours: a port's own colour, or the palette's disabled text
+// while the tab cannot be chosen (a port a loaded log does not hold).
+void showPortTab(QTabBar* bar, int tab, bool enabled, const QColor& own)
+{
+    bar->setTabEnabled(tab, enabled);
+    const QColor colour = enabled ? own : bar->palette().color(QPalette::Disabled, QPalette::ButtonText);
+    if (bar->tabTextColor(tab) != colour)
+        bar->setTabTextColor(tab, colour);
+}
 }
 
 LiveDataTab::LiveDataTab(LiveDataController& controller, QWidget* parent)
@@ -48,9 +67,16 @@ LiveDataTab::LiveDataTab(LiveDataController& controller, QWidget* parent)
     graphFrame_ = new QGroupBox(this);
     graphFrame_->setObjectName(QStringLiteral("frameDataGraph"));
     graphView_ = new DataGraphView(controller_.graph(), graphFrame_);
+    // The comm error stands over the graph, where it is never scrolled out
+    // of sight or clipped by the side column.
+    lblError_ = named(new QLabel(LiveText::CommError, graphFrame_), "lblError", QString());
+    lblError_->setStyleSheet(QStringLiteral("color: #c00000; font-weight: bold;"));
+    lblError_->setWordWrap(true);
+    lblError_->setVisible(false);
     auto* graphLayout = new QVBoxLayout(graphFrame_);
     graphLayout->setContentsMargins(8, 8, 8, 8);
     graphLayout->addWidget(buildTabs());
+    graphLayout->addWidget(lblError_);
     graphLayout->addWidget(graphView_, 1);
 
     auto* main = new QHBoxLayout(this);
@@ -158,7 +184,7 @@ QWidget* LiveDataTab::buildSidePanel()
     statAverage_->setToolTip(QStringLiteral("Click to copy the statistics"));
     statAverage_->setStyleSheet(QStringLiteral("background: white; border: 1px solid #c9ced6; padding: 3px;"));
     statAverage_->installEventFilter(this);
-    lblCurrent_ = named(new QLabel(stats), "lblCurrent", QStringLiteral("Current values"));
+    lblCurrent_ = valueLabel(stats, "lblCurrent", QStringLiteral("Current values"));
     QFont cur = mono;
     cur.setBold(true);
     lblCurrent_->setFont(cur);
@@ -168,7 +194,9 @@ QWidget* LiveDataTab::buildSidePanel()
     sv->addWidget(statTitle_);
     sv->addWidget(statAverage_);
     auto* curRow = new QHBoxLayout;
-    curRow->addWidget(new QLabel(QStringLiteral("Current:"), stats));
+    auto* currentCaption = new QLabel(QStringLiteral("Current:"), stats);
+    currentCaption->setBuddy(lblCurrent_);
+    curRow->addWidget(currentCaption);
     curRow->addWidget(lblCurrent_, 1);
     sv->addLayout(curRow);
     v->addWidget(stats);
@@ -223,23 +251,18 @@ QWidget* LiveDataTab::buildSidePanel()
     updateSensorInfo_ = named(new QPushButton(LiveText::UpdateSensorInfo, commStuff_), "UpdateSensorInfo",
                               QStringLiteral("Update sensor information"));
     connect(updateSensorInfo_, &QPushButton::clicked, this, [this] { controller_.UpdateSensorInfo_Click(); });
-    lblSNC_ = named(new QLabel(commStuff_), "lblSNC", QStringLiteral("Sensor identification"));
+    lblSNC_ = valueLabel(commStuff_, "lblSNC", QStringLiteral("Sensor identification"));
     QFont sncFont = mono;
     sncFont.setPointSizeF(8.5);
     lblSNC_->setFont(sncFont);
     lblSNC_->setTextFormat(Qt::PlainText);
     lblSNC_->setWordWrap(true);
     lblSNC_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    lblError_ = named(new QLabel(LiveText::CommError, commStuff_), "lblError", QString());
-    lblError_->setStyleSheet(QStringLiteral("color: #c00000; font-weight: bold;"));
-    lblError_->setWordWrap(true);
-    lblError_->setVisible(false);
     initYet_ = named(new QLabel(commStuff_), "lblInitYet", QString());
     initYet_->setVisible(false);
     auto* cv = new QVBoxLayout(commStuff_);
     cv->addWidget(updateSensorInfo_, 0, Qt::AlignLeft);
     cv->addWidget(lblSNC_);
-    cv->addWidget(lblError_);
     cv->addWidget(initYet_);
     v->addWidget(commStuff_);
     v->addStretch(1);
@@ -261,8 +284,10 @@ void LiveDataTab::syncControls()
     {
         const QSignalBlocker b1(tabSensorNum_);
         const QSignalBlocker b2(tabWhichData_);
-        for (int t = 0; t < 5; ++t)
-            tabSensorNum_->setTabEnabled(t, c.portTabEnabled[size_t(t)]);
+        for (int t = 0; t < 5; ++t) {
+            const QColor own = t < 4 ? fromRgb(GraphPorts::portRgb(t + 1)) : palette().color(QPalette::ButtonText);
+            showPortTab(tabSensorNum_, t, c.portTabEnabled[size_t(t)], own);
+        }
         for (int q = 0; q < GraphQuantity::Count; ++q) {
             tabWhichData_->setTabVisible(q, q < GraphQuantity::FirstExpertTab || expert);
             tabWhichData_->setTabEnabled(q, c.quantityTabEnabled[size_t(q)]);
@@ -278,6 +303,7 @@ void LiveDataTab::syncControls()
     pauseGraph_->setEnabled(c.PauseGraphEnabled);
     pauseGraph_->setVisible(c.PauseGraphVisible);
     lcd_->setPaused(c.LCD_Pause);
+    lcd_->setLive(c.lcdLive);
     {
         const QSignalBlocker b(graphScale_);
         graphScale_->setCurrentIndex(c.graphScaleIndex);
