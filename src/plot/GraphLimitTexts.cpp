@@ -1,0 +1,6 @@
+#include "plot/GraphLimitTexts.h"
+
+QString limitText(double value)
+{
+    return QString();
+}
