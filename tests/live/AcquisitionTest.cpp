@@ -471,6 +471,43 @@ TEST(AcquisitionCycle, ShowingIoRNeverChangesStoredData)
     f.link.tmrGetMore().stop();
 }
 
+// Paused, the acquisition timer does not run at all (no wake-ups); an
+// action ending meanwhile does not start it; un-pausing starts it at once,
+// and a stale AbortWait left by that action never ends the next exchange.
+TEST(AcquisitionCycle, PausedThePollingTimerStopsAndUnpausingStartsItAsBefore)
+{
+    LiveFixture f;
+    f.resetBuffers();
+    LiveDataController ctl(f.context, f.state);
+    f.link.tmrGetMore().start();
+    ctl.PauseGraph_Click(true);
+    EXPECT_FALSE(f.link.tmrGetMore().isActive());
+    f.link.take().release();   // Update Sensor Info while paused
+    EXPECT_FALSE(f.link.tmrGetMore().isActive());
+    EXPECT_TRUE(f.state.AbortWait);
+
+    ctl.PauseGraph_Click(false);
+    EXPECT_TRUE(f.link.tmrGetMore().isActive());
+    EXPECT_EQ(f.link.tmrGetMore().interval(), 1);
+    EXPECT_FALSE(f.state.AbortWait);
+    ctl.tmrGetMore_Timer();
+    EXPECT_EQ(f.state.Live.Data.Head, 1);
+    EXPECT_EQ(f.state.Live.FailCount, 0);
+
+    // Un-pausing with no box talking starts nothing.
+    ctl.PauseGraph_Click(true);
+    f.link.setTalking(false);
+    ctl.PauseGraph_Click(false);
+    EXPECT_FALSE(f.link.tmrGetMore().isActive());
+    // A box answering again polls even though the pause was never cleared by hand.
+    ctl.PauseGraph_Click(true);
+    f.link.setTalking(true);
+    f.events.linkOpened();
+    EXPECT_FALSE(ctl.controls().PauseGraph);
+    EXPECT_TRUE(f.link.tmrGetMore().isActive());
+    f.link.tmrGetMore().stop();
+}
+
 TEST(AcquisitionCycle, Minus113HintOnceFromTheEleventhPointAndNeverOnAllPorts)
 {
     LiveFixture f;
