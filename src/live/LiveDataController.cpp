@@ -173,6 +173,8 @@ void LiveDataController::PauseGraph_Click(bool checked)
     controls_.PauseGraph = checked;
     if (checked)
         live_.Live.CommGap = true;
+    // No timer wake-ups while paused.
+    s_.linkControl.setPollingPaused(checked);
     changed();
 }
 
@@ -221,6 +223,7 @@ void LiveDataController::linkOpenedTalking()
     controls_.TabSensorNum = 0;
     controls_.TabWhichData = 0;
     controls_.PauseGraph = false;
+    s_.linkControl.setPollingPaused(false);
     controls_.PauseGraphEnabled = true;
     controls_.PauseGraphVisible = true;
     controls_.UpdateSensorInfoEnabled = true;
@@ -263,6 +266,7 @@ void LiveDataController::showLoadedData(const LoadedDataLayout& layout)
         for (int q = 0; q < GraphQuantity::Count; ++q)
             controls_.quantityTabEnabled[q] = layout.AnySTemp || q < GraphQuantity::STemp;
         controls_.PauseGraph = true;
+        s_.linkControl.setPollingPaused(true);
         controls_.PauseGraphEnabled = false;
         controls_.UpdateSensorInfoEnabled = false;
         controls_.ClearScreenEnabled = false;
