@@ -47,6 +47,10 @@ struct MainWindowSeams {
 class MainWindow : public QMainWindow, private TabControl {
     Q_OBJECT
 public:
+    // The system's serial ports are looked up this long after the window is
+    // shown (or earlier, when the port list opens or a port is opened).
+    static constexpr int PortLookupDelayMs = 250;
+
     explicit MainWindow(const MainWindowSeams& seams = {}, QWidget* parent = nullptr);
     ~MainWindow() override;
 

@@ -31,6 +31,14 @@ QtSerialDevice::QtSerialDevice(PortMap map, qint32 baud, QObject* parent)
     connect(&port_, &QSerialPort::errorOccurred, this, &QtSerialDevice::onError);
 }
 
+QtSerialDevice::QtSerialDevice(std::map<int, QString> explicitPaths, qint32 baud, QObject* parent)
+    : QtSerialDevice(PortMap::build({}, explicitPaths), baud, parent)
+{
+    explicitPaths_ = std::move(explicitPaths);
+}
+
+bool QtSerialDevice::findSystemPorts() { return false; }
+
 QtSerialDevice::~QtSerialDevice()
 {
     disconnect(&port_, nullptr, this, nullptr);

@@ -38,6 +38,11 @@ public:
         return QString();
     }
 
+    // Looks up the system's serial devices, which devicePath() then shows
+    // (once; the lookup can take tens of milliseconds, so it waits until the
+    // window is on screen or a port is needed). True when it looked now.
+    virtual bool findSystemPorts() { return false; }
+
     // "COM3"; where COM numbers map to device paths, the path is not part of it.
     static QString portName(int comNumber) { return QStringLiteral("COM%1").arg(comNumber); }
 };
