@@ -11,6 +11,23 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+namespace {
+// The port list: tells when it is about to open, so the system's ports are
+// found by then.
+class PortList : public QComboBox {
+public:
+    PortList(ConnectionManager& connection, QWidget* parent) : QComboBox(parent), connection_(connection) {}
+    void showPopup() override
+    {
+        connection_.findSystemPorts();
+        QComboBox::showPopup();
+    }
+
+private:
+    ConnectionManager& connection_;
+};
+}
+
 ConnectionPage::ConnectionPage(ConnectionManager& connection, MemoryStatusLog& memoryStatus,
                                const std::map<int, QString>& devicePaths, QWidget* parent)
     : QWidget(parent), connection_(connection)
@@ -19,7 +36,7 @@ ConnectionPage::ConnectionPage(ConnectionManager& connection, MemoryStatusLog& m
     auto* linkBox = new QGroupBox(QStringLiteral("Electronics box link"), this);
     linkBox->setObjectName(QStringLiteral("frameLink"));
 
-    ports_ = new QComboBox(linkBox);
+    ports_ = new PortList(connection_, linkBox);
     ports_->setObjectName(QStringLiteral("cboPortNumber"));
     ports_->setAccessibleName(QStringLiteral("Serial port"));
     ports_->addItems(Startup::portListEntries(devicePaths));
@@ -129,6 +146,11 @@ ConnectionPage::ConnectionPage(ConnectionManager& connection, MemoryStatusLog& m
     connect(ports_, qOverload<int>(&QComboBox::currentIndexChanged), &connection_,
             &ConnectionManager::setPortIndex);
     connect(&connection_, &ConnectionManager::portIndexChanged, ports_, &QComboBox::setCurrentIndex);
+    connect(&connection_, &ConnectionManager::devicePathsChanged, this, [this] {
+        const QStringList entries = Startup::portListEntries(connection_.devicePaths());
+        for (int i = 0; i < entries.size() && i < ports_->count(); ++i)
+            ports_->setItemText(i, entries[i]);
+    });
     connect(sensors_, qOverload<int>(&QComboBox::activated), &connection_,
             &ConnectionManager::SensorSelect_Click);
     connect(open_, &QPushButton::clicked, &connection_, &ConnectionManager::cmdOpen_Click);

@@ -85,6 +85,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     // TabControl, as the pages see the main tab strip.
@@ -130,5 +131,6 @@ private:
     MessageDialog* messageDialog_ = nullptr;
     int currentTab_ = 0;
     bool revertingTab_ = false;
+    bool portLookupScheduled_ = false;
     bool ended_ = false;
 };

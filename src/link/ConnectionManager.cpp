@@ -55,9 +55,24 @@ void ConnectionManager::closePort()
     setStatus(ConnText::Closed);
 }
 
+std::map<int, QString> ConnectionManager::devicePaths() const
+{
+    std::map<int, QString> paths;
+    for (int com = FirstCom; com <= LastCom; ++com)
+        paths[com] = s_.device.devicePath(com);
+    return paths;
+}
+
+void ConnectionManager::findSystemPorts()
+{
+    if (s_.device.findSystemPorts())
+        emit devicePathsChanged();
+}
+
 void ConnectionManager::cmdOpen_Click()
 {
     try {
+        findSystemPorts();
         controls_.linkLost.clear();
         controls_.linkLostDetail.clear();
         setOpenButtons(false);

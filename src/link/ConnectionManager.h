@@ -1,6 +1,7 @@
 #pragma once
 #include <QObject>
 #include <QString>
+#include <map>
 
 struct Services;
 class MemoryStatusLog;
@@ -56,6 +57,12 @@ public:
     ConnectionManager(Services& services, MemoryStatusLog& memoryStatus, ShellEvents& events,
                       QObject* parent = nullptr);
 
+    // The device path each COM number stands for ("" where none is known).
+    std::map<int, QString> devicePaths() const;
+    // Looks up the system's serial ports, once (after the window is shown,
+    // when the port list opens, or before a port is opened).
+    void findSystemPorts();
+
     // The selection of cboPortNumber: list index i is COM(i + 1).
     void setPortIndex(int index) { portIndex_ = index; }
     int portIndex() const { return portIndex_; }
@@ -90,6 +97,8 @@ signals:
     void statusChanged(const QString& text);
     void controlsChanged(const ConnectionControls& controls);
     void portIndexChanged(int index);
+    // The system's ports were found: devicePaths() has changed.
+    void devicePathsChanged();
     // Main tabs 1 and 2 are to be shown, and tab 3 when withCalibration.
     void dataTabsShown(bool withCalibration);
     // Main tabs 1..4 are to be hidden.

@@ -35,9 +35,17 @@ QtSerialDevice::QtSerialDevice(std::map<int, QString> explicitPaths, qint32 baud
     : QtSerialDevice(PortMap::build({}, explicitPaths), baud, parent)
 {
     explicitPaths_ = std::move(explicitPaths);
+    systemPending_ = true;
 }
 
-bool QtSerialDevice::findSystemPorts() { return false; }
+bool QtSerialDevice::findSystemPorts()
+{
+    if (!systemPending_)
+        return false;
+    systemPending_ = false;
+    map_ = lookup_ ? PortMap::build(lookup_(), explicitPaths_) : PortMap::fromSystem(explicitPaths_);
+    return true;
+}
 
 QtSerialDevice::~QtSerialDevice()
 {
@@ -49,6 +57,8 @@ bool QtSerialDevice::open(int comNumber)
 {
     close();
     error_.clear();
+    if (!explicitPaths_.count(comNumber))
+        findSystemPorts();
     const QString path = map_.path(comNumber);
     if (path.isEmpty()) {
         fail(RuntimeError::PathNotFound);

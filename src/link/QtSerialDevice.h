@@ -49,7 +49,11 @@ public:
     QString devicePath(int comNumber) const override { return map_.path(comNumber); }
 
     // A new map takes effect at the next open.
-    void setPortMap(PortMap map) { map_ = std::move(map); }
+    void setPortMap(PortMap map)
+    {
+        map_ = std::move(map);
+        systemPending_ = false;
+    }
     const PortMap& portMap() const { return map_; }
     double baudRate() const override { return baud_; }
 
