@@ -9,6 +9,7 @@
 #include "core/RuntimeErrors.h"
 #include "app/ErrorPanel.h"
 #include <QLabel>
+#include <map>
 #include <QPushButton>
 #include <QSettings>
 #include <QTabBar>
@@ -92,6 +93,44 @@ TEST(GraphPageInWindow, CommErrorIsNotCutAt1600By1000)
     EXPECT_GE(error->height(), error->heightForWidth(error->width()));
     EXPECT_EQ(error->visibleRegion().boundingRect(), error->rect());
     EXPECT_TRUE(rig.window->errorPanel()->isVisible());
+}
+
+// A new point repaints what changed: it never lays the window out again,
+// and labels whose text stays the same are not repainted.
+TEST(GraphPageInWindow, ANewPointRepaintsOnlyWhatChanged)
+{
+    GraphWindow rig;
+    rig.window->resize(1440, 900);
+    rig.window->connection().cmdOpen_Click();
+    rig.window->mainTabs()->setCurrentIndex(MainTab::Graph);
+    ASSERT_TRUE(rig.pollUntil(5));
+    QTest::qWait(20);
+
+    struct Counter : QObject {
+        int layouts = 0;
+        std::map<QString, int> paints;
+        bool eventFilter(QObject* o, QEvent* e) override
+        {
+            if (e->type() == QEvent::LayoutRequest)
+                ++layouts;
+            if (e->type() == QEvent::Paint && !o->objectName().isEmpty())
+                ++paints[o->objectName()];
+            return false;
+        }
+    } counter;
+    qApp->installEventFilter(&counter);
+    const int from = rig.window->state().Live.Data.Head;
+    ASSERT_TRUE(rig.pollUntil(from + 10));
+    QTest::qWait(20);
+    qApp->removeEventFilter(&counter);
+    rig.window->link().tmrGetMore().stop();
+
+    EXPECT_EQ(counter.layouts, 0);
+    // Values that change with every point are repainted...
+    EXPECT_GT(counter.paints[QStringLiteral("picDataGraph")], 0);
+    // ...texts that stay are not.
+    for (const char* same : {"lblLCDData", "lblLCD_SN", "statTitle", "lblSNC", "lblComPortStatus"})
+        EXPECT_EQ(counter.paints[QString::fromLatin1(same)], 0) << same;
 }
 
 TEST(GraphPageInWindow, ExpertLevelOffersTheExtraTabsAndTheWizardButton)
