@@ -1,5 +1,6 @@
 #include "live/LcdPanelView.h"
 #include "live/LiveTexts.h"
+#include "live/ValueLabels.h"
 #include <QCheckBox>
 #include <QFontDatabase>
 #include <QFontMetrics>
@@ -61,12 +62,13 @@ LcdPanelView::LcdPanelView(QWidget* parent) : QFrame(parent)
     value_ = column("lblLCD_Conc", this, ColumnWhat[2], mono);
     temp_ = column("lblLCD_Temp", this, ColumnWhat[3], mono);
     setLive(false);   // no readings until a box talks
-    sn_->setFixedWidth(cw * SnChars);
-    value_->setFixedWidth(cw * ValueChars);
-    temp_->setMinimumWidth(cw * TempChars);
+    // Fixed sizes: a new reading repaints its column alone and never lays
+    // the window out again.
     const int lines = QFontMetrics(mono).lineSpacing() * 4 + 4;
-    for (QLabel* l : {sn_, value_, temp_})
-        l->setMinimumHeight(lines);
+    sn_->setFixedSize(cw * SnChars, lines);
+    value_->setFixedSize(cw * ValueChars, lines);
+    temp_->setFixedSize(cw * TempChars, lines);
+    header_->setFixedSize(cw * (SnChars + ValueChars + TempChars), QFontMetrics(mono).lineSpacing() + 2);
 
     pause_ = new QCheckBox(LiveText::LcdPause, this);
     pause_->setObjectName(QStringLiteral("LCD_Pause"));
@@ -81,7 +83,8 @@ LcdPanelView::LcdPanelView(QWidget* parent) : QFrame(parent)
     cols->setSpacing(0);
     cols->addWidget(sn_);
     cols->addWidget(value_);
-    cols->addWidget(temp_, 1);
+    cols->addWidget(temp_);
+    cols->addStretch(1);
     auto* v = new QVBoxLayout(this);
     v->setContentsMargins(10, 8, 10, 6);
     v->setSpacing(4);
@@ -104,10 +107,10 @@ void LcdPanelView::setLive(bool live)
 
 void LcdPanelView::show(const LcdPanel::Texts& t)
 {
-    header_->setText(t.header);
-    sn_->setText(t.sn);
-    value_->setText(t.value);
-    temp_->setText(t.temp);
+    ValueLabels::show(header_, t.header);
+    ValueLabels::show(sn_, t.sn);
+    ValueLabels::show(value_, t.value);
+    ValueLabels::show(temp_, t.temp);
 }
 
 void LcdPanelView::setPaused(bool paused)

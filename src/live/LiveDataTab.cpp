@@ -9,6 +9,7 @@
 #include "live/LcdPanelView.h"
 #include "live/LiveDataController.h"
 #include "live/LiveTexts.h"
+#include "live/ValueLabels.h"
 #include "plot/PlotCanvas.h"
 #include <QApplication>
 #include <QCheckBox>
@@ -52,7 +53,8 @@ QLabel* valueLabel(QWidget* parent, const char* name, const QString& what)
 // while the tab cannot be chosen (a port a loaded log does not hold).
 void showPortTab(QTabBar* bar, int tab, bool enabled, const QColor& own)
 {
-    bar->setTabEnabled(tab, enabled);
+    if (bar->isTabEnabled(tab) != enabled)
+        bar->setTabEnabled(tab, enabled);
     const QColor colour = enabled ? own : bar->palette().color(QPalette::Disabled, QPalette::ButtonText);
     if (bar->tabTextColor(tab) != colour)
         bar->setTabTextColor(tab, colour);
@@ -289,11 +291,16 @@ void LiveDataTab::syncControls()
             showPortTab(tabSensorNum_, t, c.portTabEnabled[size_t(t)], own);
         }
         for (int q = 0; q < GraphQuantity::Count; ++q) {
-            tabWhichData_->setTabVisible(q, q < GraphQuantity::FirstExpertTab || expert);
-            tabWhichData_->setTabEnabled(q, c.quantityTabEnabled[size_t(q)]);
+            const bool visible = q < GraphQuantity::FirstExpertTab || expert;
+            if (tabWhichData_->isTabVisible(q) != visible)
+                tabWhichData_->setTabVisible(q, visible);
+            if (tabWhichData_->isTabEnabled(q) != c.quantityTabEnabled[size_t(q)])
+                tabWhichData_->setTabEnabled(q, c.quantityTabEnabled[size_t(q)]);
         }
-        tabSensorNum_->setCurrentIndex(c.TabSensorNum);
-        tabWhichData_->setCurrentIndex(c.TabWhichData);
+        if (tabSensorNum_->currentIndex() != c.TabSensorNum)
+            tabSensorNum_->setCurrentIndex(c.TabSensorNum);
+        if (tabWhichData_->currentIndex() != c.TabWhichData)
+            tabWhichData_->setCurrentIndex(c.TabWhichData);
     }
     lblError_->setVisible(c.lblErrorVisible);
     {
@@ -317,12 +324,12 @@ void LiveDataTab::syncControls()
     // Until the wizard is there the button is shown as offered but disabled.
     findTempComp_->setVisible(c.FindTempCompOffered || expert);
     findTempComp_->setEnabled(static_cast<bool>(wizard_));
-    lblSNC_->setText(c.lblSNC);
+    ValueLabels::show(lblSNC_, c.lblSNC);
     if (c.lblSNCAlert != sncAlertShown_) {
         sncAlertShown_ = c.lblSNCAlert;
         lblSNC_->setStyleSheet(sncAlertShown_ ? QStringLiteral("color: rgb(255,0,0);") : QString());
     }
-    initYet_->setText(controller_.live().Live.InitYet ? QStringLiteral("True") : QStringLiteral("False"));
+    ValueLabels::show(initYet_, controller_.live().Live.InitYet ? QStringLiteral("True") : QStringLiteral("False"));
     syncGraphTexts();
 }
 
@@ -331,9 +338,10 @@ void LiveDataTab::syncLcd() { lcd_->show(controller_.lcd().texts()); }
 void LiveDataTab::syncGraphTexts()
 {
     const GraphLabels& l = controller_.graph().labels();
-    statTitle_->setText(l.statTitle);
-    statAverage_->setText(l.statAverage);
-    lblCurrent_->setText(l.lblCurrent);
+    // Called for every point that reaches the graph: only changed texts are shown.
+    ValueLabels::show(statTitle_, l.statTitle);
+    ValueLabels::show(statAverage_, l.statAverage);
+    ValueLabels::show(lblCurrent_, l.lblCurrent);
     autoscale_->setEnabled(l.AutoscaleEnabled);
     {
         const QSignalBlocker b1(trackTime_);
@@ -351,6 +359,20 @@ void LiveDataTab::statAverage_Click()
     } catch (const std::exception& e) {
         controller_.context().services.errors.report(QStringLiteral("statAverage_Click"), describeFailure(e));
     }
+}
+
+void LiveDataTab::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (sizesKept_)
+        return;
+    // The side column has its width; from the first show on, the labels that
+    // change with every point keep their size (the current values on two
+    // lines, the statistics of four ports on four), so a new point repaints
+    // them alone and never lays the window out again.
+    sizesKept_ = true;
+    ValueLabels::keepSize(lblCurrent_, 2);
+    ValueLabels::keepSize(statAverage_, 4);
 }
 
 bool LiveDataTab::eventFilter(QObject* watched, QEvent* event)
