@@ -3,6 +3,7 @@
 #include "link/LinkState.h"
 #include "live/LiveState.h"
 #include "logging/LoggingState.h"
+#include "plot/GraphLimitTexts.h"
 #include "sensor/SensorState.h"
 
 // Program-wide state of one run, built from the parts each subsystem
@@ -10,4 +11,8 @@
 struct AppState : ProgramState, LinkState, SensorState, LiveState, LoggingState {
     // The parts data logging works on.
     LoggingParts loggingParts() { return {*this, *this, *this, *this}; }
+
+    // The graph limit fields as start-up writes them; the page that shows
+    // them (TIR diagnostics) is handed these by its row in the page table.
+    GraphLimitTexts GraphLimits;
 };

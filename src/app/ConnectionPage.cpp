@@ -11,6 +11,23 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+namespace {
+// The port list: tells when it is about to open, so the system's ports are
+// found by then.
+class PortList : public QComboBox {
+public:
+    PortList(ConnectionManager& connection, QWidget* parent) : QComboBox(parent), connection_(connection) {}
+    void showPopup() override
+    {
+        connection_.findSystemPorts();
+        QComboBox::showPopup();
+    }
+
+private:
+    ConnectionManager& connection_;
+};
+}
+
 ConnectionPage::ConnectionPage(ConnectionManager& connection, MemoryStatusLog& memoryStatus,
                                const std::map<int, QString>& devicePaths, QWidget* parent)
     : QWidget(parent), connection_(connection)
@@ -19,7 +36,7 @@ ConnectionPage::ConnectionPage(ConnectionManager& connection, MemoryStatusLog& m
     auto* linkBox = new QGroupBox(QStringLiteral("Electronics box link"), this);
     linkBox->setObjectName(QStringLiteral("frameLink"));
 
-    ports_ = new QComboBox(linkBox);
+    ports_ = new PortList(connection_, linkBox);
     ports_->setObjectName(QStringLiteral("cboPortNumber"));
     ports_->setAccessibleName(QStringLiteral("Serial port"));
     ports_->addItems(Startup::portListEntries(devicePaths));
@@ -38,14 +55,34 @@ ConnectionPage::ConnectionPage(ConnectionManager& connection, MemoryStatusLog& m
     close_->setObjectName(QStringLiteral("cmdClose"));
     close_->setToolTip(QStringLiteral("Close the link to the box"));
 
+    // A value label is read out as its value; its caption names it.
     status_ = new QLabel(connection_.statusText(), linkBox);
     status_->setObjectName(QStringLiteral("lblComPortStatus"));
-    status_->setAccessibleName(QStringLiteral("Link status"));
     status_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     QFont bold = status_->font();
     bold.setBold(true);
     status_->setFont(bold);
     auto* statusCaption = new QLabel(QStringLiteral("Link status:"), linkBox);
+    statusCaption->setBuddy(status_);
+
+    // After a lost line: the plain notice, and the device's words below it.
+    linkLost_ = new QLabel(linkBox);
+    linkLost_->setObjectName(QStringLiteral("lblLinkLost"));
+    linkLost_->setFont(bold);
+    linkLost_->setStyleSheet(QStringLiteral("color: #c00000;"));
+    linkLost_->setWordWrap(true);
+    linkLost_->setVisible(false);
+    linkLostDetail_ = new QLabel(linkBox);
+    linkLostDetail_->setObjectName(QStringLiteral("lblLinkLostDetail"));
+    linkLostDetail_->setAccessibleDescription(QStringLiteral("Technical detail"));
+    linkLostDetail_->setStyleSheet(QStringLiteral("color: #666;"));
+    linkLostDetail_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    linkLostDetail_->setWordWrap(true);
+    linkLostDetail_->setVisible(false);
+    auto* lostBox = new QVBoxLayout;
+    lostBox->setSpacing(0);
+    lostBox->addWidget(linkLost_);
+    lostBox->addWidget(linkLostDetail_);
     auto* hint = new QLabel(QStringLiteral("The data graph and logging pages appear once a box answers."),
                             linkBox);
     hint->setObjectName(QStringLiteral("lblLinkHint"));
@@ -64,6 +101,7 @@ ConnectionPage::ConnectionPage(ConnectionManager& connection, MemoryStatusLog& m
     auto* linkLayout = new QFormLayout(linkBox);
     linkLayout->addRow(portLabel, portRow);
     linkLayout->addRow(statusCaption, status_);
+    linkLayout->addRow(QString(), lostBox);
     linkLayout->addRow(QString(), hint);
 
     // The log of the sensor-memory work (the sensor page shows it too)
@@ -95,6 +133,11 @@ ConnectionPage::ConnectionPage(ConnectionManager& connection, MemoryStatusLog& m
     connect(ports_, qOverload<int>(&QComboBox::currentIndexChanged), &connection_,
             &ConnectionManager::setPortIndex);
     connect(&connection_, &ConnectionManager::portIndexChanged, ports_, &QComboBox::setCurrentIndex);
+    connect(&connection_, &ConnectionManager::devicePathsChanged, this, [this] {
+        const QStringList entries = Startup::portListEntries(connection_.devicePaths());
+        for (int i = 0; i < entries.size() && i < ports_->count(); ++i)
+            ports_->setItemText(i, entries[i]);
+    });
     connect(open_, &QPushButton::clicked, &connection_, &ConnectionManager::cmdOpen_Click);
     connect(autoOpen_, &QPushButton::clicked, &connection_, &ConnectionManager::AutoOpen_Click);
     connect(close_, &QPushButton::clicked, &connection_, &ConnectionManager::cmdClose_Click);
@@ -119,6 +162,10 @@ void ConnectionPage::showControls(const ConnectionControls& c)
     open_->setEnabled(c.cmdOpenEnabled);
     autoOpen_->setEnabled(c.autoOpenEnabled);
     close_->setEnabled(c.cmdCloseEnabled);
+    linkLost_->setText(c.linkLost);
+    linkLost_->setVisible(!c.linkLost.isEmpty());
+    linkLostDetail_->setText(c.linkLostDetail);
+    linkLostDetail_->setVisible(!c.linkLostDetail.isEmpty());
 }
 
 void ConnectionPage::addSection(QWidget* section) { sections_->addWidget(section); }

@@ -33,6 +33,8 @@ private:
     QPushButton* autoOpen_;
     QPushButton* close_;
     QLabel* status_;
+    QLabel* linkLost_;
+    QLabel* linkLostDetail_;
     QPlainTextEdit* memoryStatus_;
     QVBoxLayout* sections_;
 };

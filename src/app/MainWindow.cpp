@@ -19,6 +19,7 @@
 #include <QSettings>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -79,10 +80,9 @@ void MainWindow::FormLoad()
         tabs_->setObjectName(QStringLiteral("TabMainWindow"));
         tabs_->setDocumentMode(true);
 
-        std::map<int, QString> devicePaths;
-        for (int com = ConnectionManager::FirstCom; com <= ConnectionManager::LastCom; ++com)
-            devicePaths[com] = device_.devicePath(com);
-        connectionPage_ = new ConnectionPage(connection_, memoryStatus_, devicePaths, tabs_);
+        // Only the paths known without asking the system: its ports are
+        // looked up once the window is on screen.
+        connectionPage_ = new ConnectionPage(connection_, memoryStatus_, connection_.devicePaths(), tabs_);
         pages_.connectionPage = connectionPage_;
         for (int i = 0; i < MainTab::Count; ++i) {
             QWidget* page = i == MainTab::Connection ? connectionPage_ : MainPages::create(i, context_, state_, pages_);
@@ -101,7 +101,8 @@ void MainWindow::FormLoad()
 
         statusLink_ = new QLabel(connection_.statusText(), this);
         statusLink_->setObjectName(QStringLiteral("statusLinkState"));
-        statusLink_->setAccessibleName(QStringLiteral("Link status"));
+        // Read out as its value; what it is comes from its description.
+        statusLink_->setAccessibleDescription(QStringLiteral("Link status"));
         statusBar()->addPermanentWidget(statusLink_, 1);
 
         // Only the connection tab shows until a box answers.
@@ -223,6 +224,15 @@ void MainWindow::Exit_Click()
         return;
     ended_ = true;
     close();
+}
+
+void MainWindow::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (!portLookupScheduled_) {
+        portLookupScheduled_ = true;
+        QTimer::singleShot(PortLookupDelayMs, &connection_, &ConnectionManager::findSystemPorts);
+    }
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)

@@ -47,6 +47,10 @@ struct MainWindowSeams {
 class MainWindow : public QMainWindow, private TabControl {
     Q_OBJECT
 public:
+    // The system's serial ports are looked up this long after the window is
+    // shown (or earlier, when the port list opens or a port is opened).
+    static constexpr int PortLookupDelayMs = 250;
+
     explicit MainWindow(const MainWindowSeams& seams = {}, QWidget* parent = nullptr);
     ~MainWindow() override;
 
@@ -81,6 +85,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     // TabControl, as the pages see the main tab strip.
@@ -126,5 +131,6 @@ private:
     MessageDialog* messageDialog_ = nullptr;
     int currentTab_ = 0;
     bool revertingTab_ = false;
+    bool portLookupScheduled_ = false;
     bool ended_ = false;
 };

@@ -3,6 +3,7 @@
 #include "core/ErrorReporter.h"
 #include "core/RuntimeErrors.h"
 #include "link/SerialDevice.h"
+#include "plot/GraphLimitTexts.h"
 #include "plot/PrettyFormat.h"
 #include <QDir>
 
@@ -55,6 +56,7 @@ void Main(AppState& s, ErrorReporter& errors, const QString& dataDir, bool makeC
         s.LoggingActive = false;
 
         s.FieldSeparator = chooseFieldSeparator();
+        s.GraphLimits = {limitText(StartYmax), limitText(StartYmin), limitText(StartZYmax), limitText(StartZYmin)};
 
         s.GetDataBusy = false;
         s.AbortWait = false;

@@ -12,6 +12,8 @@ namespace Startup {
 
 constexpr int PortCount = 12;     // COM1..COM12
 constexpr int SensorPorts = 4;    // P1..P4
+// The graph limits start-up writes: main Y range and zoom Y range.
+constexpr double StartYmax = 1.5, StartYmin = 0, StartZYmax = 1.1, StartZYmin = 0.9;
 
 // C:\RX410Data on Windows, ~/RX410Data elsewhere.
 QString defaultDataDir();

@@ -2,7 +2,6 @@
 #include "app/AccessCodeCommand.h"
 #include "app/AppOptions.h"
 #include "app/MainWindow.h"
-#include "link/PortMap.h"
 #include "link/QtSerialDevice.h"
 #include "logging/LogFileWriter.h"
 #include <QApplication>
@@ -86,7 +85,8 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QString::fromLatin1(AccessCodes::SettingsApplication));
     QApplication::setOrganizationName(QString::fromLatin1(AccessCodes::SettingsOrganisation));
 
-    QtSerialDevice device(PortMap::fromSystem(options.link.comPaths), options.link.baud);
+    // The system's serial ports are looked up after the window is shown.
+    QtSerialDevice device(options.link.comPaths, options.link.baud);
     MainWindowSeams seams;
     seams.device = &device;
     MainWindow window(seams);

@@ -14,8 +14,9 @@ signals:
     // A box answered the identification on the open port (before its
     // firmware is read).
     void linkOpened();
-    // The firmware identity of the box was read (FirmwareVersion and the box
-    // parameters are its).
+    // The firmware identity of the box is known after an open: the box's own
+    // (FirmwareVersion and the box parameters are its), or, when it did not
+    // answer command 2, the identity of no box that every open starts from.
     void boxIdentified();
     // Every open attempt has ended, whatever its outcome.
     void openAttemptEnded();

@@ -19,11 +19,13 @@ bool BoxProtocol::exchange(const Exchange& e, int port)
     return transport_.GetSerialData(e.command(port), e.replyBytes, e.timeout);
 }
 
+void BoxProtocol::rejectReply() { transport_.markLineSuspect(); }
+
 std::optional<QString> BoxProtocol::identify()
 {
     if (!exchange(Exchanges::Identify))
         return std::nullopt;
-    return ReplyReader(link_.ReplyBuffer, errors_).ParseString(1, Exchanges::Identify.replyBytes);
+    return blankControlCharacters(ReplyReader(link_.ReplyBuffer, errors_).ParseString(1, Exchanges::Identify.replyBytes));
 }
 
 std::optional<FirmwareReply> BoxProtocol::firmware()
@@ -31,11 +33,11 @@ std::optional<FirmwareReply> BoxProtocol::firmware()
     ReplyReader reply(link_.ReplyBuffer, errors_);
     FirmwareReply r;
     if (exchange(Exchanges::Firmware)) {
-        r.name = reply.ParseString(1, 6);
+        r.name = blankControlCharacters(reply.ParseString(1, 6));
         for (int k = 0; k < 4; ++k)
             r.params[static_cast<size_t>(k)] = link_.ReplyBuffer(7 + k);
     } else if (exchange(Exchanges::FirmwareShort)) {
-        r.name = reply.ParseString(1, 4);
+        r.name = blankControlCharacters(reply.ParseString(1, 4));
         r.shortForm = true;
     } else {
         return std::nullopt;
@@ -53,8 +55,9 @@ bool BoxProtocol::readSerialNumbers()
     ReplyReader reply(link_.ReplyBuffer, errors_);
     for (int p = 1; p <= 4; ++p) {
         const int start = IdentBlock * (p - 1) + 1;
-        link_.PortIdent[static_cast<size_t>(p)][0] = reply.ParseString(start, IdentChars);
-        link_.PortIdent[static_cast<size_t>(p)][1] = reply.ParseString(start + IdentChars, IdentChars);
+        link_.PortIdent[static_cast<size_t>(p)][0] = blankControlCharacters(reply.ParseString(start, IdentChars));
+        link_.PortIdent[static_cast<size_t>(p)][1] =
+            blankControlCharacters(reply.ParseString(start + IdentChars, IdentChars));
     }
     return true;
 }

@@ -1,11 +1,11 @@
 #pragma once
 #include "link/Exchanges.h"
+#include "link/LinkState.h"
 #include <QString>
 #include <array>
 #include <optional>
 #include <utility>
 
-struct LinkState;
 class ByteBuffer;
 class ErrorReporter;
 class SerialTransport;
@@ -14,7 +14,7 @@ class SerialTransport;
 struct FirmwareReply {
     QString name;          // shown in the link status ("D341Ez")
     QString versionText;   // three characters, a number on a sound reply
-    std::array<int, 4> params{35, 44, 45, 125};
+    std::array<int, 4> params = LinkState::DefaultBoxParams;
     bool shortForm = false;   // the 4-byte answer: no parameters
 };
 
@@ -30,7 +30,9 @@ enum class OverrideReply { Ok, Other, NoReply };
 // One function per exchange with the box. Each sends its command through
 // the transport with the reply length and time-out of its row in the
 // exchange table; on success the reply is in ReplyBuffer and the function
-// reads what it returns from there.
+// reads what it returns from there. Texts the box sends (identification,
+// firmware name, the ports' serial numbers and second texts) come back with
+// their control characters blanked.
 class BoxProtocol {
 public:
     BoxProtocol(SerialTransport& transport, LinkState& link, ErrorReporter& errors);
@@ -79,6 +81,11 @@ public:
     // Sends the exchange (`port` for port exchanges); true when the whole
     // reply came.
     bool exchange(const Exchange& e, int port = 0);
+
+    // The last reply held what the box cannot have sent (read out of step or
+    // garbled): the line is made quiet before the next exchange, whose reply
+    // then counts only with nothing behind it.
+    void rejectReply();
 
 private:
     OverrideReply outputs(const Exchange& e);

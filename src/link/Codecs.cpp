@@ -210,6 +210,17 @@ void MemoryWriter::EncodeMillion(double value, int i)
         buf_(i + k) = static_cast<uint8_t>((n >> (8 * k)) & 255);
 }
 
+QString blankControlCharacters(const QString& text)
+{
+    QString s = text;
+    for (QChar& c : s) {
+        const ushort u = c.unicode();
+        if (u < 0x20 || (u >= 0x7F && u <= 0x9F))
+            c = QLatin1Char(' ');
+    }
+    return s;
+}
+
 QString PadLeftJustify(const QString& text, int width)
 {
     if (width <= 0)

@@ -60,6 +60,10 @@ private:
 };
 
 // Text utilities
+// `text` with every control character (C0, DEL, C1) as a blank: texts the box
+// sends are shown and written into files, where a line break or tab in them
+// would break a line or a field.
+QString blankControlCharacters(const QString& text);
 QString PadLeftJustify(const QString& text, int width);
 QString StringFilter(const QString& text);
 int CharCode(const QString& text);

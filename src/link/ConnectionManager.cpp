@@ -55,15 +55,35 @@ QString ConnectionManager::openPortName() const { return SerialDevice::portName(
 
 void ConnectionManager::closePort()
 {
+    portHeld_ = false;
     if (s_.device.isOpen())
         s_.device.close();
     setStatus(ConnText::Closed);
 }
 
+std::map<int, QString> ConnectionManager::devicePaths() const
+{
+    std::map<int, QString> paths;
+    for (int com = FirstCom; com <= LastCom; ++com)
+        paths[com] = s_.device.devicePath(com);
+    return paths;
+}
+
+void ConnectionManager::findSystemPorts()
+{
+    if (s_.device.findSystemPorts())
+        emit devicePathsChanged();
+}
+
 void ConnectionManager::cmdOpen_Click()
 {
     try {
+        findSystemPorts();
+        controls_.linkLost.clear();
+        controls_.linkLostDetail.clear();
         setOpenButtons(false);
+        // Whatever answers now is a new box: nothing of the one before holds.
+        s_.link.resetBoxIdentity();
 
         const int com = selectedCom();
         // A port left open by an earlier attempt on another COM number gives
@@ -81,11 +101,13 @@ void ConnectionManager::cmdOpen_Click()
         LinkLease lease = s_.linkControl.take();
 
         if (s_.device.isOpen()) {
+            portHeld_ = true;
             const std::optional<QString> ident = s_.protocol.identify();
             if (!ident) {
                 setStatus(ConnText::notKxu(com));
                 setLoadInfo(false);
                 setSaveInfo(false);
+                portHeld_ = false;
                 s_.device.close();
                 setOpenButtons(true);
             } else if (*ident == QLatin1String(BoxText::Identification)) {
@@ -149,19 +171,27 @@ void ConnectionManager::GetFirmwareVersion()
 {
     try {
         LinkLease lease = s_.linkControl.take();
-        const std::optional<FirmwareReply> reply = s_.protocol.firmware();
-        if (!reply)
-            return;
-        setStatus(ConnText::talkingTo(openPortName(), reply->name));
-        bool ok = false;
-        const int version = reply->versionText.trimmed().toInt(&ok);
-        if (!ok)
-            throw RuntimeFailure(RuntimeError::TypeMismatch);
-        s_.link.FirmwareVersion = version;
-        s_.link.HighPrecision = version >= HighPrecisionFrom;
-        s_.link.FirmwareShortForm = reply->shortForm;
-        s_.link.BoxParams = reply->params;
-        emit events_.boxIdentified();
+        try {
+            const std::optional<FirmwareReply> reply = s_.protocol.firmware();
+            if (reply) {
+                setStatus(ConnText::talkingTo(openPortName(), reply->name));
+                bool ok = false;
+                const int version = reply->versionText.trimmed().toInt(&ok);
+                if (!ok)
+                    throw RuntimeFailure(RuntimeError::TypeMismatch);
+                s_.link.FirmwareVersion = version;
+                s_.link.HighPrecision = version >= HighPrecisionFrom;
+                s_.link.FirmwareShortForm = reply->shortForm;
+                s_.link.BoxParams = reply->params;
+            }
+        } catch (const std::exception& e) {
+            s_.errors.report(QStringLiteral("GetFirmwareVersion"), describeFailure(e));
+        }
+        // The identity the pages go by from now on: the box's, or that of
+        // no box when it did not tell (the open reset it). Not after the
+        // link was closed under the read.
+        if (s_.device.isOpen())
+            emit events_.boxIdentified();
     } catch (const std::exception& e) {
         s_.errors.report(QStringLiteral("GetFirmwareVersion"), describeFailure(e));
     }
@@ -215,11 +245,25 @@ void ConnectionManager::EndLink()
     closePort();
 }
 
-void ConnectionManager::LineLost()
+void ConnectionManager::LineLost(const QString& description)
 {
     try {
-        setStatus(ConnText::Closed);
-        setOpenButtons(true);
+        // Once per loss of a port this side holds open.
+        if (!portHeld_)
+            return;
+        s_.linkControl.setTalking(false);
+        closePort();
+        const QString detail = description.isEmpty() ? RuntimeError::DeviceIOError : description;
+        s_.errors.report(QStringLiteral("LineLost"), detail, ConnText::LinkLost);
+        controls_.cmdOpenEnabled = true;
+        controls_.autoOpenEnabled = true;
+        controls_.cmdCloseEnabled = false;
+        controls_.loadInfoEnabled = false;
+        controls_.saveInfoEnabled = false;
+        controls_.linkLost = ConnText::LinkLost;
+        controls_.linkLostDetail = detail;
+        publish();
+        emit dataTabsHidden();
         emit events_.lineLost();
     } catch (const std::exception& e) {
         s_.errors.report(QStringLiteral("LineLost"), describeFailure(e));

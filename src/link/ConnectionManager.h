@@ -1,6 +1,7 @@
 #pragma once
 #include <QObject>
 #include <QString>
+#include <map>
 
 struct Services;
 class MemoryStatusLog;
@@ -15,6 +16,10 @@ struct ConnectionControls {
     bool loadInfoEnabled = false;
     bool saveInfoEnabled = false;
     QString loadInfoCaption = QStringLiteral("Load Memory");
+    // Shown after the line was lost, until the next open attempt: the plain
+    // notice and the device's own words as its detail.
+    QString linkLost;
+    QString linkLostDetail;
 };
 
 namespace ConnText {
@@ -25,6 +30,7 @@ inline const QString Searching = QStringLiteral("Searching...");
 inline const QString NothingFound = QStringLiteral("Auto: NO dEzo Found");
 inline const QString LoadMemory = QStringLiteral("Load Memory");
 inline const QString CloseTitle = QStringLiteral("RX-410 Close Communications Warning");
+inline const QString LinkLost = QStringLiteral("The link to the box was lost");
 inline QString notKxu(int com) { return QStringLiteral("COM%1 is Not KXU").arg(com); }
 inline QString notValid(int com) { return QStringLiteral("COM%1 is Not Valid").arg(com); }
 inline QString trying(int com) { return QStringLiteral("Trying COM%1...").arg(com); }
@@ -51,6 +57,12 @@ public:
     ConnectionManager(Services& services, MemoryStatusLog& memoryStatus, ShellEvents& events,
                       QObject* parent = nullptr);
 
+    // The device path each COM number stands for ("" where none is known).
+    std::map<int, QString> devicePaths() const;
+    // Looks up the system's serial ports, once (after the window is shown,
+    // when the port list opens, or before a port is opened).
+    void findSystemPorts();
+
     // The selection of cboPortNumber: list index i is COM(i + 1).
     void setPortIndex(int index) { portIndex_ = index; }
     int portIndex() const { return portIndex_; }
@@ -71,9 +83,12 @@ public:
     // End of the program: farewell command, port closed, status closed.
     void EndLink();
     // The line failed while open (the other end hung up, an adapter was
-    // pulled) and the device closed the port: the status says so and the
-    // link can be opened again.
-    void LineLost();
+    // pulled) and the device closed the port; `description` is the device's
+    // own word for it. Polling stops, the loss is logged once ("The link to
+    // the box was lost", the description as its detail) and shown on the
+    // connection page, and the controls are those after a Close: the graph
+    // and log data stay, and the link opens again as after a Close.
+    void LineLost(const QString& description = QString());
 
     const QString& statusText() const { return status_; }
     const ConnectionControls& controls() const { return controls_; }
@@ -88,6 +103,8 @@ signals:
     void statusChanged(const QString& text);
     void controlsChanged(const ConnectionControls& controls);
     void portIndexChanged(int index);
+    // The system's ports were found: devicePaths() has changed.
+    void devicePathsChanged();
     // Main tabs 1 and 2 are to be shown, and tab 3 when withCalibration.
     void dataTabsShown(bool withCalibration);
     // Main tabs 1..4 are to be hidden.
@@ -105,6 +122,7 @@ private:
     ShellEvents& events_;
     int portIndex_ = 0;
     int sensor_ = 1;
+    bool portHeld_ = false;   // a port opened here is open (talking or not)
     QString status_;
     ConnectionControls controls_;
 };

@@ -25,10 +25,26 @@ bool LinkControl::OverrideGetData()
 void LinkControl::KillOldGetData()
 {
     tmrGetMore_.setInterval(1);
-    if (talking_)
+    if (talking_ && !paused_)
         tmrGetMore_.start();
     link_.AbortWait = true;
     link_.OverrideActive = false;
+}
+
+void LinkControl::setPollingPaused(bool paused)
+{
+    if (paused == paused_)
+        return;
+    paused_ = paused;
+    if (paused) {
+        tmrGetMore_.stop();
+        return;
+    }
+    if (!talking_ || link_.OverrideActive)
+        return;
+    link_.AbortWait = false;
+    tmrGetMore_.setInterval(1);
+    tmrGetMore_.start();
 }
 
 void LinkControl::setTalking(bool talking)

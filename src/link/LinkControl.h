@@ -10,7 +10,8 @@ class LinkLease;
 //
 // A user action takes the link with take() and holds the returned lease for
 // as long as it talks to the box; the lease gives the link back however the
-// action ends. Polling restarts only while a box is talking on an open port.
+// action ends. Polling restarts only while a box is talking on an open port
+// and polling is not paused: otherwise the timer does not run at all.
 class LinkControl : public QObject {
     Q_OBJECT
 public:
@@ -24,8 +25,14 @@ public:
     // Stops polling and takes the link. Returns the previous OverrideActive.
     bool OverrideGetData();
     // Gives the link back: aborts a suspended polling wait and restarts
-    // polling when a box is talking.
+    // polling when a box is talking and polling is not paused.
     void KillOldGetData();
+
+    // Pause Data Collection: the timer stops while paused; un-pausing starts
+    // it at once (when a box is talking and no action holds the link) with
+    // no abort pending from an action that ended meanwhile.
+    void setPollingPaused(bool paused);
+    bool pollingPaused() const { return paused_; }
 
     // A box answered on an open port (true), or the link was closed or lost
     // (false: polling stops and the link is free).
@@ -38,6 +45,7 @@ private:
     LinkState& link_;
     QTimer tmrGetMore_;
     bool talking_ = false;
+    bool paused_ = false;
 };
 
 // The link held by one user action. Movable, not copyable.

@@ -13,10 +13,12 @@ struct LinkState {
     bool OverrideActive = false;   // a user action holds the link
 
     // Box identity
-    int FirmwareVersion = 306;
+    static constexpr int NoBoxFirmwareVersion = 306;   // until a box has answered
+    static constexpr std::array<int, 4> DefaultBoxParams{35, 44, 45, 125};
+    int FirmwareVersion = NoBoxFirmwareVersion;
     bool HighPrecision = false;
     bool FirmwareShortForm = false;   // the box answered command 2 in its 4-byte form
-    std::array<int, 4> BoxParams{35, 44, 45, 125};
+    std::array<int, 4> BoxParams = DefaultBoxParams;
 
     // Ports (1..4; element 0 unused). Identification texts from command 5:
     // [port][0] serial number text, [port][1] second text, 20 characters each.
@@ -26,6 +28,14 @@ struct LinkState {
     std::array<uint8_t, 5> PortStatusB{};
 
     LinkState() { resetPortIdent(); }
+    // The identity of no box: what a box that does not answer command 2 is taken for.
+    void resetBoxIdentity()
+    {
+        FirmwareVersion = NoBoxFirmwareVersion;
+        HighPrecision = false;
+        FirmwareShortForm = false;
+        BoxParams = DefaultBoxParams;
+    }
     // Blank identification table: every text 20 spaces.
     void resetPortIdent()
     {

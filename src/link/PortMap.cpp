@@ -74,10 +74,17 @@ PortMap PortMap::fromSystem(const std::map<int, QString>& explicitPaths)
             map.paths_[static_cast<size_t>(com)] = QStringLiteral("COM%1").arg(com);
     return map;
 #else
+    return build(systemPorts(), explicitPaths);
+#endif
+}
+
+std::vector<SystemSerialPort> PortMap::systemPorts()
+{
     std::vector<SystemSerialPort> system;
+#ifndef Q_OS_WIN
     const auto ports = QSerialPortInfo::availablePorts();
     for (const auto& info : ports)
         system.push_back({info.systemLocation(), info.hasVendorIdentifier()});
-    return build(std::move(system), explicitPaths);
 #endif
+    return system;
 }

@@ -28,6 +28,9 @@ public:
                          const std::map<int, QString>& explicitPaths);
     // The map of this machine: its serial devices plus the explicit paths.
     static PortMap fromSystem(const std::map<int, QString>& explicitPaths);
+    // The serial devices this machine offers (none listed on Windows, where
+    // COMn is the system's COMn).
+    static std::vector<SystemSerialPort> systemPorts();
 
     // The device path of COMn; empty when nothing is assigned to it.
     QString path(int com) const { return validCom(com) ? paths_[static_cast<size_t>(com)] : QString(); }

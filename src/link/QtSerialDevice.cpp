@@ -31,6 +31,22 @@ QtSerialDevice::QtSerialDevice(PortMap map, qint32 baud, QObject* parent)
     connect(&port_, &QSerialPort::errorOccurred, this, &QtSerialDevice::onError);
 }
 
+QtSerialDevice::QtSerialDevice(std::map<int, QString> explicitPaths, qint32 baud, QObject* parent)
+    : QtSerialDevice(PortMap::build({}, explicitPaths), baud, parent)
+{
+    explicitPaths_ = std::move(explicitPaths);
+    systemPending_ = true;
+}
+
+bool QtSerialDevice::findSystemPorts()
+{
+    if (!systemPending_)
+        return false;
+    systemPending_ = false;
+    map_ = lookup_ ? PortMap::build(lookup_(), explicitPaths_) : PortMap::fromSystem(explicitPaths_);
+    return true;
+}
+
 QtSerialDevice::~QtSerialDevice()
 {
     disconnect(&port_, nullptr, this, nullptr);
@@ -41,6 +57,8 @@ bool QtSerialDevice::open(int comNumber)
 {
     close();
     error_.clear();
+    if (!explicitPaths_.count(comNumber))
+        findSystemPorts();
     const QString path = map_.path(comNumber);
     if (path.isEmpty()) {
         fail(RuntimeError::PathNotFound);

@@ -4,6 +4,9 @@
 #include "link/SerialDevice.h"
 #include <QObject>
 #include <QSerialPort>
+#include <functional>
+#include <map>
+#include <vector>
 
 // The serial line on QSerialPort: 8N1 without flow control at the given
 // speed, a 16384-byte input buffer, COM numbers resolved through a PortMap.
@@ -18,8 +21,17 @@
 class QtSerialDevice : public QObject, public SerialDevice {
     Q_OBJECT
 public:
+    // A fixed map.
     explicit QtSerialDevice(PortMap map, qint32 baud = LineSettings::DefaultBaud,
                             QObject* parent = nullptr);
+    // The paths named on the command line at once; the system's serial
+    // devices fill the other COM numbers once findSystemPorts() has run.
+    QtSerialDevice(std::map<int, QString> explicitPaths, qint32 baud, QObject* parent = nullptr);
+
+    using SystemPortLookup = std::function<std::vector<SystemSerialPort>()>;
+    // The lookup findSystemPorts() runs (the system's, by default).
+    void setSystemPortLookup(SystemPortLookup lookup) { lookup_ = std::move(lookup); }
+    bool findSystemPorts() override;
     ~QtSerialDevice() override;
 
     bool open(int comNumber) override;
@@ -37,9 +49,13 @@ public:
     QString devicePath(int comNumber) const override { return map_.path(comNumber); }
 
     // A new map takes effect at the next open.
-    void setPortMap(PortMap map) { map_ = std::move(map); }
+    void setPortMap(PortMap map)
+    {
+        map_ = std::move(map);
+        systemPending_ = false;
+    }
     const PortMap& portMap() const { return map_; }
-    qint32 baudRate() const { return baud_; }
+    double baudRate() const override { return baud_; }
 
 signals:
     // The line failed while open and the port has been closed.
@@ -53,6 +69,9 @@ private:
     bool writeAll(const char* data, int length);
 
     PortMap map_;
+    std::map<int, QString> explicitPaths_;
+    SystemPortLookup lookup_;
+    bool systemPending_ = false;
     qint32 baud_;
     QSerialPort port_;
     int com_ = 0;

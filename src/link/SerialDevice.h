@@ -1,4 +1,5 @@
 #pragma once
+#include "link/LinkOptions.h"
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
@@ -26,6 +27,9 @@ public:
 
     virtual QString takeError() = 0;
 
+    // The line speed, which sets how long a quiet line must stay quiet.
+    virtual double baudRate() const { return LineSettings::DefaultBaud; }
+
     // The device path a COM number stands for ("/dev/ttyUSB0"), shown beside
     // "COMn" in the port list; empty where the number is the name itself.
     virtual QString devicePath(int comNumber) const
@@ -33,6 +37,11 @@ public:
         Q_UNUSED(comNumber);
         return QString();
     }
+
+    // Looks up the system's serial devices, which devicePath() then shows
+    // (once; the lookup can take tens of milliseconds, so it waits until the
+    // window is on screen or a port is needed). True when it looked now.
+    virtual bool findSystemPorts() { return false; }
 
     // "COM3"; where COM numbers map to device paths, the path is not part of it.
     static QString portName(int comNumber) { return QStringLiteral("COM%1").arg(comNumber); }

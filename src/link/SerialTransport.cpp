@@ -45,21 +45,80 @@ int SerialTransport::waiting()
     return n;
 }
 
+void SerialTransport::pass()
+{
+    clock_.sleepMs(PassSleepMs);
+    MyDoEvents();
+}
+
+bool SerialTransport::finishInterruptedReply(InFlight& interrupted)
+{
+    interrupted.takenOver = true;
+    while (waiting() < interrupted.replyBytes && clock_.ticks() < interrupted.deadline && device_.isOpen())
+        pass();
+    const bool whole = waiting() == interrupted.replyBytes;
+    device_.readAll();
+    check(true);
+    device_.clearInput();
+    check(true);
+    return whole;
+}
+
+bool SerialTransport::drainUntilQuiet(qint64 limit)
+{
+    const int quietMs = silenceMs();
+    qint64 lastByte = clock_.ticks();
+    for (;;) {
+        if (!device_.readAll().isEmpty())
+            lastByte = clock_.ticks();
+        check(true);
+        if (clock_.ticks() - lastByte >= quietMs)
+            return true;
+        if (link_.AbortWait || clock_.ticks() >= limit || !device_.isOpen())
+            return false;
+        pass();
+    }
+}
+
+bool SerialTransport::nothingFollows(int replyBytes, qint64 limit)
+{
+    const qint64 complete = clock_.ticks();
+    while (clock_.ticks() - complete < silenceMs() && clock_.ticks() < limit && !link_.AbortWait) {
+        pass();
+        if (waiting() != replyBytes)
+            return false;
+    }
+    return waiting() == replyBytes;
+}
+
 bool SerialTransport::GetSerialData(int command, int replyBytes, int timeout)
 {
     AbortWaitReset reset{link_.AbortWait};
     lastPasses_ = 0;
+    InFlight self{replyBytes, 0, false};
+    InFlight* const outer = inFlight_;
+    struct Restore {
+        InFlight*& slot;
+        InFlight* value;
+        ~Restore() { slot = value; }
+    } restore{inFlight_, outer};
     try {
         if (!device_.isOpen())
             return false;
+        const qint64 limitMs = qint64(timeout) * 10;
 
-        // An interrupted polling exchange may still be arriving: let it
-        // finish so that it is flushed whole.
-        if (waiting() > 0 && link_.OverrideActive) {
-            for (int i = 0; i < LateReplyPasses; ++i) {
-                clock_.sleepMs(PassSleepMs);
-                MyDoEvents();
-            }
+        // An exchange whose wait runs underneath (a user action taking the
+        // link from polling): its reply is let finish and dropped, so that
+        // it is never read as this one's.
+        if (outer && !outer->takenOver && !finishInterruptedReply(*outer))
+            lineSuspect_ = true;
+
+        // Input nobody asked for, or a line that may still carry the rest of
+        // a failed exchange: wait until it is quiet.
+        if (lineSuspect_ || waiting() > 0) {
+            lineSuspect_ = true;
+            if (!drainUntilQuiet(clock_.ticks() + limitMs))
+                return false;
         }
 
         device_.readAll();
@@ -68,17 +127,22 @@ bool SerialTransport::GetSerialData(int command, int replyBytes, int timeout)
         check(true);
 
         check(device_.writeCommand(command));
+        self.deadline = clock_.ticks() + limitMs;
+        inFlight_ = &self;
 
         MilliTimer2(true);
         long elapsed = 0;
         int passes = 0;
         while (waiting() < replyBytes && elapsed < timeout && !link_.AbortWait) {
-            clock_.sleepMs(PassSleepMs);
-            MyDoEvents();
+            pass();
             elapsed = std::lround(MilliTimer2(false) / 10.0f);
             // Kept per pass: an exchange run from the events above has its own count.
             lastPasses_ = ++passes;
         }
+        // After a failure the reply counts only with nothing behind it.
+        bool alone = true;
+        if (lineSuspect_ && !self.takenOver && waiting() == replyBytes)
+            alone = nothingFollows(replyBytes, self.deadline);
 
         const int count = waiting();
 
@@ -91,12 +155,23 @@ bool SerialTransport::GetSerialData(int command, int replyBytes, int timeout)
             device_.clearInput();
             check(true);
         }
-        return count == replyBytes;
+        // An exchange nested in this wait took the line over (and dropped
+        // this reply) and left the line as its own result says; otherwise a
+        // failure may leave bytes on the way.
+        if (self.takenOver)
+            return false;
+        const bool ok = count == replyBytes && alone;
+        lineSuspect_ = !ok;
+        return ok;
     } catch (const std::exception& e) {
+        lineSuspect_ = true;
         const QString description = describeFailure(e);
-        if (description != RuntimeError::PortNotOpen)
+        // A failure after which the device has closed the port is the loss
+        // of the line: the owner of the line reports it, once.
+        if (description != RuntimeError::PortNotOpen && device_.isOpen())
             errors_.report(ProcedureName, description, exchangeText(command, replyBytes));
     } catch (...) {
+        lineSuspect_ = true;
         errors_.report(ProcedureName, UnknownFailure, exchangeText(command, replyBytes));
     }
     return false;
@@ -116,6 +191,14 @@ bool SerialTransport::writeBlock(const uint8_t* data, int length)
     }
     return false;
 }
+
+int SerialTransport::silenceMsFor(double baud)
+{
+    const double charMs = baud > 0 ? 10000.0 / baud : 0.0;   // 10 bits a character
+    return std::max(SilenceFloorMs, static_cast<int>(std::ceil(SilenceChars * charMs)));
+}
+
+int SerialTransport::silenceMs() const { return silenceMsFor(device_.baudRate()); }
 
 QString SerialTransport::exchangeText(int command, int replyBytes)
 {

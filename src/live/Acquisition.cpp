@@ -9,6 +9,7 @@
 #include "link/LinkState.h"
 #include "live/LiveState.h"
 #include "live/LiveControls.h"
+#include "live/LiveReadingBounds.h"
 #include "live/LiveTimeStamp.h"
 
 namespace {
@@ -55,7 +56,8 @@ bool Acquisition::acquire()
     live.GraphDue = false;
 
     const LiveCommand cmd = command();
-    if (!protocol_.liveData(cmd.exchange)) {
+    std::array<LivePortValues, 4> values;
+    if (!protocol_.liveData(cmd.exchange) || !readPorts(cmd, values)) {
         if (live.FailCount > 0) {
             controls_.lblErrorVisible = true;
             live.CommGap = true;
@@ -68,7 +70,7 @@ bool Acquisition::acquire()
     advanceRings();
     bool stored = false;
     if (live.InitYet) {
-        storePorts(cmd);
+        storePorts(cmd, values);
         LiveTimeStamp::stamp(live, live.Data.Head, clock_.ticks());
         if (live.GraphDue)
             live.Graph.Time.at(live.Graph.Head) = live.Data.Time.at(live.Data.Head);
@@ -97,6 +99,19 @@ bool Acquisition::acquire()
     return stored;
 }
 
+bool Acquisition::readPorts(const LiveCommand& cmd, std::array<LivePortValues, 4>& values)
+{
+    ReplyReader reply(link_.ReplyBuffer, errors_);
+    for (int p = 0; p < 4; ++p) {
+        values[size_t(p)] = decodeLivePort(cmd, reply, p);
+        if (!LiveReadingBounds::plausible(cmd, values[size_t(p)])) {
+            protocol_.rejectReply();
+            return false;
+        }
+    }
+    return true;
+}
+
 void Acquisition::advanceRings()
 {
     LiveData& live = state_.Live;
@@ -109,15 +124,14 @@ void Acquisition::advanceRings()
         live.InitYet = true;
 }
 
-void Acquisition::storePorts(const LiveCommand& cmd)
+void Acquisition::storePorts(const LiveCommand& cmd, const std::array<LivePortValues, 4>& values)
 {
     LiveData& live = state_.Live;
-    ReplyReader reply(link_.ReplyBuffer, errors_);
     const int i = live.Data.Head;
     const int g = live.Graph.Head;
     for (int p = 0; p < 4; ++p) {
         PortSeries& s = live.Data.Ports[p + 1];
-        decodeLivePort(cmd, reply, p, s, i);
+        storeLivePort(cmd, values[size_t(p)], s, i);
         double& conc = s.Conc.at(i);
         if (cmd.command == Cmd::LiveExtended) {
             if (conc <= NoConcExtended || conc == 0) {
@@ -131,6 +145,8 @@ void Acquisition::storePorts(const LiveCommand& cmd)
         } else if (conc <= NoConcShort || conc == 0) {
             conc = 0;
             state_.PortShowIoR[p + 1] = true;
+        } else {
+            state_.PortShowIoR[p + 1] = false;   // a valid concentration ends the IoR display
         }
         if (live.GraphDue) {
             PortSeries& gs = live.Graph.Ports[p + 1];

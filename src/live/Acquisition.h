@@ -1,6 +1,7 @@
 #pragma once
 #include "live/LiveCommand.h"
 #include <QString>
+#include <array>
 #include <functional>
 
 struct LinkState;
@@ -28,8 +29,10 @@ public:
 
 private:
     bool acquire();
+    // The reply of the four ports, or false when it holds a value no sensor gives.
+    bool readPorts(const LiveCommand& cmd, std::array<LivePortValues, 4>& values);
     void advanceRings();
-    void storePorts(const LiveCommand& cmd);
+    void storePorts(const LiveCommand& cmd, const std::array<LivePortValues, 4>& values);
 
     LinkState& link_;
     LiveState& state_;

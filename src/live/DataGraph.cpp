@@ -84,9 +84,11 @@ void DataGraph::anchorTrack()
 
 int DataGraph::selectedGraphIndex() const
 {
+    // One record per port tab and quantity: P1..P4 take 1..24, all ports 25..30.
     const int tab = controls_.TabSensorNum;
     const int q = controls_.TabWhichData;
-    return tab == GraphPorts::AllPortsTab ? q + 17 : tab * 4 + q + 1;
+    return tab == GraphPorts::AllPortsTab ? GraphPorts::AllPortsTab * GraphQuantity::Count + q + 1
+                                          : tab * GraphQuantity::Count + q + 1;
 }
 
 bool DataGraph::singlePort() const { return controls_.TabSensorNum != GraphPorts::AllPortsTab; }
@@ -541,7 +543,7 @@ void DataGraph::picDataGraph_MouseUp(Qt::MouseButton button, Qt::KeyboardModifie
                 redraw_();
             return;
         }
-        state_.GraphIndex = controls_.TabSensorNum * 4 + controls_.TabWhichData + 1;
+        state_.GraphIndex = selectedGraphIndex();
         AxisRecord& rec = state_.Axes.at(static_cast<size_t>(state_.GraphIndex));
         rec.Xmin = std::min(labels_.boxX1, labels_.boxX2);
         rec.Xmax = std::max(labels_.boxX1, labels_.boxX2);

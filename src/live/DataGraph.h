@@ -60,7 +60,7 @@ struct GraphStats {
 // arrays, autoscale, zoom, typed limits, statistics and the texts.
 class DataGraph {
 public:
-    static constexpr int AxisRecords = 30;
+    static constexpr int AxisRecords = 30;   // 5 port tabs x 6 quantities
     // Autoscale widens the Y range by this share of the span at each end.
     static constexpr double AutoscaleMargin = 0.002;
     // A zoom box narrower than this (pixels) is a click, not a zoom.

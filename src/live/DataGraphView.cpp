@@ -1,12 +1,14 @@
 #include "live/DataGraphView.h"
 #include "live/DataGraph.h"
 #include "live/GraphPainter.h"
+#include "live/ValueLabels.h"
 #include "plot/PlotCanvas.h"
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
+#include <algorithm>
 
 DataGraphView::DataGraphView(DataGraph& graph, QWidget* parent) : QWidget(parent), graph_(graph)
 {
@@ -38,8 +40,16 @@ DataGraphView::DataGraphView(DataGraph& graph, QWidget* parent) : QWidget(parent
     plotY_ = label("lblPlotY");
     for (QLabel* l : {xSize_, ySize_, plotX_, plotY_})
         l->setStyleSheet(QStringLiteral("color: #555;"));
-    plotX_->setMinimumWidth(90);
-    plotY_->setMinimumWidth(90);
+    // Fixed sizes, wide enough for their longest texts: a new span or cursor
+    // position repaints the label alone and never lays the window out again.
+    const QFontMetrics fm(font());
+    const int line = fm.height() + 2;
+    xSize_->setFixedSize(fm.horizontalAdvance(QStringLiteral("0000:00:00.0")) + 6, line);
+    ySize_->setFixedSize(fm.horizontalAdvance(QStringLiteral("-0000000.000000")) + 6, line);
+    plotX_->setFixedSize(std::max(90, fm.horizontalAdvance(QStringLiteral("X=0000:00:00.0")) + 6), line);
+    plotY_->setFixedSize(std::max(90, fm.horizontalAdvance(QStringLiteral("Y=-0.0000000e-00")) + 6), line);
+    for (QLabel* l : {xSize_, ySize_})
+        l->setAlignment(Qt::AlignCenter);
 
     auto settled = [this](QLineEdit* a, QLineEdit* b) {
         a->setModified(false);
@@ -157,10 +167,10 @@ void DataGraphView::showLabels()
     setField(xMax_, l.lblXmax);
     setField(dateMin_, l.lblDateMin);
     setField(dateMax_, l.lblDateMax);
-    xSize_->setText(l.lblXsize);
-    ySize_->setText(l.lblYsize);
-    plotX_->setText(l.lblPlotX);
-    plotY_->setText(l.lblPlotY);
+    ValueLabels::show(xSize_, l.lblXsize);
+    ValueLabels::show(ySize_, l.lblYsize);
+    ValueLabels::show(plotX_, l.lblPlotX);
+    ValueLabels::show(plotY_, l.lblPlotY);
     canvas_->setCrosshair(l.crosshair, l.crossX, l.crossY);
     canvas_->setZoomBox(l.zoomBox, l.boxX1, l.boxY1, l.boxX2, l.boxY2);
 }

@@ -49,7 +49,7 @@ void LcdPanel::build()
             t.value += LineBreak;
             t.temp += LineBreak;
         }
-        PortSeries& s = live.Data.Ports[p];
+        const PortSeries& s = live.Data.Ports[p];
         const double fTemp = haveReading ? s.FTemp.at(i) : 0.0;
         const double conc = haveReading ? s.Conc.at(i) : 0.0;
         const QString sn = link_.PortIdent[p][0].trimmed();
@@ -67,7 +67,7 @@ void LcdPanel::build()
             if (!state_.PortShowIoR[p]) {
                 t.value += PrettyFormat(conc, 2, 0) + QStringLiteral("%");
             } else {
-                s.Conc.at(i) = 0;
+                // The IoR display is a display only: the stored reading stays.
                 const double ior20 = s.IoR20C.at(i);
                 t.value += ior20 == 1.0 ? LiveText::InAir : PrettyFormat(ior20, 6, 0);
             }

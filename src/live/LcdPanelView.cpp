@@ -1,5 +1,6 @@
 #include "live/LcdPanelView.h"
 #include "live/LiveTexts.h"
+#include "live/ValueLabels.h"
 #include <QCheckBox>
 #include <QFontDatabase>
 #include <QFontMetrics>
@@ -14,13 +15,29 @@ constexpr int SnChars = 14;
 constexpr int ValueChars = 16;
 constexpr int TempChars = 19;
 
-QLabel* column(const char* name, QWidget* parent, const QString& accessible, const QFont& font)
+const QString ColumnWhat[4] = {QStringLiteral("LCD header"), QStringLiteral("Serial number ends, one line per port"),
+                               QStringLiteral("Concentrations or IoR, one line per port"),
+                               QStringLiteral("Fluid temperatures, one line per port")};
+const QString NotLive = QStringLiteral(" (not live: no box is talking)");
+
+// Light text on a dark ground; dimmed when the readings are not live.
+QString panelStyle(bool live)
+{
+    return QStringLiteral("#LCDPanel { background: #0c1a12; border: 2px solid #2c3b31; border-radius: 6px; }"
+                          "#LCDPanel QLabel { color: %1; background: transparent; }"
+                          "#LCDPanel QLabel#lblLCDData { color: %2; }"
+                          "#LCDPanel QCheckBox { color: %1; }")
+        .arg(live ? QStringLiteral("#9cf5b4") : QStringLiteral("#4f7a5b"),
+             live ? QStringLiteral("#62b97c") : QStringLiteral("#3f6a4c"));
+}
+
+QLabel* column(const char* name, QWidget* parent, const QString& what, const QFont& font)
 {
     auto* l = new QLabel(parent);
     // Set on the label itself: a style sheet stops fonts passing down.
     l->setFont(font);
     l->setObjectName(QLatin1String(name));
-    l->setAccessibleName(accessible);
+    l->setAccessibleDescription(what);
     l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     l->setTextFormat(Qt::PlainText);
     return l;
@@ -31,11 +48,6 @@ LcdPanelView::LcdPanelView(QWidget* parent) : QFrame(parent)
 {
     setObjectName(QStringLiteral("LCDPanel"));
     setFrameShape(QFrame::Box);
-    setStyleSheet(QStringLiteral(
-        "#LCDPanel { background: #0c1a12; border: 2px solid #2c3b31; border-radius: 6px; }"
-        "#LCDPanel QLabel { color: #9cf5b4; background: transparent; }"
-        "#LCDPanel QLabel#lblLCDData { color: #62b97c; }"
-        "#LCDPanel QCheckBox { color: #9cf5b4; }"));
     QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     mono.setPointSizeF(9);
     mono.setBold(true);
@@ -44,17 +56,19 @@ LcdPanelView::LcdPanelView(QWidget* parent) : QFrame(parent)
     setFont(mono);
     const int cw = QFontMetrics(mono).horizontalAdvance(QLatin1Char('0'));
 
-    header_ = column("lblLCDData", this, QStringLiteral("LCD header"), mono);
+    header_ = column("lblLCDData", this, ColumnWhat[0], mono);
     header_->setText(LiveText::LcdHeaderConc);
-    sn_ = column("lblLCD_SN", this, QStringLiteral("Serial numbers"), mono);
-    value_ = column("lblLCD_Conc", this, QStringLiteral("Concentrations"), mono);
-    temp_ = column("lblLCD_Temp", this, QStringLiteral("Temperatures"), mono);
-    sn_->setFixedWidth(cw * SnChars);
-    value_->setFixedWidth(cw * ValueChars);
-    temp_->setMinimumWidth(cw * TempChars);
+    sn_ = column("lblLCD_SN", this, ColumnWhat[1], mono);
+    value_ = column("lblLCD_Conc", this, ColumnWhat[2], mono);
+    temp_ = column("lblLCD_Temp", this, ColumnWhat[3], mono);
+    setLive(false);   // no readings until a box talks
+    // Fixed sizes: a new reading repaints its column alone and never lays
+    // the window out again.
     const int lines = QFontMetrics(mono).lineSpacing() * 4 + 4;
-    for (QLabel* l : {sn_, value_, temp_})
-        l->setMinimumHeight(lines);
+    sn_->setFixedSize(cw * SnChars, lines);
+    value_->setFixedSize(cw * ValueChars, lines);
+    temp_->setFixedSize(cw * TempChars, lines);
+    header_->setFixedSize(cw * (SnChars + ValueChars + TempChars), QFontMetrics(mono).lineSpacing() + 2);
 
     pause_ = new QCheckBox(LiveText::LcdPause, this);
     pause_->setObjectName(QStringLiteral("LCD_Pause"));
@@ -69,7 +83,8 @@ LcdPanelView::LcdPanelView(QWidget* parent) : QFrame(parent)
     cols->setSpacing(0);
     cols->addWidget(sn_);
     cols->addWidget(value_);
-    cols->addWidget(temp_, 1);
+    cols->addWidget(temp_);
+    cols->addStretch(1);
     auto* v = new QVBoxLayout(this);
     v->setContentsMargins(10, 8, 10, 6);
     v->setSpacing(4);
@@ -78,12 +93,24 @@ LcdPanelView::LcdPanelView(QWidget* parent) : QFrame(parent)
     v->addWidget(pause_, 0, Qt::AlignRight);
 }
 
+void LcdPanelView::setLive(bool live)
+{
+    if (live == live_ && styled_)
+        return;
+    styled_ = true;
+    live_ = live;
+    setStyleSheet(panelStyle(live));
+    QLabel* columns[4] = {header_, sn_, value_, temp_};
+    for (int k = 0; k < 4; ++k)
+        columns[k]->setAccessibleDescription(live ? ColumnWhat[k] : ColumnWhat[k] + NotLive);
+}
+
 void LcdPanelView::show(const LcdPanel::Texts& t)
 {
-    header_->setText(t.header);
-    sn_->setText(t.sn);
-    value_->setText(t.value);
-    temp_->setText(t.temp);
+    ValueLabels::show(header_, t.header);
+    ValueLabels::show(sn_, t.sn);
+    ValueLabels::show(value_, t.value);
+    ValueLabels::show(temp_, t.temp);
 }
 
 void LcdPanelView::setPaused(bool paused)

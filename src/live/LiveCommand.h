@@ -22,6 +22,14 @@ LiveCommand selectLiveCommand(int firmwareVersion, bool highPrecision);
 // Firmware from which the box sends the unaveraged values.
 constexpr int UnaveragedFirmware = 341;
 
-// Decodes the values of port block p (0..3) from the reply into `series` at
-// `index`.
-void decodeLivePort(const LiveCommand& cmd, ReplyReader& reply, int p, PortSeries& series, int index);
+// The values of one port in one live reply (the unaveraged ones only with
+// the Long layout).
+struct LivePortValues {
+    double PP = 0, IoR = 0, FTemp = 0, STemp = 0, IoR20C = 0, Conc = 0;
+    double PPU = 0, IoRU = 0, FTempU = 0, IoR20CU = 0, ConcU = 0;
+};
+
+// Decodes the values of port block p (0..3) from the reply.
+LivePortValues decodeLivePort(const LiveCommand& cmd, ReplyReader& reply, int p);
+// Stores them into `series` at `index`.
+void storeLivePort(const LiveCommand& cmd, const LivePortValues& values, PortSeries& series, int index);

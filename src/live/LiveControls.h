@@ -11,6 +11,7 @@ struct LiveControls {
     bool PauseGraphEnabled = true;
     bool PauseGraphVisible = true;
     bool LCD_Pause = false;
+    bool lcdLive = false;               // the LCD shows readings of a box that is talking
     int TabSensorNum = 0;               // 0..3 = P1..P4, 4 = all ports
     int TabWhichData = 0;               // quantity 0..5
     std::array<bool, 5> portTabEnabled{true, true, true, true, true};

@@ -51,10 +51,14 @@ LiveDataController::LiveDataController(const PageContext& context, LiveState& li
         hideCommError();
     });
     connect(&events, &ShellEvents::linkClosed, this, [this] {
+        controls_.lcdLive = false;
         hideCommError();
         live_.Live.GraphEvery = 1;
     });
-    connect(&events, &ShellEvents::lineLost, this, &LiveDataController::hideCommError);
+    connect(&events, &ShellEvents::lineLost, this, [this] {
+        controls_.lcdLive = false;
+        hideCommError();
+    });
     connect(&events, &ShellEvents::expertLevelChanged, this, &LiveDataController::changed);
 }
 
@@ -112,6 +116,7 @@ void LiveDataController::InitGraphTab()
         LiveData& live = live_.Live;
         controls_.graphTitle = s_.program.ModelName + LiveText::GraphTitleSuffix;
         live.InitYet = false;
+        live_.PortShowIoR.fill(false);   // no port shows IoR until a reading says so
         controls_.lblErrorVisible = false;
         context_.connection.GetFirmwareVersion();
         lcd_.GetSensorSNC(true);
@@ -168,6 +173,8 @@ void LiveDataController::PauseGraph_Click(bool checked)
     controls_.PauseGraph = checked;
     if (checked)
         live_.Live.CommGap = true;
+    // No timer wake-ups while paused.
+    s_.linkControl.setPollingPaused(checked);
     changed();
 }
 
@@ -216,6 +223,7 @@ void LiveDataController::linkOpenedTalking()
     controls_.TabSensorNum = 0;
     controls_.TabWhichData = 0;
     controls_.PauseGraph = false;
+    s_.linkControl.setPollingPaused(false);
     controls_.PauseGraphEnabled = true;
     controls_.PauseGraphVisible = true;
     controls_.UpdateSensorInfoEnabled = true;
@@ -224,6 +232,7 @@ void LiveDataController::linkOpenedTalking()
     controls_.lblSNCAlert = false;
     controls_.ClearScreenEnabled = true;
     controls_.graphScaleEnabled = true;
+    controls_.lcdLive = true;
     graph_.showLiveData();
     changed();
 }
@@ -257,11 +266,13 @@ void LiveDataController::showLoadedData(const LoadedDataLayout& layout)
         for (int q = 0; q < GraphQuantity::Count; ++q)
             controls_.quantityTabEnabled[q] = layout.AnySTemp || q < GraphQuantity::STemp;
         controls_.PauseGraph = true;
+        s_.linkControl.setPollingPaused(true);
         controls_.PauseGraphEnabled = false;
         controls_.UpdateSensorInfoEnabled = false;
         controls_.ClearScreenEnabled = false;
         controls_.graphScaleEnabled = false;
         controls_.lblErrorVisible = false;
+        controls_.lcdLive = false;   // the panel keeps the last live readings: they are not the file's
         const QString path = layout.FileName;
         QString name = QFileInfo(path).fileName();
         const int backslash = name.lastIndexOf(QLatin1Char('\\'));

@@ -9,6 +9,7 @@
 #include "live/LcdPanelView.h"
 #include "live/LiveDataController.h"
 #include "live/LiveTexts.h"
+#include "live/ValueLabels.h"
 #include "plot/PlotCanvas.h"
 #include <QApplication>
 #include <QCheckBox>
@@ -38,6 +39,26 @@ W* named(W* w, const char* name, const QString& accessible)
         w->setAccessibleName(accessible);
     return w;
 }
+
+// A label that shows a value: read out as its text, described by `what`.
+QLabel* valueLabel(QWidget* parent, const char* name, const QString& what)
+{
+    auto* l = new QLabel(parent);
+    l->setObjectName(QLatin1String(name));
+    l->setAccessibleDescription(what);
+    return l;
+}
+
+// Tab text colours: a port's own colour, or the palette's disabled text
+// while the tab cannot be chosen (a port a loaded log does not hold).
+void showPortTab(QTabBar* bar, int tab, bool enabled, const QColor& own)
+{
+    if (bar->isTabEnabled(tab) != enabled)
+        bar->setTabEnabled(tab, enabled);
+    const QColor colour = enabled ? own : bar->palette().color(QPalette::Disabled, QPalette::ButtonText);
+    if (bar->tabTextColor(tab) != colour)
+        bar->setTabTextColor(tab, colour);
+}
 }
 
 LiveDataTab::LiveDataTab(LiveDataController& controller, QWidget* parent)
@@ -48,9 +69,16 @@ LiveDataTab::LiveDataTab(LiveDataController& controller, QWidget* parent)
     graphFrame_ = new QGroupBox(this);
     graphFrame_->setObjectName(QStringLiteral("frameDataGraph"));
     graphView_ = new DataGraphView(controller_.graph(), graphFrame_);
+    // The comm error stands over the graph, where it is never scrolled out
+    // of sight or clipped by the side column.
+    lblError_ = named(new QLabel(LiveText::CommError, graphFrame_), "lblError", QString());
+    lblError_->setStyleSheet(QStringLiteral("color: #c00000; font-weight: bold;"));
+    lblError_->setWordWrap(true);
+    lblError_->setVisible(false);
     auto* graphLayout = new QVBoxLayout(graphFrame_);
     graphLayout->setContentsMargins(8, 8, 8, 8);
     graphLayout->addWidget(buildTabs());
+    graphLayout->addWidget(lblError_);
     graphLayout->addWidget(graphView_, 1);
 
     auto* main = new QHBoxLayout(this);
@@ -158,7 +186,7 @@ QWidget* LiveDataTab::buildSidePanel()
     statAverage_->setToolTip(QStringLiteral("Click to copy the statistics"));
     statAverage_->setStyleSheet(QStringLiteral("background: white; border: 1px solid #c9ced6; padding: 3px;"));
     statAverage_->installEventFilter(this);
-    lblCurrent_ = named(new QLabel(stats), "lblCurrent", QStringLiteral("Current values"));
+    lblCurrent_ = valueLabel(stats, "lblCurrent", QStringLiteral("Current values"));
     QFont cur = mono;
     cur.setBold(true);
     lblCurrent_->setFont(cur);
@@ -168,7 +196,9 @@ QWidget* LiveDataTab::buildSidePanel()
     sv->addWidget(statTitle_);
     sv->addWidget(statAverage_);
     auto* curRow = new QHBoxLayout;
-    curRow->addWidget(new QLabel(QStringLiteral("Current:"), stats));
+    auto* currentCaption = new QLabel(QStringLiteral("Current:"), stats);
+    currentCaption->setBuddy(lblCurrent_);
+    curRow->addWidget(currentCaption);
     curRow->addWidget(lblCurrent_, 1);
     sv->addLayout(curRow);
     v->addWidget(stats);
@@ -223,23 +253,18 @@ QWidget* LiveDataTab::buildSidePanel()
     updateSensorInfo_ = named(new QPushButton(LiveText::UpdateSensorInfo, commStuff_), "UpdateSensorInfo",
                               QStringLiteral("Update sensor information"));
     connect(updateSensorInfo_, &QPushButton::clicked, this, [this] { controller_.UpdateSensorInfo_Click(); });
-    lblSNC_ = named(new QLabel(commStuff_), "lblSNC", QStringLiteral("Sensor identification"));
+    lblSNC_ = valueLabel(commStuff_, "lblSNC", QStringLiteral("Sensor identification"));
     QFont sncFont = mono;
     sncFont.setPointSizeF(8.5);
     lblSNC_->setFont(sncFont);
     lblSNC_->setTextFormat(Qt::PlainText);
     lblSNC_->setWordWrap(true);
     lblSNC_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    lblError_ = named(new QLabel(LiveText::CommError, commStuff_), "lblError", QString());
-    lblError_->setStyleSheet(QStringLiteral("color: #c00000; font-weight: bold;"));
-    lblError_->setWordWrap(true);
-    lblError_->setVisible(false);
     initYet_ = named(new QLabel(commStuff_), "lblInitYet", QString());
     initYet_->setVisible(false);
     auto* cv = new QVBoxLayout(commStuff_);
     cv->addWidget(updateSensorInfo_, 0, Qt::AlignLeft);
     cv->addWidget(lblSNC_);
-    cv->addWidget(lblError_);
     cv->addWidget(initYet_);
     v->addWidget(commStuff_);
     v->addStretch(1);
@@ -261,14 +286,21 @@ void LiveDataTab::syncControls()
     {
         const QSignalBlocker b1(tabSensorNum_);
         const QSignalBlocker b2(tabWhichData_);
-        for (int t = 0; t < 5; ++t)
-            tabSensorNum_->setTabEnabled(t, c.portTabEnabled[size_t(t)]);
-        for (int q = 0; q < GraphQuantity::Count; ++q) {
-            tabWhichData_->setTabVisible(q, q < GraphQuantity::FirstExpertTab || expert);
-            tabWhichData_->setTabEnabled(q, c.quantityTabEnabled[size_t(q)]);
+        for (int t = 0; t < 5; ++t) {
+            const QColor own = t < 4 ? fromRgb(GraphPorts::portRgb(t + 1)) : palette().color(QPalette::ButtonText);
+            showPortTab(tabSensorNum_, t, c.portTabEnabled[size_t(t)], own);
         }
-        tabSensorNum_->setCurrentIndex(c.TabSensorNum);
-        tabWhichData_->setCurrentIndex(c.TabWhichData);
+        for (int q = 0; q < GraphQuantity::Count; ++q) {
+            const bool visible = q < GraphQuantity::FirstExpertTab || expert;
+            if (tabWhichData_->isTabVisible(q) != visible)
+                tabWhichData_->setTabVisible(q, visible);
+            if (tabWhichData_->isTabEnabled(q) != c.quantityTabEnabled[size_t(q)])
+                tabWhichData_->setTabEnabled(q, c.quantityTabEnabled[size_t(q)]);
+        }
+        if (tabSensorNum_->currentIndex() != c.TabSensorNum)
+            tabSensorNum_->setCurrentIndex(c.TabSensorNum);
+        if (tabWhichData_->currentIndex() != c.TabWhichData)
+            tabWhichData_->setCurrentIndex(c.TabWhichData);
     }
     lblError_->setVisible(c.lblErrorVisible);
     {
@@ -278,6 +310,7 @@ void LiveDataTab::syncControls()
     pauseGraph_->setEnabled(c.PauseGraphEnabled);
     pauseGraph_->setVisible(c.PauseGraphVisible);
     lcd_->setPaused(c.LCD_Pause);
+    lcd_->setLive(c.lcdLive);
     {
         const QSignalBlocker b(graphScale_);
         graphScale_->setCurrentIndex(c.graphScaleIndex);
@@ -291,12 +324,12 @@ void LiveDataTab::syncControls()
     // Until the wizard is there the button is shown as offered but disabled.
     findTempComp_->setVisible(c.FindTempCompOffered || expert);
     findTempComp_->setEnabled(static_cast<bool>(wizard_));
-    lblSNC_->setText(c.lblSNC);
+    ValueLabels::show(lblSNC_, c.lblSNC);
     if (c.lblSNCAlert != sncAlertShown_) {
         sncAlertShown_ = c.lblSNCAlert;
         lblSNC_->setStyleSheet(sncAlertShown_ ? QStringLiteral("color: rgb(255,0,0);") : QString());
     }
-    initYet_->setText(controller_.live().Live.InitYet ? QStringLiteral("True") : QStringLiteral("False"));
+    ValueLabels::show(initYet_, controller_.live().Live.InitYet ? QStringLiteral("True") : QStringLiteral("False"));
     syncGraphTexts();
 }
 
@@ -305,9 +338,10 @@ void LiveDataTab::syncLcd() { lcd_->show(controller_.lcd().texts()); }
 void LiveDataTab::syncGraphTexts()
 {
     const GraphLabels& l = controller_.graph().labels();
-    statTitle_->setText(l.statTitle);
-    statAverage_->setText(l.statAverage);
-    lblCurrent_->setText(l.lblCurrent);
+    // Called for every point that reaches the graph: only changed texts are shown.
+    ValueLabels::show(statTitle_, l.statTitle);
+    ValueLabels::show(statAverage_, l.statAverage);
+    ValueLabels::show(lblCurrent_, l.lblCurrent);
     autoscale_->setEnabled(l.AutoscaleEnabled);
     {
         const QSignalBlocker b1(trackTime_);
@@ -325,6 +359,20 @@ void LiveDataTab::statAverage_Click()
     } catch (const std::exception& e) {
         controller_.context().services.errors.report(QStringLiteral("statAverage_Click"), describeFailure(e));
     }
+}
+
+void LiveDataTab::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (sizesKept_)
+        return;
+    // The side column has its width; from the first show on, the labels that
+    // change with every point keep their size (the current values on two
+    // lines, the statistics of four ports on four), so a new point repaints
+    // them alone and never lays the window out again.
+    sizesKept_ = true;
+    ValueLabels::keepSize(lblCurrent_, 2);
+    ValueLabels::keepSize(statAverage_, 4);
 }
 
 bool LiveDataTab::eventFilter(QObject* watched, QEvent* event)

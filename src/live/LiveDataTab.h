@@ -41,6 +41,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     QWidget* buildSidePanel();
@@ -71,4 +72,5 @@ private:
     QLabel* lblError_;
     QLabel* initYet_;
     bool sncAlertShown_ = false;
+    bool sizesKept_ = false;
 };

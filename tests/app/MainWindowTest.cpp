@@ -1,8 +1,12 @@
 #include "ModalDriver.h"
+#include "ScriptedSerialDevice.h"
+#include <QSettings>
+#include <QTemporaryDir>
 #include "ScriptedMessageDialog.h"
 #include "WindowFixture.h"
 #include "app/ErrorPanel.h"
 #include "core/RecordKeeper.h"
+#include <QAccessible>
 #include <QAction>
 #include <QClipboard>
 #include <QComboBox>
@@ -14,6 +18,8 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {
 
@@ -98,6 +104,91 @@ TEST_F(MainWindowTest, EveryInputControlHasAnAccessibleNameOrAVisibleCaption)
         }
         if (auto* b = qobject_cast<QPushButton*>(w)) {
             EXPECT_FALSE(b->text().isEmpty()) << b->objectName().toStdString();
+        }
+    }
+}
+
+// A label that shows a value is read out as its value; what the value is
+// comes from its caption (a buddy label) or its description.
+TEST_F(MainWindowTest, ValueLabelsExposeTheirTextAndCaptionsNameThem)
+{
+    openBox(1);
+    for (const char* name : {"lblComPortStatus", "statusLinkState"}) {
+        QLabel* value = find<QLabel>(name);
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(value);
+        ASSERT_NE(a, nullptr) << name;
+        EXPECT_EQ(a->text(QAccessible::Name), QStringLiteral("Opened COM1, Talking to D341Ez")) << name;
+    }
+    QLabel* caption = nullptr;
+    for (QLabel* l : window->findChildren<QLabel*>())
+        if (l->buddy() == find<QLabel>("lblComPortStatus"))
+            caption = l;
+    ASSERT_NE(caption, nullptr);
+    EXPECT_EQ(caption->text(), QStringLiteral("Link status:"));
+    EXPECT_EQ(find<QLabel>("statusLinkState")->accessibleDescription(), QStringLiteral("Link status"));
+}
+
+// A line whose system ports take time to find: counts the lookups and
+// whether the window was on screen when each ran.
+struct LookupCountingLine : ScriptedSerialDevice {
+    using ScriptedSerialDevice::ScriptedSerialDevice;
+    QWidget* window = nullptr;
+    int lookups = 0;
+    bool shownAtFirstLookup = false;
+    bool found = false;
+    bool findSystemPorts() override
+    {
+        if (found)
+            return false;
+        if (lookups++ == 0)
+            shownAtFirstLookup = window && window->isVisible();
+        found = true;
+        return true;
+    }
+    QString devicePath(int com) const override
+    {
+        return found && com == 3 ? QStringLiteral("/dev/ttyUSB0") : QString();
+    }
+};
+
+// The serial ports are enumerated after the window is shown, not before:
+// the list shows them once found; opening the list or a port finds them
+// first when that has not happened yet.
+TEST(MainWindowStartUp, SerialPortsAreEnumeratedAfterTheWindowIsShown)
+{
+    for (const char* trigger : {"shown", "list opened", "open pressed"}) {
+        QTemporaryDir dir;
+        SettableClock clock;
+        ScriptedDialogs dialogs;
+        LookupCountingLine line{clock};
+        QSettings settings(dir.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
+        MainWindowSeams seams;
+        seams.device = &line;
+        seams.dialogs = &dialogs;
+        seams.clock = &clock;
+        seams.settings = &settings;
+        seams.dataDir = dir.filePath(QStringLiteral("RX410Data"));
+        seams.makeDataDirCurrent = false;
+        MainWindow window(seams);
+        line.window = &window;
+        EXPECT_EQ(line.lookups, 0) << trigger;
+        auto* ports = window.findChild<QComboBox*>(QStringLiteral("cboPortNumber"));
+        ASSERT_NE(ports, nullptr);
+        EXPECT_EQ(ports->itemText(2), QStringLiteral("COM3"));
+        if (QLatin1String(trigger) == QLatin1String("shown")) {
+            window.show();
+            QTest::qWait(MainWindow::PortLookupDelayMs + 100);
+        } else if (QLatin1String(trigger) == QLatin1String("list opened")) {
+            ports->showPopup();
+            ports->hidePopup();
+        } else {
+            QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("cmdOpen")), Qt::LeftButton);
+        }
+        EXPECT_EQ(line.lookups, 1) << trigger;
+        EXPECT_EQ(ports->itemText(2), QStringLiteral("COM3  (/dev/ttyUSB0)")) << trigger;
+        EXPECT_EQ(ports->count(), 12);
+        if (QLatin1String(trigger) == QLatin1String("shown")) {
+            EXPECT_TRUE(line.shownAtFirstLookup);
         }
     }
 }

@@ -3,6 +3,7 @@
 #include "app/AppState.h"
 #include "core/ErrorReporter.h"
 #include "app/Startup.h"
+#include "plot/GraphLimitTexts.h"
 #include <QDir>
 #include <QFile>
 #include <QLocale>
@@ -60,6 +61,33 @@ TEST(Startup, MainSetsTheStartValuesAndCreatesTheDataDirectory)
     EXPECT_EQ(s.CurveChoice, QStringLiteral("Chemical"));
     EXPECT_EQ(s.Sensor.SerialNumber, IDChip().SerialNumber);
     EXPECT_TRUE(errors.logText().isEmpty());
+}
+
+// The graph limits start at 1.5, 0, 1.1 and 0.9, each written as
+// PrettyFormat writes it with the decimals the value needs: 0 is "0".
+TEST(Startup, GraphLimitsAreWrittenWithPrettyFormat)
+{
+    struct Case {
+        QLocale locale;
+        const char *ymax, *ymin, *zymax, *zymin;
+    };
+    for (const Case& c : {Case{QLocale(QLocale::English, QLocale::UnitedStates), "1.5", "0", "1.1", "0.9"},
+                          Case{QLocale(QLocale::German, QLocale::Germany), "1,5", "0", "1,1", "0,9"}}) {
+        LocaleGuard guard(c.locale);
+        QTemporaryDir tmp;
+        SettableClock clock;
+        AppState s;
+        ErrorReporter errors(s.VersionText, clock);
+        s.GraphLimits = {};
+        Startup::Main(s, errors, tmp.path(), false);
+        EXPECT_EQ(s.GraphLimits.txt_Ymax, QLatin1String(c.ymax));
+        EXPECT_EQ(s.GraphLimits.txt_Ymin, QLatin1String(c.ymin));
+        EXPECT_EQ(s.GraphLimits.txt_ZYmax, QLatin1String(c.zymax));
+        EXPECT_EQ(s.GraphLimits.txt_ZYmin, QLatin1String(c.zymin));
+    }
+    EXPECT_EQ(limitText(0.0125), QStringLiteral("0.0125"));
+    EXPECT_EQ(limitText(-3), QStringLiteral("-3"));
+    EXPECT_EQ(limitText(3200), QStringLiteral("3200"));
 }
 
 TEST(Startup, DataDirectoryThatCannotBeCreatedDoesNotStopStartUp)

@@ -6,7 +6,12 @@
 #include "app/MainWindow.h"
 #include "link/PortMap.h"
 #include "link/QtSerialDevice.h"
+#include "live/LiveDataController.h"
+#include "live/LiveDataTab.h"
+#include "core/MainTabs.h"
 #include <QComboBox>
+#include <QElapsedTimer>
+#include <QFileInfo>
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
@@ -25,14 +30,18 @@ protected:
     QTemporaryDir dir;
     QProcess sim;
     QString device;
+    std::unique_ptr<QtSerialDevice> line;
+    ScriptedDialogs dialogs;
+    std::unique_ptr<QSettings> settings;
+    std::unique_ptr<MainWindow> window;
 
-    void SetUp() override
+    // Starts kxu-sim with `args`; it tells the device it serves on its first line.
+    void startSim(const QStringList& args)
     {
         sim.setProgram(QStringLiteral(KXU_SIM_EXECUTABLE));
-        sim.setArguments({QStringLiteral("--instant")});
+        sim.setArguments(args);
         sim.start();
         ASSERT_TRUE(sim.waitForStarted(5000));
-        // kxu-sim tells the device it serves on its first line.
         const QRegularExpression path(QStringLiteral("(/dev/\\S+)"));
         QByteArray said;
         while (!said.contains('\n') && sim.waitForReadyRead(10000))
@@ -41,9 +50,59 @@ protected:
         ASSERT_TRUE(m.hasMatch()) << said.constData();
         device = m.captured(1);
     }
+    // A control line to the running simulator (kxu-sim --help lists them).
+    void control(const char* text)
+    {
+        sim.write(text);
+        sim.write("\n");
+        sim.waitForBytesWritten(1000);
+    }
+    // The window as `410-link --com 1=<device> [more]` builds it.
+    void makeWindow(const QStringList& more = {})
+    {
+        const AppOptions options = AppOptionsParser::parse(
+            QStringList{QStringLiteral("410-link"), QStringLiteral("--com"), QStringLiteral("1=") + device} + more);
+        ASSERT_TRUE(options.error.isEmpty()) << options.error.toStdString();
+        line = std::make_unique<QtSerialDevice>(PortMap::fromSystem(options.link.comPaths), options.link.baud);
+        settings = std::make_unique<QSettings>(dir.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
+        MainWindowSeams seams;
+        seams.device = line.get();
+        seams.dialogs = &dialogs;
+        seams.settings = settings.get();
+        seams.dataDir = dir.filePath(QStringLiteral("RX410Data"));
+        seams.makeDataDirCurrent = false;
+        window = std::make_unique<MainWindow>(seams);
+        window->show();
+    }
+    template <class T>
+    T* find(const char* name) const
+    {
+        T* w = window->findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+    void open()
+    {
+        find<QComboBox>("cboPortNumber")->setCurrentIndex(0);
+        QTest::mouseClick(find<QPushButton>("cmdOpen"), Qt::LeftButton);
+    }
+    // Runs the event loop until `done` or `ms` have passed.
+    template <class F>
+    static bool runUntil(F done, int ms)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (!done() && t.elapsed() < ms)
+            QTest::qWait(10);
+        return done();
+    }
 
     void TearDown() override
     {
+        if (window)
+            window->link().tmrGetMore().stop();
+        window.reset();
+        line.reset();
         sim.terminate();
         if (!sim.waitForFinished(5000)) {
             sim.kill();
@@ -54,40 +113,129 @@ protected:
 
 TEST_F(WindowAgainstKxuSim, OpenFindsTheBoxOnCom1AndCloseEndsTheLink)
 {
-    const AppOptions options = AppOptionsParser::parse(
-        {QStringLiteral("410-link"), QStringLiteral("--com"), QStringLiteral("1=") + device});
-    ASSERT_TRUE(options.error.isEmpty()) << options.error.toStdString();
-    QtSerialDevice line(PortMap::fromSystem(options.link.comPaths), options.link.baud);
-    ScriptedDialogs dialogs;
-    QSettings settings(dir.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
-    MainWindowSeams seams;
-    seams.device = &line;
-    seams.dialogs = &dialogs;
-    seams.settings = &settings;
-    seams.dataDir = dir.filePath(QStringLiteral("RX410Data"));
-    seams.makeDataDirCurrent = false;
-    auto window = std::make_unique<MainWindow>(seams);
-    window->show();
-
-    auto* ports = window->findChild<QComboBox*>(QStringLiteral("cboPortNumber"));
-    auto* status = window->findChild<QLabel*>(QStringLiteral("lblComPortStatus"));
+    startSim({QStringLiteral("--instant")});
+    makeWindow();
+    auto* ports = find<QComboBox>("cboPortNumber");
+    auto* status = find<QLabel>("lblComPortStatus");
     ASSERT_TRUE(ports && status);
     EXPECT_EQ(ports->itemText(0), QStringLiteral("COM1  (") + device + QLatin1Char(')'));
-    ports->setCurrentIndex(0);
 
-    QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("cmdOpen")), Qt::LeftButton);
+    open();
 
     EXPECT_TRUE(status->text().startsWith(QStringLiteral("Opened COM1, Talking to "))) << status->text().toStdString();
     EXPECT_EQ(status->text(), QStringLiteral("Opened COM1, Talking to D341Ez"));
     EXPECT_EQ(window->state().FirmwareVersion, 341);
     EXPECT_TRUE(window->state().HighPrecision);
     EXPECT_TRUE(window->mainTabs()->isTabVisible(1));
-    EXPECT_TRUE(line.isOpen());
+    EXPECT_TRUE(line->isOpen());
     EXPECT_TRUE(window->errors().logText().isEmpty()) << window->errors().logText().toStdString();
 
     window->close();   // the farewell, then the port closes
-    EXPECT_FALSE(line.isOpen());
+    EXPECT_FALSE(line->isOpen());
     EXPECT_EQ(status->text(), QStringLiteral("Status: closed"));
     EXPECT_EQ(sim.state(), QProcess::Running);   // the box outlives the program
+}
+
+// Whether every value of the newest stored point is one the simulated
+// sensors give (P1..P3 fitted in a liquid near room temperature, P4 empty).
+QString implausibleValue(const AppState& s)
+{
+    const int i = s.Live.Data.Head;
+    for (int p = 1; p <= 4; ++p) {
+        const PortSeries& v = s.Live.Data.Ports[p];
+        const struct {
+            const char* name;
+            double value, lo, hi;
+        } checks[] = {{"PP", v.PP.at(i), 0, 129},        {"IoR", v.IoR.at(i), 0, 2},
+                      {"FTemp", v.FTemp.at(i), -20, 120}, {"STemp", v.STemp.at(i), -20, 120},
+                      {"IoR20C", v.IoR20C.at(i), 0, 2},   {"Conc", v.Conc.at(i), -200, 200},
+                      {"PPU", v.PPU.at(i), 0, 129},       {"IoRU", v.IoRU.at(i), 0, 2},
+                      {"FTempU", v.FTempU.at(i), -20, 120}, {"IoR20CU", v.IoR20CU.at(i), 0, 2},
+                      {"ConcU", v.ConcU.at(i), -200, 200}};
+        for (const auto& c : checks)
+            if (!(c.value >= c.lo && c.value <= c.hi))
+                return QStringLiteral("P%1 %2 = %3 at point %4").arg(p).arg(QLatin1String(c.name)).arg(c.value).arg(i);
+    }
+    return QString();
+}
+
+// The box answers one live command 3.5 s late, beyond its 3 s time-out, at
+// 9600 baud: the late reply and the ones queued behind it must never be
+// taken for later exchanges' replies, and polling gets back in step.
+TEST_F(WindowAgainstKxuSim, LateReplyAt9600BaudIsNeverReadAsAnotherReply)
+{
+    startSim({QStringLiteral("--baud"), QStringLiteral("9600")});
+    makeWindow({QStringLiteral("--baud"), QStringLiteral("9600")});
+    open();
+    AppState& s = window->state();
+    ASSERT_EQ(s.FirmwareVersion, 341);
+    LiveDataController& live = window->findChild<LiveDataTab*>()->controller();
+    QStringList wrong;
+    QObject::connect(&live, &LiveDataController::lcdChanged, window.get(), [&] {
+        const QString w = implausibleValue(s);
+        if (!w.isEmpty())
+            wrong << w;
+    });
+    ASSERT_TRUE(runUntil([&] { return s.Live.Data.Head >= 3; }, 8000));
+
+    control("late 3500 1 cmd=20");
+    const int before = s.Live.Data.Head;
+    // The late exchange times out after 3 s; give the line time to settle
+    // and store a good run of points after it.
+    const bool inStep = runUntil([&] { return s.Live.Data.Head >= before + 12; }, 12000);
+
+    EXPECT_TRUE(wrong.isEmpty()) << wrong.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(inStep) << "points after the late reply: " << s.Live.Data.Head - before;
+    EXPECT_TRUE(window->errors().logText().isEmpty()) << window->errors().logText().toStdString();
+    EXPECT_FALSE(find<QLabel>("lblError")->isVisible());
+}
+
+// The USB adapter is pulled while the box is polled: the loss comes through
+// the device's own signal. Polling stops, one plain error is logged with the
+// device's words as its detail, the controls are as after a Close with the
+// graph data kept, and plugging the box in again and pressing Open works as
+// after a Close: no question, polling again.
+TEST_F(WindowAgainstKxuSim, LostLineStopsPollingAndOpensAgainAsAfterAClose)
+{
+    const QString link = dir.filePath(QStringLiteral("kxu"));
+    startSim({QStringLiteral("--instant"), QStringLiteral("--link"), link});
+    device = link;   // COM1 is the link path, which survives the re-plug
+    makeWindow();
+    open();
+    AppState& s = window->state();
+    ASSERT_TRUE(runUntil([&] { return s.Live.Data.Head >= 5; }, 5000));
+    ASSERT_TRUE(window->errors().logText().isEmpty()) << window->errors().logText().toStdString();
+
+    control("link-unplug");
+    ASSERT_TRUE(runUntil([&] { return !line->isOpen(); }, 5000));
+    const int kept = s.Live.Data.Head;
+    QTest::qWait(200);
+
+    EXPECT_FALSE(window->link().tmrGetMore().isActive());
+    EXPECT_EQ(s.Live.Data.Head, kept);
+    EXPECT_EQ(window->errors().logText().count(QStringLiteral(" Function: ")), 1) << window->errors().logText().toStdString();
+    EXPECT_TRUE(window->errors().logText().contains(
+        QStringLiteral("Function: LineLost(), The link to the box was lost  (Device I/O error)")))
+        << window->errors().logText().toStdString();
+    EXPECT_EQ(find<QLabel>("lblComPortStatus")->text(), QStringLiteral("Status: closed"));
+    EXPECT_TRUE(find<QPushButton>("cmdOpen")->isEnabled());
+    EXPECT_TRUE(find<QPushButton>("AutoOpen")->isEnabled());
+    EXPECT_FALSE(find<QPushButton>("cmdClose")->isEnabled());
+    for (int tab = MainTab::Graph; tab < MainTab::Count; ++tab)
+        EXPECT_FALSE(window->mainTabs()->isTabVisible(tab)) << tab;
+    EXPECT_TRUE(find<QLabel>("lblLinkLost")->isVisibleTo(window.get()));
+    EXPECT_EQ(find<QLabel>("lblLinkLost")->text(), QStringLiteral("The link to the box was lost"));
+    EXPECT_EQ(find<QLabel>("lblLinkLostDetail")->text(), QStringLiteral("Device I/O error"));
+
+    control("link-plug");
+    ASSERT_TRUE(runUntil([&] { return QFileInfo(link).isSymLink(); }, 5000));
+    const size_t asked = dialogs.asked.size();
+    open();
+    EXPECT_EQ(dialogs.asked.size(), asked);   // no discard question
+    EXPECT_EQ(find<QLabel>("lblComPortStatus")->text(), QStringLiteral("Opened COM1, Talking to D341Ez"));
+    EXPECT_FALSE(find<QLabel>("lblLinkLost")->isVisibleTo(window.get()));
+    EXPECT_TRUE(runUntil([&] { return s.Live.Data.Head >= 3; }, 5000));
+    EXPECT_TRUE(window->link().tmrGetMore().isActive());
+    EXPECT_EQ(window->errors().logText().count(QStringLiteral(" Function: ")), 1);
 }
 }

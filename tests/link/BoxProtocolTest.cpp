@@ -2,9 +2,11 @@
 // command value and reply length come from the exchange table, and each
 // function reads what it returns from the reply.
 #include "LinkFixture.h"
+#include "TransportFixture.h"
 #include "core/ByteBuffer.h"
 #include "link/Exchanges.h"
 #include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -109,6 +111,62 @@ TEST_F(BoxProtocolTest, OutputOverride)
     EXPECT_EQ(protocol.outputsHigh(), OverrideReply::Other);
     kxu.faults().add(Fault{FaultKind::NoReply, 1, Cmd::AOOff, 0});
     EXPECT_EQ(protocol.outputsOff(), OverrideReply::NoReply);
+}
+
+}
+
+namespace {
+
+// Texts the box sends are shown in the link status and the graph page and
+// written into log headers: a control character in them (a CR LF or a tab
+// in a serial number, NUL padding) must not reach either. Each becomes a
+// blank, so the fixed widths stay.
+class BoxTexts : public ::testing::Test, public ScriptedLinkFixture {
+protected:
+    void SetUp() override { ASSERT_TRUE(box.open(1)); }
+};
+
+TEST_F(BoxTexts, ControlCharactersNeverLeaveTheProtocolLayer)
+{
+    struct Row {
+        const char* what;
+        int command;
+        QByteArray reply;
+        std::function<QString(BoxProtocol&, AppState&)> read;
+        QString expected;
+    };
+    auto field = [](const QByteArray& text, int width = 20) { return text.leftJustified(width, ' ', true); };
+    const QByteArray others = field("RX0022") + field("Brine") + field("") + field("") + field("RX0024") + field("");
+    const Row rows[] = {
+        {"serial number with CR LF and tab", Cmd::SerialNumbers,
+         field(QByteArray("SN\r\n12\t4", 8)) + field("Sucrose") + others,
+         [](BoxProtocol& p, AppState& s) { return p.readSerialNumbers() ? s.PortIdent[1][0] : QStringLiteral("failed"); },
+         QStringLiteral("SN  12 4").leftJustified(20)},
+        {"comment with DEL and C1 codes", Cmd::SerialNumbers,
+         field("SN1") + field(QByteArray("Glu\x7f" "co\x85se\x9b", 10)) + others,
+         [](BoxProtocol& p, AppState& s) { return p.readSerialNumbers() ? s.PortIdent[1][1] : QStringLiteral("failed"); },
+         QStringLiteral("Glu co se ").leftJustified(20)},
+        {"NUL padding", Cmd::SerialNumbers, QByteArray("SN7", 3) + QByteArray(17, '\0') + field("x") + others,
+         [](BoxProtocol& p, AppState& s) { return p.readSerialNumbers() ? s.PortIdent[1][0] : QStringLiteral("failed"); },
+         QStringLiteral("SN7").leftJustified(20)},
+        {"firmware name", Cmd::Firmware, QByteArray("D3\n1E\x00\x23\x2c\x2d\x7d", 10),
+         [](BoxProtocol& p, AppState&) {
+             const auto fw = p.firmware();
+             return fw ? fw->name : QStringLiteral("failed");
+         },
+         QStringLiteral("D3 1E ")},
+        {"identification", Cmd::Identify, QByteArray("Zuvi\x1bRizad", 10),
+         [](BoxProtocol& p, AppState&) { return p.identify().value_or(QStringLiteral("failed")); },
+         QStringLiteral("Zuvi Rizad")},
+    };
+    for (const Row& r : rows) {
+        box.reply(r.command, r.reply);
+        EXPECT_EQ(r.read(protocol, state), r.expected) << r.what;
+    }
+    // Printable text beyond ASCII stays as it is.
+    box.reply(Cmd::SerialNumbers, field("SN\xb5\xe9") + field("") + others);
+    ASSERT_TRUE(protocol.readSerialNumbers());
+    EXPECT_EQ(state.PortIdent[1][0], (QStringLiteral("SN") + QChar(0xb5) + QChar(0xe9)).leftJustified(20));
 }
 
 }

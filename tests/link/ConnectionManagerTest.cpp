@@ -1,4 +1,7 @@
 #include "LinkFixture.h"
+#include "TransportFixture.h"
+#include "core/RuntimeErrors.h"
+#include <QMetaObject>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 #include <ostream>
@@ -313,16 +316,126 @@ TEST_F(ConnectionScriptedTest, EndLinkSaysFarewellAndClosesThePort)
 }
 
 namespace {
-TEST_F(ConnectionManagerTest, LostLineReadsAsClosedAndCanBeOpenedAgain)
+// The line goes down under polling (the device has closed the port and says
+// why): polling stops, one plain error is logged with the device's text as
+// its detail, the controls are those after a Close, the data stay, and the
+// link opens again as after a Close.
+TEST_F(ConnectionManagerTest, LostLineStopsPollingLogsOneErrorAndLeavesTheControlsAsAfterAClose)
+{
+    line.attach(2);
+    openCom(2);
+    ASSERT_TRUE(link.tmrGetMore().isActive());
+    hooks.calls.clear();
+    QSignalSpy hidden(&connection, &ConnectionManager::dataTabsHidden);
+    state.Live.Data.Head = 7;   // points on the graph
+
+    line.hangUp();
+    connection.LineLost(RuntimeError::DeviceIOError);
+
+    EXPECT_FALSE(link.tmrGetMore().isActive());
+    link.take().release();   // an action ending later does not restart it
+    EXPECT_FALSE(link.tmrGetMore().isActive());
+    EXPECT_FALSE(state.OverrideActive);
+    EXPECT_EQ(connection.statusText(), QStringLiteral("Status: closed"));
+    const ConnectionControls& ctl = connection.controls();
+    EXPECT_TRUE(ctl.cmdOpenEnabled);
+    EXPECT_TRUE(ctl.autoOpenEnabled);
+    EXPECT_FALSE(ctl.cmdCloseEnabled);
+    EXPECT_FALSE(ctl.loadInfoEnabled);
+    EXPECT_FALSE(ctl.saveInfoEnabled);
+    EXPECT_EQ(ctl.linkLost, QStringLiteral("The link to the box was lost"));
+    EXPECT_EQ(ctl.linkLostDetail, RuntimeError::DeviceIOError);
+    EXPECT_EQ(hidden.count(), 1);
+    EXPECT_EQ(hooks.calls, QStringList{QStringLiteral("lineLost")});
+    EXPECT_EQ(state.Live.Data.Head, 7);
+    EXPECT_EQ(reportCount(errors), 1);
+    EXPECT_TRUE(errors.logText().contains(
+        QStringLiteral("Function: LineLost(), The link to the box was lost  (Device I/O error)")))
+        << errors.logText().toStdString();
+    EXPECT_EQ(dialogs.count(QStringLiteral("message")), 0);
+
+    // Open again: no question, polling again, the notice gone.
+    openCom(2);
+    EXPECT_EQ(connection.statusText(), QStringLiteral("Opened COM2, Talking to D341Ez"));
+    EXPECT_TRUE(link.tmrGetMore().isActive());
+    EXPECT_TRUE(connection.controls().linkLost.isEmpty());
+    EXPECT_EQ(dialogs.count(QStringLiteral("message")), 0);
+    EXPECT_EQ(reportCount(errors), 1);
+}
+
+// A line that is lost twice (the device tells once per loss) or after the
+// link was closed logs nothing more.
+TEST_F(ConnectionManagerTest, LossOfALineAlreadyClosedIsNotLoggedAgain)
 {
     line.attach(2);
     openCom(2);
     line.hangUp();
-    connection.LineLost();
+    connection.LineLost(RuntimeError::DeviceIOError);
+    connection.LineLost(RuntimeError::DeviceIOError);
+    EXPECT_EQ(reportCount(errors), 1);
+    EXPECT_EQ(hooks.calls.count(QStringLiteral("lineLost")), 1);
+}
+
+// Every open starts from the identity of no box: a box that does not answer
+// command 2 is never taken for the one before it.
+TEST_F(ConnectionManagerTest, EveryOpenForgetsTheFirmwareIdentityOfTheBoxBefore)
+{
+    line.attach(1);
+    openCom(1);
+    ASSERT_EQ(state.FirmwareVersion, 341);
+    state.BoxParams = {1, 2, 3, 4};
+    state.FirmwareShortForm = true;
+    dialogs.answers.push_back(MsgAnswer::Ok);
+    connection.cmdClose_Click();
+    hooks.calls.clear();
+
+    kxu.faults().add(Fault{FaultKind::NoReply, 0, Cmd::Firmware, 0});
+    openCom(1);
+
+    EXPECT_EQ(state.FirmwareVersion, 306);
+    EXPECT_FALSE(state.HighPrecision);
+    EXPECT_FALSE(state.FirmwareShortForm);
+    EXPECT_EQ(state.BoxParams, (std::array<int, 4>{35, 44, 45, 125}));
+    // The pages learn the identity they now have to go by.
+    EXPECT_EQ(hooks.calls, (QStringList{QStringLiteral("linkOpened"), QStringLiteral("boxIdentified"),
+                                        QStringLiteral("openEnded")}));
+}
+
+// The user closes the link while the firmware is being read (the click runs
+// from the events of that exchange's wait): the link is never given back to
+// polling on the closed port, and the status stays closed.
+TEST_F(ConnectionScriptedTest, ClosingDuringTheFirmwareReadNeverRestartsPolling)
+{
+    box.ports[1] = kxuResponder(firmwareReply(341));
+    box.reply(Cmd::Firmware, firmwareReply(341), 200);
+    bool posted = false;
+    box.onCommand = [&](int command) {
+        if (command != Cmd::Firmware || posted)
+            return;
+        posted = true;
+        QMetaObject::invokeMethod(
+            &connection,
+            [this] {
+                dialogs.answers.push_back(MsgAnswer::Ok);
+                connection.cmdClose_Click();
+            },
+            Qt::QueuedConnection);
+    };
+
+    openCom(1);
+
+    EXPECT_TRUE(posted);
+    EXPECT_FALSE(box.isOpen());
+    EXPECT_FALSE(link.tmrGetMore().isActive());
+    EXPECT_FALSE(state.OverrideActive);
     EXPECT_EQ(connection.statusText(), QStringLiteral("Status: closed"));
+    EXPECT_FALSE(connection.controls().cmdCloseEnabled);
     EXPECT_TRUE(connection.controls().cmdOpenEnabled);
-    EXPECT_TRUE(connection.controls().autoOpenEnabled);
-    openCom(2);
-    EXPECT_EQ(connection.statusText(), QStringLiteral("Opened COM2, Talking to D341Ez"));
+    link.take().release();
+    EXPECT_FALSE(link.tmrGetMore().isActive());
+    EXPECT_TRUE(hooks.calls.contains(QStringLiteral("linkClosed")));
+    EXPECT_FALSE(hooks.calls.contains(QStringLiteral("boxIdentified")));
+    EXPECT_EQ(box.count(Cmd::Firmware), 1);   // the short form is not tried on a closed port
+    EXPECT_TRUE(errors.logText().isEmpty()) << errors.logText().toStdString();
 }
 }

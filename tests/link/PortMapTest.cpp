@@ -2,6 +2,7 @@
 #include "TransportFixture.h"
 #include "link/LinkOptions.h"
 #include "link/PortMap.h"
+#include "link/QtSerialDevice.h"
 #include <algorithm>
 #include <gtest/gtest.h>
 
@@ -132,4 +133,44 @@ TEST(LinkOptionsParse, ErrorMayBeIgnored)
 {
     EXPECT_EQ(parseLinkOptions({"--baud", "x"}, nullptr).baud, LineSettings::DefaultBaud);
 }
+}
+
+namespace {
+
+// The system's serial devices are looked up the first time they are needed,
+// not when the device is made (the lookup costs tens of milliseconds at
+// start-up); paths named on the command line are known at once.
+TEST(SystemPortLookup, DeferredUntilFirstNeededAndDoneOnce)
+{
+    int lookups = 0;
+    QtSerialDevice device(std::map<int, QString>{{2, QStringLiteral("/dev/pts/77")}}, LineSettings::DefaultBaud);
+    device.setSystemPortLookup([&lookups] {
+        ++lookups;
+        return std::vector<SystemSerialPort>{{QStringLiteral("/dev/ttyS0"), false},
+                                             {QStringLiteral("/dev/ttyUSB3"), true}};
+    });
+    EXPECT_EQ(lookups, 0);
+    EXPECT_EQ(device.devicePath(2), QStringLiteral("/dev/pts/77"));
+    EXPECT_EQ(device.devicePath(1), QString());
+    EXPECT_EQ(lookups, 0);
+
+    EXPECT_TRUE(device.findSystemPorts());
+    EXPECT_EQ(lookups, 1);
+    EXPECT_EQ(device.devicePath(1), QStringLiteral("/dev/ttyUSB3"));   // adapters first
+    EXPECT_EQ(device.devicePath(2), QStringLiteral("/dev/pts/77"));
+    EXPECT_EQ(device.devicePath(3), QStringLiteral("/dev/ttyS0"));
+    EXPECT_FALSE(device.findSystemPorts());   // once
+    EXPECT_EQ(lookups, 1);
+
+    // Opening a COM number before anyone asked looks the devices up first.
+    int later = 0;
+    QtSerialDevice fresh(std::map<int, QString>{}, LineSettings::DefaultBaud);
+    fresh.setSystemPortLookup([&later] {
+        ++later;
+        return std::vector<SystemSerialPort>{};
+    });
+    EXPECT_FALSE(fresh.open(4));
+    EXPECT_EQ(later, 1);
+}
+
 }

@@ -51,13 +51,14 @@ INSTANTIATE_TEST_SUITE_P(
 struct StaleCase {
     const char* name;
     bool overrideActive;
-    bool lateReplyWait;
 };
 void PrintTo(const StaleCase& c, std::ostream* os) { *os << c.name; }
 
 class PtyStaleInput : public PtyLink, public ::testing::WithParamInterface<StaleCase> {};
 
-TEST_P(PtyStaleInput, FlushedBeforeTheCommand)
+// Stray input is dropped once the line has been quiet for the silence, then
+// the command goes out; nobody sits out a fixed late-reply wait.
+TEST_P(PtyStaleInput, DroppedOnceTheLineIsQuiet)
 {
     const StaleCase& c = GetParam();
     peer.send(pattern(20, 99));
@@ -68,16 +69,13 @@ TEST_P(PtyStaleInput, FlushedBeforeTheCommand)
     EXPECT_TRUE(transport.GetSerialData(Cmd::LiveShort, Exchanges::LiveShort.replyBytes, Exchanges::LiveLong.timeout));
 
     EXPECT_EQ(replyPrefix(state, 96), pattern(96));
-    const qint64 lateWaitMs = SerialTransport::LateReplyPasses * SerialTransport::PassSleepMs;
-    if (c.lateReplyWait)
-        EXPECT_GE(clock.slept, lateWaitMs);
-    else
-        EXPECT_LT(clock.slept, lateWaitMs);
+    EXPECT_GE(clock.slept, transport.silenceMs());
+    EXPECT_LT(clock.slept, 300);
+    EXPECT_FALSE(transport.lineSuspect());
 }
 
 INSTANTIATE_TEST_SUITE_P(Pty, PtyStaleInput,
-                         ::testing::Values(StaleCase{"Polling", false, false},
-                                           StaleCase{"UserAction", true, true}),
+                         ::testing::Values(StaleCase{"Polling", false}, StaleCase{"UserAction", true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PtyLink, KillOldGetDataEndsAWaitEarly)

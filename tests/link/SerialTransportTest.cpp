@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <gtest/gtest.h>
+#include <algorithm>
 
 namespace {
 constexpr uint8_t Untouched = 0xEE;
@@ -99,7 +100,7 @@ TEST_F(TransportTest, EarlierBytesBeyondAShortReplyStay)
     EXPECT_EQ(replyPrefix(state, 10), QByteArray("OK") + pattern(10, 3).mid(2));
 }
 
-// ---- Stale input and the late-reply wait ------------------------------
+// ---- Stale input: the line must be quiet before a command goes out ------
 
 struct StaleCase {
     const char* name;
@@ -112,7 +113,11 @@ void PrintTo(const StaleCase& c, std::ostream* os) { *os << c.name; }
 
 class StaleInput : public TransportTest, public ::testing::WithParamInterface<StaleCase> {};
 
-TEST_P(StaleInput, FlushedWithOrWithoutTheLateReplyWait)
+// Bytes already waiting belong to no exchange of this one: what arrives is
+// read and dropped until the line has been quiet for the silence (20 ms at
+// 9600 baud), in passes of 5 ms sleep plus 1 ms in MyDoEvents. The rest of
+// the interrupted reply (2 ms later) is dropped with it, whoever asks.
+TEST_P(StaleInput, DrainedUntilTheLineIsQuiet)
 {
     const StaleCase& c = GetParam();
     if (c.stale) {
@@ -131,18 +136,98 @@ TEST_P(StaleInput, FlushedWithOrWithoutTheLateReplyWait)
     if (ok) {
         EXPECT_EQ(replyPrefix(state, 96), pattern(96));
     }
+    EXPECT_FALSE(transport.lineSuspect());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Transport, StaleInput,
     ::testing::Values(
-        // 150 passes of 5 ms sleep plus 1 ms in MyDoEvents: the rest of the
-        // interrupted reply arrives and is flushed with it.
-        StaleCase{"OverrideActiveWaitsForTheLateReply", true, true, 900, true},
-        // No wait: the late bytes land in this exchange's reply.
-        StaleCase{"PollingFlushesAtOnce", false, true, 0, false},
+        // Last byte at 6 (the first pass), quiet from 6 to 30.
+        StaleCase{"UserActionDrainsTheInterruptedReply", true, true, 30, true},
+        StaleCase{"PollingDrainsTheInterruptedReply", false, true, 30, true},
         StaleCase{"NothingWaitingNoWait", true, false, 0, true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(TransportSilence, AFewCharacterTimesButNotBelowWhatAdaptersNeed)
+{
+    SettableClock clock;
+    ScriptedSerialDevice device{clock};
+    AppState state;
+    ErrorReporter errors{state.VersionText, clock};
+    SerialTransport transport{state, device, clock, errors};
+    // 9600 baud: 4 characters are 4.2 ms, adapters hand bytes over up to 16 ms apart.
+    EXPECT_EQ(transport.silenceMs(), SerialTransport::SilenceFloorMs);
+    EXPECT_EQ(SerialTransport::silenceMsFor(300), 134);   // 4 x 33.3 ms
+    EXPECT_EQ(SerialTransport::silenceMsFor(115200), 20);
+}
+
+// ---- A reply that comes after its exchange gave up ------------------------
+
+// The box answers the first live command 3.5 s late (after the 3 s time-out)
+// and queues every later reply behind it, as a real box does. Each exchange
+// that succeeds must hold its own reply; the line gets back in step.
+struct LateCase {
+    const char* name;
+    qint64 secondReplyGapMs;   // from the end of the late reply to the second reply
+};
+void PrintTo(const LateCase& c, std::ostream* os) { *os << c.name; }
+
+class LateReply : public TransportTest, public ::testing::WithParamInterface<LateCase> {};
+
+TEST_P(LateReply, IsNeverTakenForTheNextExchangesReply)
+{
+    const LateCase& c = GetParam();
+    const int n = Exchanges::LiveLong.replyBytes;
+    const qint64 firstWrite = clock.tick;
+    // Reply k (to the k-th command) is pattern(n, k).
+    int written = 0;
+    device.onCommand = [&](int) {
+        ++written;
+        if (written == 1)
+            device.arrive(pattern(n, 1), 3500);
+        else if (written == 2)
+            device.arrive(pattern(n, 2), firstWrite + 3500 + c.secondReplyGapMs - clock.tick);
+        else
+            device.arrive(pattern(n, written), 3);
+    };
+
+    std::vector<int> heldOwn;   // 1: success with its own reply, 0: failed, -1: another's reply
+    for (int k = 1; k <= 5; ++k) {
+        const bool ok = transport.GetSerialData(Cmd::LiveExtended, n, Exchanges::LiveLong.timeout);
+        heldOwn.push_back(!ok ? 0 : (replyPrefix(state, n) == pattern(n, k) ? 1 : -1));
+    }
+
+    EXPECT_EQ(heldOwn.front(), 0);                           // timed out
+    EXPECT_EQ(std::count(heldOwn.begin(), heldOwn.end(), -1), 0) << ::testing::PrintToString(heldOwn);
+    EXPECT_EQ(heldOwn[3], 1) << ::testing::PrintToString(heldOwn);   // in step again
+    EXPECT_EQ(heldOwn[4], 1);
+    EXPECT_FALSE(transport.lineSuspect());
+    EXPECT_EQ(reportCount(errors), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Transport, LateReply,
+                         ::testing::Values(LateCase{"NextReplyWithIt", 0},
+                                           LateCase{"NextReplyRightBehind", 7},
+                                           LateCase{"NextReplyAfterAShortPause", 20}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A reply whose reader found it impossible leaves the line suspect: the next
+// exchange waits for a quiet line and a reply with nothing behind it.
+TEST_F(TransportTest, ARejectedReplyMakesTheNextExchangeCheckTheLine)
+{
+    device.reply(Cmd::LiveExtended, pattern(304, 1), 3);
+    ASSERT_TRUE(transport.GetSerialData(Cmd::LiveExtended, 304, 300));
+    transport.markLineSuspect();
+    EXPECT_TRUE(transport.lineSuspect());
+    device.reply(Cmd::LiveExtended, {{3, pattern(304, 2)}, {10, pattern(8, 3)}});
+    EXPECT_FALSE(transport.GetSerialData(Cmd::LiveExtended, 304, 300));   // something followed it
+    device.reply(Cmd::LiveExtended, pattern(304, 4), 3);
+    const qint64 before = clock.tick;
+    EXPECT_TRUE(transport.GetSerialData(Cmd::LiveExtended, 304, 300));
+    EXPECT_EQ(replyPrefix(state, 304), pattern(304, 4));
+    EXPECT_EQ(device.written.back().tick - before, 24);   // quiet for 20 ms first
+    EXPECT_FALSE(transport.lineSuspect());
+}
 
 // ---- AbortWait --------------------------------------------------------
 
@@ -182,12 +267,14 @@ INSTANTIATE_TEST_SUITE_P(Transport, AbortDuringWait,
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A user action runs from the event loop inside a polling wait: it takes the
-// link, makes its own exchange and gives the link back. Its exchange gets its
-// own reply (after letting the polling reply finish when that is arriving);
-// the polling exchange then ends with false.
+// link, makes its own exchange and gives the link back. It first lets the
+// polling reply finish (its length is known), drops it and then sends its
+// own command, so neither reply is read as the other's; the polling exchange
+// then ends with false and the next one starts on a clean line.
 struct NestedCase {
     const char* name;
-    qint64 pollingReplyAfterMs;
+    qint64 pollingReplyAfterMs;    // -1: the polling reply never comes
+    int pollingReplyBytes;
     qint64 actionWrittenAfterMs;   // from the polling command write (the action runs
                                    // from the events of the first pass, after its 5 ms sleep)
 };
@@ -199,13 +286,18 @@ TEST_P(UserActionInsidePolling, ActionGetsItsReplyPollingFails)
 {
     const NestedCase& c = GetParam();
     const int action = Cmd::port(1, Cmd::SubIoR);
-    device.reply(Cmd::LiveExtended, pattern(304), c.pollingReplyAfterMs);
+    if (c.pollingReplyAfterMs >= 0)
+        device.reply(Cmd::LiveExtended, pattern(c.pollingReplyBytes), c.pollingReplyAfterMs);
+    else
+        device.reply(Cmd::LiveExtended, QByteArray(), 0);
     device.reply(action, pattern(4, 77), 3);
     bool actionOk = false;
     QByteArray actionReply;
+    bool posted = false;
     device.onCommand = [&](int command) {
-        if (command != Cmd::LiveExtended)
+        if (command != Cmd::LiveExtended || posted)
             return;
+        posted = true;
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
             [&] {
@@ -228,14 +320,27 @@ TEST_P(UserActionInsidePolling, ActionGetsItsReplyPollingFails)
     EXPECT_FALSE(state.AbortWait);
     EXPECT_FALSE(state.OverrideActive);
     EXPECT_EQ(device.bytesWaiting(), 0);
+    link.tmrGetMore().stop();
+
+    // The next polling exchange.
+    device.reply(Cmd::LiveExtended, pattern(304, 5), 3);
+    const qint64 before = clock.tick;
+    EXPECT_TRUE(transport.GetSerialData(Cmd::LiveExtended, 304, Exchanges::LiveLong.timeout));
+    EXPECT_EQ(replyPrefix(state, 304), pattern(304, 5));
+    EXPECT_EQ(device.written.back().tick, before);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Transport, UserActionInsidePolling,
-    ::testing::Values(NestedCase{"PollingReplyStillOnItsWay", 50, 5},
-                      // The polling reply is waiting when the action starts:
-                      // the action first lets it finish (150 passes) and flushes it.
-                      NestedCase{"PollingReplyArrived", 2, 5 + 900}),
+    ::testing::Values(
+        // The polling reply lands at 50: the action goes out at the pass after (5 + 8 x 6).
+        NestedCase{"PollingReplyStillOnItsWay", 50, 304, 53},
+        // Complete when the action starts: dropped at once.
+        NestedCase{"PollingReplyArrived", 2, 304, 5},
+        // Never complete: the action waits out the polling time-out (3 s) and
+        // a quiet line; its own reply is then checked for anything behind it.
+        NestedCase{"PollingReplyShort", 2, 300, 3005 + 24},
+        NestedCase{"PollingReplyNeverComes", -1, 304, 3005 + 24}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TransportTest, AbortWaitSetBeforeTheCallSkipsTheWaitAndIsCleared)
@@ -297,23 +402,30 @@ INSTANTIATE_TEST_SUITE_P(
                       FailureCase{"NotOpenIsIgnored", "bytesWaiting", RuntimeError::PortNotOpen, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(TransportTest, LineLostMidExchangeIsReportedOnceThenExchangesFailQuietly)
+// The device closes the port when the line goes down mid-exchange; the loss
+// is reported once by the owner of the line (ConnectionManager::LineLost),
+// not by every exchange that meets it.
+TEST_F(TransportTest, LineLostMidExchangeFailsQuietlyUntilTheLineIsBack)
 {
-    device.onCommand = [this](int) { device.hangUp(RuntimeError::DeviceIOError); };
+    bool hangUp = true;
+    device.onCommand = [&](int) {
+        if (hangUp)
+            device.hangUp(RuntimeError::DeviceIOError);
+    };
     EXPECT_FALSE(transport.GetSerialData(Cmd::LiveExtended, 304, 300));
     EXPECT_EQ(transport.lastWaitPasses(), 0);
-    EXPECT_EQ(reportCount(errors), 1);
+    EXPECT_EQ(reportCount(errors), 0);
 
-    device.onCommand = nullptr;
+    hangUp = false;
     EXPECT_FALSE(transport.GetSerialData(Cmd::LiveExtended, 304, 300));
-    EXPECT_EQ(reportCount(errors), 1);
+    EXPECT_EQ(reportCount(errors), 0);
     EXPECT_EQ(device.written.size(), 1u);
 
     // The line is back once the port is opened again.
     ASSERT_TRUE(device.open(1));
     device.reply(Cmd::LiveExtended, pattern(304), 3);
     EXPECT_TRUE(transport.GetSerialData(Cmd::LiveExtended, 304, 300));
-    EXPECT_EQ(reportCount(errors), 1);
+    EXPECT_EQ(reportCount(errors), 0);
 }
 
 TEST_F(TransportTest, PortClosedByAnActionInsideTheWaitEndsItQuietly)

@@ -32,7 +32,8 @@ TEST(Acquisition, CommandAndLayoutFollowTheFirmware)
         int command, bytes;
     };
     // The 4-byte form keeps 7 digits (cut, not rounded), so values compare
-    // within a unit of their seventh digit.
+    // within a unit of their seventh digit. Every port and quantity carries
+    // its own value, so a mix-up of either shows.
     for (const Row& r : {Row{306, 4, 96}, Row{330, 4, 96}, Row{331, 20, 160}, Row{340, 20, 160}, Row{341, 20, 304},
                          Row{352, 20, 304}}) {
         AcquisitionRig rig(r.firmware);
@@ -40,24 +41,35 @@ TEST(Acquisition, CommandAndLayoutFollowTheFirmware)
         ASSERT_TRUE(rig.cycle(10.25)) << r.firmware;
         EXPECT_EQ(rig.device.lastCommand(), r.command) << r.firmware;
         EXPECT_EQ(rig.acq.command().replyBytes, r.bytes);
-        const PortSeries& s = rig.state.Live.Data.Ports[3];
-        EXPECT_NEAR(s.PP.at(1), 71.5, 1e-5) << r.firmware;
-        EXPECT_NEAR(s.IoR.at(1), 1.36125, 1e-5);
-        EXPECT_NEAR(s.FTemp.at(1), 31.25, 1e-5);
-        EXPECT_NEAR(s.STemp.at(1), 32.5, 1e-5);
-        EXPECT_NEAR(s.IoR20C.at(1), 1.3595, 1e-5);
-        EXPECT_NEAR(s.Conc.at(1), 24.75, 1e-5);
-        if (r.firmware >= 341) {
-            EXPECT_NEAR(s.PPU.at(1), 71.25, 1e-5);
-            EXPECT_NEAR(s.IoRU.at(1), 1.3611, 1e-5);
-            EXPECT_NEAR(s.FTempU.at(1), 31.5, 1e-5);
-            EXPECT_NEAR(s.IoR20CU.at(1), 1.3593, 1e-5);
-            EXPECT_NEAR(s.ConcU.at(1), 24.5, 1e-5);
-        } else {
-            EXPECT_TRUE(s.ConcU.empty());
+        for (int p = 1; p <= 4; ++p) {
+            const PortValues& v = rig.ports[size_t(p - 1)];
+            const PortSeries& s = rig.state.Live.Data.Ports[p];
+            const PortSeries& g = rig.state.Live.Graph.Ports[p];
+            EXPECT_NEAR(s.PP.at(1), v.PP, 1e-5) << r.firmware << " P" << p;
+            EXPECT_NEAR(s.IoR.at(1), v.IoR, 1e-5) << r.firmware << " P" << p;
+            EXPECT_NEAR(s.FTemp.at(1), v.FTemp, 1e-5) << r.firmware << " P" << p;
+            EXPECT_NEAR(s.STemp.at(1), v.STemp, 1e-5) << r.firmware << " P" << p;
+            EXPECT_NEAR(s.IoR20C.at(1), v.IoR20C, 1e-5) << r.firmware << " P" << p;
+            EXPECT_NEAR(s.Conc.at(1), v.Conc, 2e-5) << r.firmware << " P" << p;
+            if (r.firmware >= 341) {
+                EXPECT_NEAR(s.PPU.at(1), v.PPU, 1e-5) << " P" << p;
+                EXPECT_NEAR(s.IoRU.at(1), v.IoRU, 1e-5) << " P" << p;
+                EXPECT_NEAR(s.FTempU.at(1), v.FTempU, 1e-5) << " P" << p;
+                EXPECT_NEAR(s.IoR20CU.at(1), v.IoR20CU, 1e-5) << " P" << p;
+                EXPECT_NEAR(s.ConcU.at(1), v.ConcU, 1e-5) << " P" << p;
+            } else {
+                EXPECT_TRUE(s.ConcU.empty());
+            }
+            // The graph copy holds the six averaged values of the same port.
+            EXPECT_NEAR(g.PP.at(1), v.PP, 1e-5) << r.firmware << " P" << p;
+            EXPECT_NEAR(g.IoR.at(1), v.IoR, 1e-5) << r.firmware << " P" << p;
+            EXPECT_NEAR(g.FTemp.at(1), v.FTemp, 1e-5) << r.firmware << " P" << p;
+            EXPECT_NEAR(g.STemp.at(1), v.STemp, 1e-5) << r.firmware << " P" << p;
+            EXPECT_NEAR(g.IoR20C.at(1), v.IoR20C, 1e-5) << r.firmware << " P" << p;
+            EXPECT_NEAR(g.Conc.at(1), v.Conc, 2e-5) << r.firmware << " P" << p;
         }
         EXPECT_NEAR(rig.state.Live.Data.Ports[1].Conc.at(1), 10.25, 2e-5);
-        EXPECT_NEAR(rig.state.Live.Graph.Ports[3].IoR20C.at(1), 1.3595, 1e-5);
+        EXPECT_NEAR(rig.state.Live.Data.Ports[3].PP.at(1), 71.5, 1e-5);
     }
 }
 
@@ -150,6 +162,62 @@ TEST(Acquisition, AFailedOrWrongLengthExchangeStoresNothing)
     }
 }
 
+// A reading no sensor can give (a reply read out of step, a garbled line)
+// is a failed exchange: nothing is stored, and the line is checked before
+// the next one. Readings at the edge of what a sensor can report are kept.
+TEST(Acquisition, ImpossibleReadingsAreAFailedExchange)
+{
+    struct Row {
+        const char* what;
+        int firmware;
+        double PortValues::*field;
+        double value;
+        bool stored;
+    };
+    const Row rows[] = {
+        {"sensor temperature 2.75e33", 341, &PortValues::STemp, 2.75e33, false},
+        {"IoR 3.3e61", 341, &PortValues::IoR, 3.3e61, false},
+        {"IoR@20C 11", 331, &PortValues::IoR20C, 11, false},
+        {"IoR@20C -10", 306, &PortValues::IoR20C, -10, true},
+        {"fluid temperature -300", 306, &PortValues::FTemp, -300, false},
+        {"fluid temperature -273.15", 341, &PortValues::FTemp, -273.15, true},
+        {"fluid temperature 1000", 341, &PortValues::FTemp, 1000, true},
+        {"fluid temperature 1001", 331, &PortValues::FTemp, 1001, false},
+        {"pixel position 1000", 341, &PortValues::PP, 1000, true},
+        {"pixel position -1e4", 341, &PortValues::PP, -1e4, false},
+        {"concentration 1e6", 341, &PortValues::Conc, 1e6, true},
+        {"concentration -2e6", 306, &PortValues::Conc, -2e6, false},
+        {"unaveraged IoR 1e9", 341, &PortValues::IoRU, 1e9, false},
+        {"unaveraged concentration 5e6", 341, &PortValues::ConcU, 5e6, false},
+        {"unaveraged pixel position -2000", 341, &PortValues::PPU, -2000, false},
+        {"unaveraged fluid temperature 7e7", 341, &PortValues::FTempU, 7e7, false},
+        {"unaveraged IoR@20C -12", 341, &PortValues::IoR20CU, -12, false},
+        // Command 20 below 341 carries no unaveraged values: whatever the fixture puts there is not read.
+        {"no unaveraged values below 341", 340, &PortValues::IoRU, 1e9, true},
+    };
+    for (const Row& r : rows) {
+        AcquisitionRig rig(r.firmware);
+        ASSERT_TRUE(rig.cycle(1));
+        rig.ports[3].*r.field = r.value;
+        EXPECT_EQ(rig.cycle(2), r.stored) << r.what;
+        EXPECT_EQ(rig.state.Live.Data.Head, r.stored ? 2 : 1) << r.what;
+        EXPECT_EQ(rig.state.Live.Graph.Head, r.stored ? 2 : 1) << r.what;
+        EXPECT_EQ(rig.state.Live.FailCount, r.stored ? 0 : 1) << r.what;
+        EXPECT_EQ(rig.transport.lineSuspect(), !r.stored) << r.what;
+        // the next good reading is stored again
+        rig.ports[3] = PortValues::forPort(4);
+        EXPECT_TRUE(rig.cycle(3)) << r.what;
+        EXPECT_FALSE(rig.transport.lineSuspect()) << r.what;
+    }
+    // Two impossible replies in a row show the comm error like two lost ones.
+    AcquisitionRig rig;
+    rig.ports[0].FTemp = 5e40;
+    EXPECT_FALSE(rig.cycle(1));
+    EXPECT_FALSE(rig.cycle(2));
+    EXPECT_TRUE(rig.controls.lblErrorVisible);
+    EXPECT_TRUE(rig.errors.logText().isEmpty());
+}
+
 TEST(Acquisition, SecondConsecutiveFailureShowsTheErrorUntilTheNextGoodPoint)
 {
     AcquisitionRig rig;
@@ -187,7 +255,7 @@ TEST(Acquisition, NoConcentrationMarksFollowTheCommand)
         {330, -123.0, false, -123.0, false},   // command 4: -123 is above its threshold
         {330, -123.45, false, 0.0, true},
         {330, 0.0, false, 0.0, true},
-        {330, 5.0, true, 5.0, true},           // command 4 never clears the flag
+        {330, 5.0, true, 5.0, false},          // a valid reading clears the flag with command 4 too
         {331, -123.0, false, 0.0, true},       // command 20 replaces -123
         {331, -200.0, false, 0.0, true},
         {331, 0.0, false, 0.0, true},
@@ -364,6 +432,80 @@ TEST(AcquisitionCycle, PauseStopsTheCyclesAndTheTimerTickClearsAbortWait)
     f.link.tmrGetMore().stop();
     ctl.tmrGetMore_Timer();   // a stopped timer's late tick runs no cycle
     EXPECT_EQ(f.state.Live.Data.Head, 2);
+}
+
+// The IoR display of a port is a display flag: it never changes what is
+// stored (and logged), whether the LCD is paused or not; a valid reading
+// ends it, and reconnecting or resetting the graph starts without it.
+TEST(AcquisitionCycle, ShowingIoRNeverChangesStoredData)
+{
+    for (const bool lcdPaused : {false, true}) {
+        for (const int firmware : {330, 341}) {
+            LiveFixture f(firmware);
+            f.state.PortIdent[1][0] = QStringLiteral("RX0021").leftJustified(20);
+            f.state.SNCRefreshCount = 100;
+            LiveDataController ctl(f.context, f.state);
+            ctl.InitGraphTab();
+            ctl.LCD_Pause_Click(lcdPaused);
+            f.ports[0].Conc = 0;   // no concentration: the port shows IoR
+            ctl.GetMoreData();
+            f.ports[0].Conc = 12.5;
+            ctl.GetMoreData();
+            const PortSeries& s = f.state.Live.Data.Ports[1];
+            const int i = f.state.Live.Data.Head;
+            EXPECT_NEAR(s.Conc.at(i), 12.5, 1e-5) << firmware << (lcdPaused ? " paused" : "");
+            EXPECT_NEAR(f.state.Live.Graph.Ports[1].Conc.at(f.state.Live.Graph.Head), 12.5, 1e-5) << firmware;
+            EXPECT_FALSE(f.state.PortShowIoR[1]) << firmware;
+            f.link.tmrGetMore().stop();
+        }
+    }
+
+    LiveFixture f(330);
+    LiveDataController ctl(f.context, f.state);
+    f.state.PortShowIoR = {false, true, true, false, true};
+    ctl.InitGraphTab();   // the reset an open runs
+    EXPECT_EQ(f.state.PortShowIoR, (std::array<bool, 5>{}));
+    f.state.PortShowIoR[2] = true;
+    ctl.ClearScreen_Click();
+    EXPECT_FALSE(f.state.PortShowIoR[2]);
+    f.link.tmrGetMore().stop();
+}
+
+// Paused, the acquisition timer does not run at all (no wake-ups); an
+// action ending meanwhile does not start it; un-pausing starts it at once,
+// and a stale AbortWait left by that action never ends the next exchange.
+TEST(AcquisitionCycle, PausedThePollingTimerStopsAndUnpausingStartsItAsBefore)
+{
+    LiveFixture f;
+    f.resetBuffers();
+    LiveDataController ctl(f.context, f.state);
+    f.link.tmrGetMore().start();
+    ctl.PauseGraph_Click(true);
+    EXPECT_FALSE(f.link.tmrGetMore().isActive());
+    f.link.take().release();   // Update Sensor Info while paused
+    EXPECT_FALSE(f.link.tmrGetMore().isActive());
+    EXPECT_TRUE(f.state.AbortWait);
+
+    ctl.PauseGraph_Click(false);
+    EXPECT_TRUE(f.link.tmrGetMore().isActive());
+    EXPECT_EQ(f.link.tmrGetMore().interval(), 1);
+    EXPECT_FALSE(f.state.AbortWait);
+    ctl.tmrGetMore_Timer();
+    EXPECT_EQ(f.state.Live.Data.Head, 1);
+    EXPECT_EQ(f.state.Live.FailCount, 0);
+
+    // Un-pausing with no box talking starts nothing.
+    ctl.PauseGraph_Click(true);
+    f.link.setTalking(false);
+    ctl.PauseGraph_Click(false);
+    EXPECT_FALSE(f.link.tmrGetMore().isActive());
+    // A box answering again polls even though the pause was never cleared by hand.
+    ctl.PauseGraph_Click(true);
+    f.link.setTalking(true);
+    f.events.linkOpened();
+    EXPECT_FALSE(ctl.controls().PauseGraph);
+    EXPECT_TRUE(f.link.tmrGetMore().isActive());
+    f.link.tmrGetMore().stop();
 }
 
 TEST(AcquisitionCycle, Minus113HintOnceFromTheEleventhPointAndNeverOnAllPorts)

@@ -1,14 +1,17 @@
 #include "LiveTestSupport.h"
 #include "live/LiveDataController.h"
 #include "live/LiveDataTab.h"
+#include "live/LcdPanelView.h"
 #include "live/LoadedDataLayout.h"
 #include "live/GraphTimeText.h"
 #include "live/LiveTexts.h"
 #include "plot/PlotCanvas.h"
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTabBar>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -152,6 +155,75 @@ TEST(DataGraphPage, LoadedLogFileIsShownAndTheNextOpenReturnsToLive)
     EXPECT_FALSE(c.lblSNCAlert);
     EXPECT_TRUE(rig.page.findChild<QWidget*>(QStringLiteral("TrackTime"))->isEnabled());
     EXPECT_EQ(rig.state.Live.Data.Head, 0);
+}
+
+// Labels that show values are read out as their values; what they are is
+// told by a caption (buddy label) or a description.
+TEST(DataGraphPage, ValueLabelsExposeTheirText)
+{
+    PageRig rig;
+    for (const char* name : {"lblCurrent", "lblLCDData", "lblLCD_SN", "lblLCD_Conc", "lblLCD_Temp", "lblSNC"}) {
+        auto* label = rig.page.findChild<QLabel*>(QLatin1String(name));
+        ASSERT_NE(label, nullptr) << name;
+        EXPECT_FALSE(label->text().isEmpty()) << name;
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(label);
+        ASSERT_NE(a, nullptr) << name;
+        EXPECT_EQ(a->text(QAccessible::Name), label->text()) << name;
+        EXPECT_FALSE(label->accessibleDescription().isEmpty()) << name;
+    }
+    auto* current = rig.page.findChild<QLabel*>(QStringLiteral("lblCurrent"));
+    bool captioned = false;
+    for (QLabel* l : rig.page.findChildren<QLabel*>())
+        captioned = captioned || l->buddy() == current;
+    EXPECT_TRUE(captioned);
+}
+
+// While a log file is on show, the tabs of ports it does not hold are
+// disabled and look it (not in their port colour); the LCD shows that its
+// readings are not live, after a load as after a Close or a lost line, and
+// is live again once a box answers.
+TEST(DataGraphPage, LoadedLogShowsWhatIsNotThereAndTheLcdIsNotLive)
+{
+    PageRig rig;
+    auto* tabs = rig.page.findChild<QTabBar*>(QStringLiteral("TabSensorNum"));
+    auto* lcd = rig.page.findChild<LcdPanelView*>();
+    auto* value = rig.page.findChild<QLabel*>(QStringLiteral("lblLCD_Conc"));
+    ASSERT_TRUE(tabs && lcd && value);
+    rig.events.linkOpened();
+    rig.link.tmrGetMore().stop();
+    EXPECT_TRUE(lcd->isLive());
+    const QColor liveColour = value->palette().color(QPalette::WindowText);
+
+    LoadedDataLayout layout;
+    layout.PortHasColumns = {false, true, false, true, false};
+    layout.FirstPort = 1;
+    rig.ctl.showLoadedData(layout);
+    const QColor dark = QColor(0, 128, 0);   // P2's colour
+    EXPECT_FALSE(tabs->isTabEnabled(1));
+    EXPECT_NE(tabs->tabTextColor(1), dark);
+    EXPECT_FALSE(tabs->isTabEnabled(3));
+    EXPECT_TRUE(tabs->isTabEnabled(0));
+    EXPECT_EQ(tabs->tabTextColor(0), QColor(0, 0, 255));
+    EXPECT_TRUE(tabs->isTabEnabled(2));
+    EXPECT_EQ(tabs->tabTextColor(2), QColor(255, 0, 0));
+    EXPECT_FALSE(rig.ctl.controls().lcdLive);
+    EXPECT_FALSE(lcd->isLive());
+    EXPECT_NE(value->palette().color(QPalette::WindowText), liveColour);
+    EXPECT_TRUE(value->accessibleDescription().contains(QStringLiteral("not live")));
+
+    rig.events.linkOpened();
+    rig.link.tmrGetMore().stop();
+    EXPECT_TRUE(tabs->isTabEnabled(1));
+    EXPECT_EQ(tabs->tabTextColor(1), dark);
+    EXPECT_TRUE(lcd->isLive());
+    EXPECT_EQ(value->palette().color(QPalette::WindowText), liveColour);
+
+    rig.events.linkClosed();
+    EXPECT_FALSE(lcd->isLive());
+    rig.events.linkOpened();
+    rig.link.tmrGetMore().stop();
+    rig.events.lineLost();
+    EXPECT_FALSE(lcd->isLive());
 }
 
 TEST(DataGraphPage, EveryInputControlHasItsNameAndAnAccessibleName)

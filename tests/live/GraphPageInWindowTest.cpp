@@ -5,7 +5,11 @@
 #include "live/LiveDataController.h"
 #include "live/LiveDataTab.h"
 #include "live/LiveTexts.h"
+#include "core/MainTabs.h"
+#include "core/RuntimeErrors.h"
+#include "app/ErrorPanel.h"
 #include <QLabel>
+#include <map>
 #include <QPushButton>
 #include <QSettings>
 #include <QTabBar>
@@ -58,6 +62,75 @@ TEST(GraphPageInWindow, OpeningTheLinkResetsTheGraphAndStartsPolling)
     rig.page()->controller().ClearScreen_Click();   // Yes
     EXPECT_LE(s.Live.Data.Head, 1);
     EXPECT_TRUE(rig.window->link().tmrGetMore().isActive());
+}
+
+// At 1600 x 1000 the comm error shows whole: its wrapped lines get the
+// height they need, and the side panel leaves room for it.
+// On a 1600 x 1000 screen (the window takes 90 % of it: 1440 x 900), with
+// the error log showing below the pages (as it does after any failure), the
+// comm error shows whole when polling fails: no line of it is clipped or
+// scrolled out of sight.
+TEST(GraphPageInWindow, CommErrorIsNotCutAt1600By1000)
+{
+    GraphWindow rig;
+    rig.window->resize(1440, 900);
+    rig.window->connection().cmdOpen_Click();
+    ASSERT_TRUE(rig.pollUntil(3));
+    rig.window->errors().report(QStringLiteral("GetSerialData"), RuntimeError::DeviceIOError);
+    rig.window->mainTabs()->setCurrentIndex(MainTab::Graph);
+    rig.kxu.faults().add(Fault{FaultKind::NoReply, 0, -1, 0});
+    for (int k = 0; k < 20 && !rig.page()->controller().controls().lblErrorVisible; ++k) {
+        rig.clock.advance(3100);
+        QTest::qWait(5);
+    }
+    rig.window->link().tmrGetMore().stop();
+    QTest::qWait(20);
+
+    auto* error = rig.window->findChild<QLabel*>(QStringLiteral("lblError"));
+    ASSERT_NE(error, nullptr);
+    ASSERT_TRUE(error->isVisible());
+    EXPECT_EQ(error->text(), LiveText::CommError);
+    EXPECT_GE(error->height(), error->heightForWidth(error->width()));
+    EXPECT_EQ(error->visibleRegion().boundingRect(), error->rect());
+    EXPECT_TRUE(rig.window->errorPanel()->isVisible());
+}
+
+// A new point repaints what changed: it never lays the window out again,
+// and labels whose text stays the same are not repainted.
+TEST(GraphPageInWindow, ANewPointRepaintsOnlyWhatChanged)
+{
+    GraphWindow rig;
+    rig.window->resize(1440, 900);
+    rig.window->connection().cmdOpen_Click();
+    rig.window->mainTabs()->setCurrentIndex(MainTab::Graph);
+    ASSERT_TRUE(rig.pollUntil(5));
+    QTest::qWait(20);
+
+    struct Counter : QObject {
+        int layouts = 0;
+        std::map<QString, int> paints;
+        bool eventFilter(QObject* o, QEvent* e) override
+        {
+            if (e->type() == QEvent::LayoutRequest)
+                ++layouts;
+            if (e->type() == QEvent::Paint && !o->objectName().isEmpty())
+                ++paints[o->objectName()];
+            return false;
+        }
+    } counter;
+    qApp->installEventFilter(&counter);
+    const int from = rig.window->state().Live.Data.Head;
+    ASSERT_TRUE(rig.pollUntil(from + 10));
+    QTest::qWait(20);
+    qApp->removeEventFilter(&counter);
+    rig.window->link().tmrGetMore().stop();
+
+    EXPECT_EQ(counter.layouts, 0);
+    // Values that change with every point are repainted...
+    EXPECT_GT(counter.paints[QStringLiteral("picDataGraph")], 0);
+    // ...texts that stay are not.
+    for (const char* same : {"lblLCDData", "lblLCD_SN", "statTitle", "lblSNC", "lblComPortStatus"})
+        EXPECT_EQ(counter.paints[QString::fromLatin1(same)], 0) << same;
 }
 
 TEST(GraphPageInWindow, ExpertLevelOffersTheExtraTabsAndTheWizardButton)

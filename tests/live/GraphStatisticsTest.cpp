@@ -5,6 +5,7 @@
 #include "live/LiveDataController.h"
 #include "live/LiveTexts.h"
 #include <cmath>
+#include <set>
 #include <gtest/gtest.h>
 
 namespace {
@@ -21,8 +22,9 @@ struct GraphRig : LiveFixture {
         state.Live.InitYet = true;
         graph.resetAxes();
     }
-    // One graph point at `seconds`; every port gets `value` + port - 1 in
-    // every quantity.
+    // One graph point at `seconds`: port p's concentration is `value` + p - 1,
+    // and each further quantity q is 10 q above it, so a mix-up of ports or
+    // quantities shows.
     void add(double seconds, double value)
     {
         RingBuffer& g = state.Live.Graph;
@@ -34,7 +36,7 @@ struct GraphRig : LiveFixture {
         g.DateStr.at(i) = at.toString(QStringLiteral("M/d/yyyy"));
         for (int p = 1; p <= 4; ++p)
             for (int q = 0; q < 6; ++q)
-                g.Ports[p].quantity(q)->at(i) = value + p - 1;
+                g.Ports[p].quantity(q)->at(i) = value + p - 1 + 10 * q;
     }
     QStringList statColumns() const
     {
@@ -135,7 +137,7 @@ TEST(DataGraph, AllPortsDrawsOnlyIdentifiedPortsUnlessALogIsShown)
     EXPECT_EQ(v.series[1].rgb, 0xFF0000u);
     EXPECT_EQ(rig.graph.labels().statTitle, LiveText::StatTitleAll);
     EXPECT_EQ(rig.graph.labels().statAverage, QStringLiteral("P1:  1.500\nP3:  3.500"));
-    EXPECT_EQ(rig.state.GraphIndex, 17);
+    EXPECT_EQ(rig.state.GraphIndex, 25);
 
     // A log file: every port it holds, identified or not.
     rig.state.Live.LoadedData = true;
@@ -146,26 +148,54 @@ TEST(DataGraph, AllPortsDrawsOnlyIdentifiedPortsUnlessALogIsShown)
     EXPECT_EQ(rig.graph.labels().lblCurrent, LiveText::LoadedDataCurrent);
 }
 
-TEST(DataGraph, GraphIndexOfTheTabs)
+// Each port and quantity keeps its own axis record: port tab x 6 +
+// quantity + 1 for one port (1..24), 24 + quantity + 1 for all ports (25..30).
+TEST(DataGraph, EachPortAndQuantityKeepsItsOwnAxisRecord)
 {
     GraphRig rig;
-    struct Row {
-        int port, quantity, index;
-    };
-    for (const Row& r : {Row{0, 0, 1}, Row{1, 0, 5}, Row{0, 4, 5}, Row{3, 5, 18}, Row{4, 0, 17}, Row{4, 5, 22}}) {
-        rig.graph.TabSensorNum_Click(r.port);
-        rig.graph.TabWhichData_Click(r.quantity);
-        EXPECT_EQ(rig.state.GraphIndex, r.index) << r.port << "," << r.quantity;
+    std::set<int> seen;
+    for (int port = 0; port <= 4; ++port) {
+        for (int q = 0; q < 6; ++q) {
+            rig.graph.TabSensorNum_Click(port);
+            rig.graph.TabWhichData_Click(q);
+            const int expected = port == 4 ? 24 + q + 1 : port * 6 + q + 1;
+            EXPECT_EQ(rig.state.GraphIndex, expected) << port << "," << q;
+            seen.insert(rig.state.GraphIndex);
+        }
     }
-    // P2 concentration and P1 pixel position share one record.
+    EXPECT_EQ(seen.size(), 30u);
+    EXPECT_EQ(*seen.begin(), 1);
+    EXPECT_EQ(*seen.rbegin(), DataGraph::AxisRecords);
+
+    // Typed limits on P2 concentration are not the view of P1 pixel position
+    // (which once shared record 5).
     rig.add(0, 1);
     rig.add(100, 2);
     rig.graph.TabSensorNum_Click(1);
     rig.graph.TabWhichData_Click(0);
     rig.graph.axisLimitsEntered(false, QStringLiteral("0"), QStringLiteral("9"));
+    EXPECT_DOUBLE_EQ(rig.graph.view().Ymax, 9);
     rig.graph.TabSensorNum_Click(0);
     rig.graph.TabWhichData_Click(4);
-    EXPECT_DOUBLE_EQ(rig.graph.view().Ymax, 9);
+    EXPECT_GT(rig.graph.view().Ymin, 40);   // autoscaled on P1 pixel positions (41, 42)
+    EXPECT_LT(rig.graph.view().Ymax, 43);
+
+    // A zoom on all-ports concentration is not the view of P4 pixel
+    // position (which once shared record 17).
+    rig.graph.setPlotSize(600, 300);
+    rig.graph.TabSensorNum_Click(4);
+    rig.graph.TabWhichData_Click(0);
+    rig.graph.picDataGraph_MouseDown(Qt::RightButton, {}, 10, 1.5);
+    rig.graph.picDataGraph_MouseUp(Qt::RightButton, {}, 60, 4.5);
+    EXPECT_EQ(rig.state.GraphIndex, 25);
+    EXPECT_DOUBLE_EQ(rig.graph.view().Xmax, 60);
+    rig.graph.TabSensorNum_Click(3);
+    rig.graph.TabWhichData_Click(4);
+    EXPECT_DOUBLE_EQ(rig.graph.view().Xmax, 100);
+    EXPECT_GT(rig.graph.view().Ymin, 40);
+    rig.graph.TabSensorNum_Click(4);
+    rig.graph.TabWhichData_Click(0);
+    EXPECT_DOUBLE_EQ(rig.graph.view().Xmax, 60);   // and the zoom stayed where it was made
 }
 
 TEST(DataGraph, AutoscaleWidensByTwoThousandthsAndSpansTheTimes)
@@ -202,20 +232,27 @@ TEST(DataGraph, CurrentValueTexts)
     rig.graph.DisplayData();
     EXPECT_EQ(rig.graph.labels().lblCurrent, QStringLiteral("12.50%"));
     rig.graph.TabWhichData_Click(2);
-    EXPECT_EQ(rig.graph.labels().lblCurrent, QStringLiteral("12.50C"));
+    EXPECT_EQ(rig.graph.labels().lblCurrent, QStringLiteral("32.50C"));
+    rig.graph.TabWhichData_Click(3);
+    EXPECT_EQ(rig.graph.labels().lblCurrent, QStringLiteral("42.50C"));
+    rig.graph.TabSensorNum_Click(2);
+    EXPECT_EQ(rig.graph.labels().lblCurrent, QStringLiteral("44.50C"));
     rig.graph.TabSensorNum_Click(4);
-    EXPECT_EQ(rig.graph.labels().lblCurrent, QStringLiteral("12.50C  13.50C  14.50C  15.50C"));
+    EXPECT_EQ(rig.graph.labels().lblCurrent, QStringLiteral("42.50C  43.50C  44.50C  45.50C"));
     rig.graph.TabWhichData_Click(5);
-    EXPECT_EQ(rig.graph.labels().lblCurrent, QStringLiteral("12.50000  13.50000  14.50000  15.50000"));
+    EXPECT_EQ(rig.graph.labels().lblCurrent, QStringLiteral("62.50000  63.50000  64.50000  65.50000"));
     rig.graph.TabWhichData_Click(4);
-    EXPECT_EQ(rig.graph.labels().lblCurrent, QStringLiteral("12.500  13.500  14.500  15.500"));
+    EXPECT_EQ(rig.graph.labels().lblCurrent, QStringLiteral("52.500  53.500  54.500  55.500"));
+    rig.graph.TabWhichData_Click(1);
+    EXPECT_EQ(rig.graph.labels().lblCurrent, QStringLiteral("22.50000  23.50000  24.50000  25.50000"));
 }
 
 TEST(DataGraph, ReturnDataPointChecksItsArguments)
 {
     GraphRig rig;
     rig.add(0, 4);
-    EXPECT_DOUBLE_EQ(rig.graph.ReturnDataPoint(2, 1, 1), 6);
+    EXPECT_DOUBLE_EQ(rig.graph.ReturnDataPoint(2, 1, 1), 16);   // P3 IoR@20C
+    EXPECT_DOUBLE_EQ(rig.graph.ReturnDataPoint(3, 5, 1), 57);   // P4 IoR
     EXPECT_DOUBLE_EQ(rig.graph.ReturnDataPoint(0, 6, 1), 0);
     EXPECT_DOUBLE_EQ(rig.graph.ReturnDataPoint(0, -1, 1), 0);
     EXPECT_TRUE(rig.errors.logText().isEmpty());

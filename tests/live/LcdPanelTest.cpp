@@ -104,7 +104,7 @@ TEST(LcdPanel, IoRModeShowsIoR20OrInAir)
         rig.set(2, 33.3, r.ior20, 30);
         rig.panel.LCD_Update2();
         EXPECT_EQ(rig.line(rig.panel.texts().value, 2), r.shown) << r.ior20;
-        EXPECT_DOUBLE_EQ(rig.state.Live.Data.Ports[2].Conc.at(1), 0);   // no concentration kept
+        EXPECT_DOUBLE_EQ(rig.state.Live.Data.Ports[2].Conc.at(1), 33.3);   // the display leaves the data alone
     }
 }
 

@@ -12,6 +12,19 @@
 struct PortValues {
     double PP = 61.25, IoR = 1.34125, FTemp = 25.5, STemp = 26.25, IoR20C = 1.3405, Conc = 12.5;
     double PPU = 61.5, IoRU = 1.3413, FTempU = 25.25, IoR20CU = 1.3406, ConcU = 12.75;
+
+    // Port p (1..4) of the fixture: every value differs from every other
+    // port's and every other quantity's, so a mix-up of ports or quantities
+    // shows (port 1 reads the defaults).
+    static PortValues forPort(int p)
+    {
+        const double k = p - 1;
+        PortValues v;
+        v.PP += 3 * k, v.IoR += 0.0011 * k, v.FTemp += 2 * k, v.STemp += 2.5 * k, v.IoR20C += 0.0012 * k;
+        v.Conc += 1.5 * k, v.PPU += 3.5 * k, v.IoRU += 0.0013 * k, v.FTempU += 1.75 * k;
+        v.IoR20CU += 0.0014 * k, v.ConcU += 1.25 * k;
+        return v;
+    }
 };
 
 // The reply bytes of the live-data command `cmd` carrying `ports`.
@@ -69,7 +82,8 @@ inline QByteArray identReply(const std::array<QString, 4>& serials, const std::a
 struct LiveFixture : ScriptedLine, PageParts {
     ScriptedSerialDevice& device = box;
 
-    std::array<PortValues, 4> ports{};
+    std::array<PortValues, 4> ports{PortValues::forPort(1), PortValues::forPort(2), PortValues::forPort(3),
+                                    PortValues::forPort(4)};
     std::array<QString, 4> serials{QStringLiteral("RX0021"), QStringLiteral("RX0022"), QStringLiteral("RX0023"),
                                    QStringLiteral("RX0024")};
     std::array<QString, 4> seconds{QStringLiteral("Sucrose"), QStringLiteral("Sucrose"), QStringLiteral("Brine"),
