@@ -111,3 +111,8 @@ QString CalibrationSubsystem::recordCaption() const
 }
 
 bool CalibrationSubsystem::chemFrameShown() const { return sensor_.Sensor.ShowIoR == 0; }
+
+void CalibrationSubsystem::report(const QString& procedure, const std::exception& e)
+{
+    context_.services.errors.report(procedure, describeFailure(e));
+}

@@ -48,6 +48,8 @@ public:
     QString recordCaption() const;
     bool chemFrameShown() const;
     bool batchRunning() const { return batches_.running(); }
+    // A view's procedure reports its failure.
+    void report(const QString& procedure, const std::exception& e);
 
 signals:
     // Something the pages show changed (record, markers, busy state, link).
