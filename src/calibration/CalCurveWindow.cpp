@@ -135,8 +135,7 @@ void CalCurveWindow::redraw() { showPlot(logic_.curvePlot(false)); }
 void CalCurveWindow::showPlot(const CurvePlot& plot)
 {
     plot_ = plot;
-    const int port = logic_.corrections().recordPort();
-    setWindowTitle(CalibrationText::curveWindowTitle(port));
+    setWindowTitle(CalibrationText::curveWindowTitle(logic_.shownPort()));
     CalCurve_->setTitle(plot.caption);
     lbl_Xaxis_->setText(plot.xLabel);
     lbl_Yaxis_->setText(plot.yLabel);

@@ -104,10 +104,14 @@ CurvePlot CalibrationSubsystem::curvePlot(bool formLoad)
     return buildCurvePlot(sensor_.Sensor, factory, false, curves_.regression(), quietErrors_);
 }
 
+int CalibrationSubsystem::shownPort() const
+{
+    return sensor_.RecordPort != 0 ? sensor_.RecordPort : memory_.selectedPort();
+}
+
 QString CalibrationSubsystem::recordCaption() const
 {
-    const int port = sensor_.RecordPort != 0 ? sensor_.RecordPort : memory_.selectedPort();
-    return CalibrationText::recordCaption(port, memory_.recordStateText());
+    return CalibrationText::recordCaption(shownPort(), memory_.recordStateText());
 }
 
 bool CalibrationSubsystem::chemFrameShown() const { return sensor_.Sensor.ShowIoR == 0; }

@@ -46,6 +46,8 @@ public:
 
     // "Sensor #1: loaded from the sensor": whose record the pages show.
     QString recordCaption() const;
+    // The port whose record the pages show: the record's, else the one chosen.
+    int shownPort() const;
     bool chemFrameShown() const;
     bool batchRunning() const { return batches_.running(); }
     // A view's procedure reports its failure.
