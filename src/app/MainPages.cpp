@@ -2,6 +2,7 @@
 #include "app/AppState.h"
 #include "app/ConnectionPage.h"
 #include "app/Startup.h"
+#include "calibration/CalibrationPages.h"
 #include "core/MainTabs.h"
 #include "live/LiveDataTab.h"
 #include "live/LiveGraphPage.h"
@@ -55,6 +56,8 @@ QWidget* calibrationPage(const PageContext& context, AppState& state, PageLinks&
     links.recordKeeper = memory;
     links.sensorMemory = memory;
     links.calibrationTabs = page;
+    // The chemical, factory and multi-sensor pages of its calibration tab strip.
+    CalibrationPages::create(context, state, *memory, *page, page);
     return page;
 }
 

@@ -186,8 +186,9 @@ TEST_F(SensorPageWindowTest, TheCalibrationPagesPutTheirWidgetsInTheStrip)
                             "Multiple Sensors"};
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(tabs->tabText(i), QLatin1String(titles[i]));
-    EXPECT_EQ(tabs->widget(2)->findChild<QLabel*>(QStringLiteral("lblPageAbsent"))->text(),
-              QStringLiteral("Factory Calibration is not part of this build."));
+    // The calibration pages are in place: the factory table sits on page 2.
+    EXPECT_NE(tabs->widget(2)->findChild<QWidget*>(QStringLiteral("Expert_FactoryCal")), nullptr);
+    EXPECT_EQ(tabs->widget(2)->findChild<QLabel*>(QStringLiteral("lblPageAbsent")), nullptr);
 
     auto* factory = new QLabel(QStringLiteral("factory page"));
     strip->setPage(CalibrationTabs::Factory, factory);

@@ -1,0 +1,168 @@
+#include "calibration/CalCurveWindow.h"
+#include "calibration/CalCurvePainter.h"
+#include "calibration/CalibrationSubsystem.h"
+#include "calibration/CalibrationTexts.h"
+#include "core/ErrorReporter.h"
+#include "core/RuntimeErrors.h"
+#include "plot/PlotCanvas.h"
+#include <QClipboard>
+#include <QEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int CanvasMargin = 4;
+
+const char* const MainNames[4] = {"txt_Xmin", "txt_Xmax", "txt_Ymin", "txt_Ymax"};
+const char* const ZoomNames[4] = {"txt_Xmin2", "txt_Xmax2", "txt_Ymin2", "txt_Ymax2"};
+
+QLabel* namedLabel(const char* name)
+{
+    auto* l = new QLabel;
+    l->setObjectName(QLatin1String(name));
+    return l;
+}
+}
+
+CalCurveWindow::CalCurveWindow(CalibrationSubsystem& logic, QWidget* parent)
+    : QWidget(parent, Qt::Window), logic_(logic)
+{
+    setObjectName(QStringLiteral("frmCalCurve"));
+    setWindowTitle(CalibrationText::CurveWindowTitle);
+
+    CalCurve_ = new QGroupBox(this);
+    CalCurve_->setObjectName(QStringLiteral("CalCurve"));
+    lbl_Xaxis_ = namedLabel("lbl_Xaxis");
+    lbl_Xaxis_->setAlignment(Qt::AlignCenter);
+    lbl_Yaxis_ = namedLabel("lbl_Yaxis");
+    lbl_Yaxis_->setWordWrap(true);
+    lbl_Yaxis_->setAlignment(Qt::AlignCenter);
+    QWidget* main = axisFrame(picCalCurve_, "picCalCurve", MainNames, mainTexts_, lbl_Xaxis_, lbl_Yaxis_);
+
+    auto* zoomFrame = new QGroupBox(CalibrationText::ZoomTitle);
+    zoomFrame->setObjectName(QStringLiteral("frameCalCurveZoom"));
+    QWidget* zoom = axisFrame(picCalCurveZoom_, "picCalCurveZoom", ZoomNames, zoomTexts_, nullptr, nullptr);
+    auto* zoomLayout = new QVBoxLayout(zoomFrame);
+    zoomLayout->addWidget(zoom);
+
+    auto* equation = new QLabel(CalibrationText::Equation);
+    auto* letters = new QLabel(CalibrationText::CoeffLetters);
+    letters->setText(QString(CalibrationText::CoeffLetters).replace(QLatin1String("\r\n"), QLatin1String("\n")));
+    lbl_CurveCoeffs_ = namedLabel("lbl_CurveCoeffs");
+    lbl_CurveCoeffs_->setTextInteractionFlags(Qt::NoTextInteraction);
+    lbl_CurveCoeffs_->setToolTip(tr("Double-click to copy the coefficients"));
+    lbl_CurveCoeffs_->installEventFilter(this);
+    QFont mono = lbl_CurveCoeffs_->font();
+    mono.setStyleHint(QFont::Monospace);
+    mono.setFamily(QStringLiteral("monospace"));
+    lbl_CurveCoeffs_->setFont(mono);
+    letters->setFont(mono);
+    status_ = namedLabel("lblCurveStatus");
+    status_->setWordWrap(true);
+
+    auto* coeffRow = new QHBoxLayout;
+    coeffRow->addWidget(letters);
+    coeffRow->addWidget(lbl_CurveCoeffs_);
+    coeffRow->addStretch(1);
+    auto* side = new QVBoxLayout;
+    side->addWidget(zoomFrame, 1);
+    side->addWidget(equation);
+    side->addLayout(coeffRow);
+    side->addWidget(status_);
+
+    auto* inner = new QHBoxLayout(CalCurve_);
+    inner->addWidget(main, 3);
+    inner->addLayout(side, 2);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(CalCurve_);
+    resize(960, 560);
+
+    connect(&logic_, &CalibrationSubsystem::changed, this, [this] {
+        if (isVisible())
+            redraw();
+    });
+    connect(picCalCurve_, &PlotCanvas::resized, this, [this] { CalCurvePainter::paint(*picCalCurve_, plot_, plot_.main); });
+    connect(picCalCurveZoom_, &PlotCanvas::resized, this,
+            [this] { CalCurvePainter::paint(*picCalCurveZoom_, plot_, plot_.zoom); });
+}
+
+QWidget* CalCurveWindow::axisFrame(PlotCanvas*& canvas, const char* canvasName, const char* const names[4],
+                                   QLabel* texts[4], QLabel* xLabel, QLabel* yLabel)
+{
+    auto* w = new QWidget;
+    canvas = new PlotCanvas(w);
+    canvas->setObjectName(QLatin1String(canvasName));
+    canvas->setMargins(QMargins(CanvasMargin, CanvasMargin, CanvasMargin, CanvasMargin));
+    canvas->setMinimumSize(220, 160);
+    for (int k = 0; k < 4; ++k)
+        texts[k] = namedLabel(names[k]);
+    auto* grid = new QGridLayout(w);
+    grid->setSpacing(2);
+    grid->addWidget(texts[3], 0, 0, Qt::AlignRight | Qt::AlignTop);        // Ymax
+    if (yLabel)
+        grid->addWidget(yLabel, 1, 0);
+    grid->addWidget(texts[2], 2, 0, Qt::AlignRight | Qt::AlignBottom);     // Ymin
+    grid->addWidget(canvas, 0, 1, 3, 3);
+    grid->addWidget(texts[0], 3, 1, Qt::AlignLeft);                        // Xmin
+    if (xLabel)
+        grid->addWidget(xLabel, 3, 2);
+    grid->addWidget(texts[1], 3, 3, Qt::AlignRight);                       // Xmax
+    grid->setColumnStretch(2, 1);
+    grid->setRowStretch(1, 1);
+    if (yLabel)
+        yLabel->setMaximumWidth(fontMetrics().horizontalAdvance(QLatin1Char('x')) * 14);
+    return w;
+}
+
+void CalCurveWindow::Form_Load()
+{
+    try {
+        showPlot(logic_.curvePlot(true));
+        show();
+        raise();
+        activateWindow();
+    } catch (const std::exception& e) {
+        logic_.report(CalibrationText::FormLoadName, e);
+    }
+}
+
+void CalCurveWindow::redraw() { showPlot(logic_.curvePlot(false)); }
+
+void CalCurveWindow::showPlot(const CurvePlot& plot)
+{
+    plot_ = plot;
+    setWindowTitle(CalibrationText::curveWindowTitle(logic_.shownPort()));
+    CalCurve_->setTitle(plot.caption);
+    lbl_Xaxis_->setText(plot.xLabel);
+    lbl_Yaxis_->setText(plot.yLabel);
+    lbl_CurveCoeffs_->setText(QString(plot.coeffText).replace(QLatin1String("\r\n"), QLatin1String("\n")));
+    status_->setText(plot.status);
+    const QString* main[4] = {&plot.main.xMin, &plot.main.xMax, &plot.main.yMin, &plot.main.yMax};
+    const QString* zoom[4] = {&plot.zoom.xMin, &plot.zoom.xMax, &plot.zoom.yMin, &plot.zoom.yMax};
+    for (int k = 0; k < 4; ++k) {
+        mainTexts_[k]->setText(*main[k]);
+        zoomTexts_[k]->setText(*zoom[k]);
+    }
+    CalCurvePainter::paint(*picCalCurve_, plot_, plot_.main);
+    CalCurvePainter::paint(*picCalCurveZoom_, plot_, plot_.zoom);
+}
+
+void CalCurveWindow::lbl_CurveCoeffs_Click()
+{
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    clipboard->clear();
+    clipboard->setText(plot_.coeffText);
+}
+
+bool CalCurveWindow::eventFilter(QObject* watched, QEvent* e)
+{
+    if (watched == lbl_CurveCoeffs_ && e->type() == QEvent::MouseButtonDblClick) {
+        lbl_CurveCoeffs_Click();
+        return true;
+    }
+    return QWidget::eventFilter(watched, e);
+}

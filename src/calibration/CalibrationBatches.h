@@ -1,0 +1,84 @@
+#pragma once
+#include "calibration/CalibrationTexts.h"
+#include "calibration/CalibrationWork.h"
+#include <QObject>
+#include <array>
+#include <functional>
+
+class ConnectionManager;
+class FactoryCalibration;
+class RecordCorrections;
+class TabControl;
+
+// The two batches over all four ports: one factory calibration point on
+// every sensor (the same reference fluid on all), and a rezero of every
+// sensor against its own reference. Each port is loaded through the sensor
+// page's LoadInfoSub, corrected, and written through the sensor page's
+// writer (guard, backup, verify). They take about 20 s: the window keeps
+// painting while they run, their progress is published, and a cancel takes
+// effect between ports, so that every sensor is either untouched or written
+// and verified (or a write that failed is named), as the closing lines say.
+class CalibrationBatches : public QObject, public CalibrationWork {
+    Q_OBJECT
+public:
+    // What a batch did to a port.
+    enum class PortOutcome {
+        NotReached,   // the batch ended before this port
+        NotLoaded,    // no sensor, or its memory could not be read
+        NoChange,     // no point taken (the batch stopped here)
+        Written,      // written and verified
+        Refused,      // the write was refused before anything was sent
+        Failed,       // the write was tried and not verified
+        Cancelled,    // cancelled before this port
+    };
+
+    CalibrationBatches(const CalibrationParts& parts, FactoryCalibration& factory, RecordCorrections& corrections,
+                       ConnectionManager& connection, TabControl& tabs, QObject* parent = nullptr);
+
+    const QString& superCalIoR() const { return superCalIoR_; }
+    void SuperCalIoR_Change(const QString& text);
+
+    void SuperCalAdd_Click();
+    void SuperReZero_Click();
+    // Ends the running batch after the port it is working on.
+    void cancel();
+
+    bool running() const { return running_; }
+    bool cancelRequested() const { return cancel_; }
+    bool canStart() const;
+    PortOutcome outcome(int port) const { return outcomes_[size_t(port)]; }
+
+    static constexpr int StepsPerPort = 3;   // load, correct, write
+
+signals:
+    void runningChanged(bool running);
+    // The step under way ("SuperCal: Sensor #2 of 4, loading its memory")
+    // and how far the whole batch has come, in thousandths.
+    void progressed(const QString& step, int permille);
+    void calibrationPageRequested(int index);
+    void changed();
+
+private:
+    enum class PortWork { Done, Skip, Stop };
+    // Runs `work` for ports 1..4; false when the unsaved edits of the record
+    // were not settled (nothing ran).
+    bool runBatch(const QString& name, const QString& beginning, const std::function<PortWork(int port)>& work);
+    bool settleUnsavedEdits();
+    bool load(int port);
+    PortOutcome save(int port);
+    void step(int port, int index, const QString& text);
+    void stepFraction(int done, int total);
+    void finish(const QString& name, int lastPort, bool cancelled);
+
+    FactoryCalibration& factory_;
+    RecordCorrections& corrections_;
+    ConnectionManager& connection_;
+    TabControl& tabs_;
+    QString superCalIoR_ = CalibrationText::SuperCalIoRDefault;
+    QString batchName_;
+    QString stepText_;
+    int stepIndex_ = 0;
+    bool running_ = false;
+    bool cancel_ = false;
+    std::array<PortOutcome, 5> outcomes_{};
+};

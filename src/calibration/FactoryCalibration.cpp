@@ -1,0 +1,338 @@
+#include "calibration/FactoryCalibration.h"
+#include "calibration/CalibrationFiles.h"
+#include "calibration/Corrections.h"
+#include "calibration/TableFileDialogs.h"
+#include "core/Dialogs.h"
+#include "core/ErrorReporter.h"
+#include "core/NumericInput.h"
+#include "core/ProgramState.h"
+#include "core/RuntimeErrors.h"
+#include "link/BoxProtocol.h"
+#include "link/Codecs.h"
+#include "link/LinkControl.h"
+#include "link/Services.h"
+#include "plot/PrettyFormat.h"
+#include "sensor/IDChip.h"
+#include "sensor/SensorState.h"
+#include <QDir>
+#include <QFileInfo>
+#include <cmath>
+
+namespace {
+constexpr double AirPixel = 1.0;   // the pixel position of a sensor that sees no edge
+constexpr int SlopeDigits = 5;
+
+const TableFileDialogs::Kind& fcalFiles(bool save)
+{
+    static const TableFileDialogs::Kind Save{CalibrationText::SaveFCalTitle, CalibrationText::FCalExtension,
+                                             CalibrationText::FCalFilter};
+    static const TableFileDialogs::Kind Load{CalibrationText::LoadFCalTitle, CalibrationText::FCalExtension,
+                                             CalibrationText::FCalFilter};
+    return save ? Save : Load;
+}
+
+void requireFinite(double v)
+{
+    if (!std::isfinite(v))
+        throw RuntimeFailure(RuntimeError::Overflow);
+}
+}
+
+FactoryCalibration::FactoryCalibration(const CalibrationParts& parts, QObject* parent)
+    : QObject(parent), CalibrationWork(parts), dir_(parts.services.program.DataDir)
+{
+    refreshRows();
+}
+
+void FactoryCalibration::refreshRows()
+{
+    rows_ = CalTable::factoryRows(chip());
+    if (selected_ >= int(rows_.slotOfRow.size()))
+        selected_ = -1;
+}
+
+void FactoryCalibration::showRecord()
+{
+    selected_ = -1;
+    refreshRows();
+    fields_.txt_SlopeOffset = PrettyFormat(chip().SlopeOffset, SlopeDigits, 0);
+    emit changed();
+}
+
+void FactoryCalibration::AddFactoryCal_Click()
+{
+    try {
+        AddFactoryCalSub();
+    } catch (const std::exception& e) {
+        report(QStringLiteral("AddFactoryCal_Click"), e);
+    }
+}
+
+bool FactoryCalibration::AddFactoryCalSub(bool askWhenFull)
+{
+    bool added = false;
+    try {
+        setDataBad(false);
+        if (!canRead())
+            return false;
+        LinkLease lease = s_.linkControl.take();
+        if (!lease.held())
+            return false;
+        const std::optional<double> t = parseTypedNumber(fields_.newIRtemp);
+        if (!t) {
+            setDataBad(true);
+            return false;
+        }
+        if (!(*t > IoRLow && *t < IoRHigh)) {
+            log(CalibrationText::factoryOutOfRange());
+            return false;
+        }
+        // A full table takes no point: said before the sensor is asked.
+        if (CalTable::firstEmptySlot(chip(), CalTable::Kind::Factory) == 0) {
+            log(CalibrationText::tableFullLine(CalibrationText::FactoryTableName, IDChip::FactoryPoints));
+            if (askWhenFull)
+                s_.dialogs.message(CalibrationText::TableFullTitle,
+                                   CalibrationText::tableFull(CalibrationText::FactoryTableName, IDChip::FactoryPoints),
+                                   MsgButtons::Ok, MsgIcon::Warning);
+            return false;
+        }
+        const int port = recordPort();
+        const std::optional<std::pair<double, double>> reading = s_.protocol.factoryReading(port);
+        if (!reading) {
+            fields_.newIRtemp = CalibrationText::CommError;
+            emit changed();
+            return false;
+        }
+        const auto [pp, temp] = *reading;
+        requireFinite(pp);
+        requireFinite(temp);
+        if (pp == AirPixel) {
+            log(CalibrationText::BadFactoryPoint);
+            return false;
+        }
+        const int slot = CalTable::addFactoryPoint(chip(), *t, pp, temp);
+        refreshRows();
+        selected_ = int(rows_.slotOfRow.size()) - 1;
+        for (size_t r = 0; r < rows_.slotOfRow.size(); ++r)
+            if (rows_.slotOfRow[r] == slot)
+                selected_ = int(r);
+        log(CalibrationText::AddedFactoryPoint);
+        markChanged();
+        added = true;
+    } catch (const std::exception& e) {
+        report(QStringLiteral("AddFactoryCalSub"), e);
+    }
+    emit changed();
+    return added;
+}
+
+void FactoryCalibration::DelFactoryCal_Click()
+{
+    try {
+        if (!canEdit() || selected_ < 0 || selected_ >= int(rows_.slotOfRow.size()))
+            return;
+        CalTable::removePoint(chip(), CalTable::Kind::Factory, rows_.slotOfRow[size_t(selected_)]);
+        selected_ = -1;
+        refreshRows();
+        log(CalibrationText::RemovedFactoryPoint);
+        markChanged();
+    } catch (const std::exception& e) {
+        report(QStringLiteral("DelFactoryCal_Click"), e);
+    }
+    emit changed();
+}
+
+void FactoryCalibration::DeleteAllFactoryCal_Click()
+{
+    try {
+        if (!canEdit())
+            return;
+        CalTable::clearPoints(chip(), CalTable::Kind::Factory);
+        chip().ReZeroCoeff = 0;
+        if (rezeroReset_)
+            rezeroReset_();
+        chip().SlopeOffset = 1.0;
+        fields_.txt_SlopeOffset = CalibrationText::SlopeOffsetDefault;
+        selected_ = -1;
+        refreshRows();
+        log(CalibrationText::RemovedAllFactoryPoints);
+        markChanged();
+    } catch (const std::exception& e) {
+        report(QStringLiteral("DeleteAllFactoryCal_Click"), e);
+    }
+    emit changed();
+}
+
+void FactoryCalibration::listClick(Column column, int row)
+{
+    const CalibrationText::RowEdit& names = column == Column::IoR  ? CalibrationText::EditFactoryIoR
+                                            : column == Column::PP ? CalibrationText::EditFactoryPP
+                                                                   : CalibrationText::EditFactoryTemp;
+    try {
+        selected_ = row >= 0 && row < int(rows_.slotOfRow.size()) ? row : -1;
+    } catch (const std::exception& e) {
+        report(names.procedureClick, e);
+    }
+    emit changed();
+}
+
+void FactoryCalibration::listDblClick(Column column)
+{
+    const CalibrationText::RowEdit& edit = column == Column::IoR  ? CalibrationText::EditFactoryIoR
+                                           : column == Column::PP ? CalibrationText::EditFactoryPP
+                                                                  : CalibrationText::EditFactoryTemp;
+    try {
+        if (!canEdit() || selected_ < 0 || selected_ >= int(rows_.slotOfRow.size()))
+            return;
+        const size_t slot = size_t(rows_.slotOfRow[size_t(selected_)]);
+        const QStringList& shown = column == Column::IoR ? rows_.ior : column == Column::PP ? rows_.pp : rows_.temp;
+        const QString answer =
+            GetString(s_.dialogs, edit.prompt + crlf() + crlf(), edit.title, shown[selected_]);
+        const std::optional<double> v = parseTypedNumber(answer);
+        if (!v) {
+            setDataBad(true);
+            emit changed();
+            return;
+        }
+        setDataBad(false);
+        double& field = column == Column::IoR  ? chip().FactoryIoR[slot]
+                        : column == Column::PP ? chip().FactoryPP[slot]
+                                               : chip().FactoryTemp[slot];
+        if (*v == field)
+            return;
+        // An IoR outside the reference range would empty the slot (0) or
+        // spoil the curve: the point keeps its value.
+        if (column == Column::IoR && !(*v > IoRLow && *v < IoRHigh)) {
+            s_.dialogs.message(edit.title,
+                               CalibrationText::rowEditRange(QStringLiteral("IR@temp"), QStringLiteral("1.0"),
+                                                             QStringLiteral("1.6")),
+                               MsgButtons::Ok, MsgIcon::Warning);
+            return;
+        }
+        field = *v;
+        refreshRows();
+        markChanged();
+    } catch (const std::exception& e) {
+        report(edit.procedureDblClick, e);
+    }
+    emit changed();
+}
+
+void FactoryCalibration::LoadFCal_Click()
+{
+    try {
+        if (!canEdit())
+            return;
+        const QString path = TableFileDialogs::askOpenPath(s_.dialogs, fcalFiles(false), dir_);
+        if (path.isEmpty())
+            return;
+        const QString name = QFileInfo(path).fileName();
+        QByteArray text;
+        QString why;
+        std::optional<CalFiles::FactoryTable> table;
+        if (CalFiles::readFile(path, text, why))
+            table = CalFiles::parseFCal(text, why);
+        if (!table) {
+            s_.errors.report(QStringLiteral("LoadFCal_Click"), RuntimeError::TypeMismatch,
+                             why + QStringLiteral(": ") + QDir::toNativeSeparators(path));
+            log(CalibrationText::fileRefused(name, why));
+            return;
+        }
+        // The whole file was read and checked: now it replaces the table.
+        IDChip& c = chip();
+        c.ReZeroCoeff = 0;
+        if (rezeroReset_)
+            rezeroReset_();
+        c.FactoryIoR = table->ior;
+        c.FactoryPP = table->pp;
+        c.FactoryTemp = table->temp;
+        selected_ = -1;
+        refreshRows();
+        log(CalibrationText::loadedFCal(name));
+        markChanged();
+    } catch (const std::exception& e) {
+        report(QStringLiteral("LoadFCal_Click"), e);
+    }
+    emit changed();
+}
+
+void FactoryCalibration::SaveFCal_Click()
+{
+    try {
+        const QString path = TableFileDialogs::askSavePath(s_.dialogs, fcalFiles(true), dir_, crlf());
+        if (path.isEmpty())
+            return;
+        QString error;
+        if (!CalFiles::writeFile(path, CalFiles::formatFCal(chip()), error)) {
+            s_.errors.report(QStringLiteral("SaveFCal_Click"), error, QDir::toNativeSeparators(path));
+            return;
+        }
+        log(CalibrationText::savedFile(QFileInfo(path).fileName()));
+    } catch (const std::exception& e) {
+        report(QStringLiteral("SaveFCal_Click"), e);
+    }
+}
+
+void FactoryCalibration::btn_GetNewSlopeOffset_Click()
+{
+    try {
+        setDataBad(false);
+        if (!canRead())
+            return;
+        const std::optional<double> e = parseTypedNumber(fields_.txt_ExpectedIoR);
+        if (!e) {
+            setDataBad(true);
+            return;
+        }
+        LinkLease lease = s_.linkControl.take();
+        if (!lease.held())
+            return;
+        const std::optional<double> m = s_.protocol.slopeReading(recordPort());
+        if (!m) {
+            fields_.txt_SlopeOffset = CalibrationText::CommError;
+        } else {
+            const Corrections::Slope slope = Corrections::slopeFactor(*e, *m);
+            switch (slope.kind) {
+            case Corrections::Slope::Kind::InAir: break;
+            case Corrections::Slope::Kind::Unusable:
+                fields_.txt_SlopeOffset = CalibrationText::BadReading;
+                log(CalibrationText::slopeRefused(PrettyFormat(*m, 7, 0)));
+                break;
+            case Corrections::Slope::Kind::Changed:
+                chip().SlopeOffset = slope.factor;
+                fields_.txt_SlopeOffset = PrettyFormat(slope.factor, SlopeDigits, 0);
+                log(CalibrationText::AdjustedSlope);
+                markChanged();
+                break;
+            }
+        }
+    } catch (const std::exception& e) {
+        report(QStringLiteral("btn_GetNewSlopeOffset"), e);
+    }
+    emit changed();
+}
+
+void FactoryCalibration::newIRtemp_Change(const QString& text)
+{
+    fields_.newIRtemp = text;
+    setDataBad(false);
+}
+
+void FactoryCalibration::txt_ExpectedIoR_Change(const QString& text)
+{
+    fields_.txt_ExpectedIoR = text;
+    setDataBad(false);
+}
+
+void FactoryCalibration::txt_SlopeOffset_Change(const QString& text)
+{
+    fields_.txt_SlopeOffset = text;
+    if (!canEdit())
+        return;
+    const std::optional<double> v = parseTypedNumber(text);
+    setDataBad(!v);
+    if (v && *v != chip().SlopeOffset) {
+        chip().SlopeOffset = *v;
+        markChanged();
+    }
+}

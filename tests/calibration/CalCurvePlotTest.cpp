@@ -1,0 +1,110 @@
+// What the calibration-curve window draws of a record.
+#include "calibration/CalCurvePlot.h"
+#include "calibration/CalibrationTables.h"
+#include "calibration/RegressionObject.h"
+#include "core/ErrorReporter.h"
+#include "sensor/IDChip.h"
+#include "SettableClock.h"
+#include <QLocale>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct CurvePlotTest : ::testing::Test {
+    SettableClock clock;
+    ErrorReporter errors{QStringLiteral("4.5.1"), clock};
+    RegressionObject reg{&errors};
+    IDChip chip;
+
+    void SetUp() override { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+    CurvePlot plot(bool factory) { return buildCurvePlot(chip, factory, true, reg, errors); }
+};
+
+TEST_F(CurvePlotTest, ARecordWithoutPointsDrawsTheCurveAndNoMarker)
+{
+    for (bool factory : {true, false}) {
+        SCOPED_TRACE(factory);
+        const CurvePlot p = plot(factory);
+        EXPECT_EQ(p.fit, CurveFit::DefaultCurve);
+        EXPECT_TRUE(p.points.empty());
+        ASSERT_EQ(p.curveX.size(), size_t(900));
+        // Without points the zoom shows the full view.
+        EXPECT_EQ(p.zoom.rect.Xmin, p.main.rect.Xmin);
+        EXPECT_EQ(p.zoom.rect.Ymax, p.main.rect.Ymax);
+        EXPECT_EQ(p.zoom.xMax, p.main.xMax);
+    }
+    const CurvePlot f = plot(true);
+    EXPECT_EQ(f.caption, QStringLiteral("Factory Calibration Curve with Calibration Points"));
+    EXPECT_EQ(f.xLabel, QStringLiteral("Pixel Position"));
+    EXPECT_EQ(f.yLabel, QStringLiteral("Index of Refraction"));
+    EXPECT_EQ((QStringList{f.main.xMin, f.main.xMax, f.main.yMin, f.main.yMax}),
+              (QStringList{"1", "128", "1.20000", "1.60000"}));
+    EXPECT_DOUBLE_EQ(f.curveX.front(), 30.1);
+    EXPECT_DOUBLE_EQ(f.curveX.back(), 120);
+    EXPECT_DOUBLE_EQ(f.curveY[0], PixelToIoR(CalConst::DefaultFactoryCurve, 30.1));
+    const CurvePlot c = plot(false);
+    EXPECT_EQ(c.caption, QStringLiteral("Chemical Calibration Curve with Calibration Points"));
+    EXPECT_EQ(c.xLabel, QStringLiteral("Temperature Compensated Index of Refraction"));
+    EXPECT_EQ((QStringList{c.main.xMin, c.main.xMax, c.main.yMin, c.main.yMax}),
+              (QStringList{"1.33300", "1.45000", "0", "100"}));
+    EXPECT_NEAR(c.curveX.back(), 1.45, 1e-12);
+    EXPECT_NEAR(c.curveY.back(), -2010.18537 + 1508.016032 * 1.45, 1e-9);
+}
+
+TEST_F(CurvePlotTest, TheCoefficientTextIsFourFormattedLinesCubicFirst)
+{
+    EXPECT_EQ(coefficientText({1.566465722, -0.0040369123040152, 3.16102747509015e-5, -1.39843373555308e-7})
+                  .toStdString(),
+              "-1.3984337e-7\r\n3.1610275e-5\r\n-4.0369123e-3\r\n1.5664657");
+    EXPECT_EQ(coefficientText({-2010.18537, 1508.016032, 0, 0}).toStdString(),
+              "0e+0\r\n0e+0\r\n1508.0160320\r\n-2010.1853700");
+}
+
+TEST_F(CurvePlotTest, FactoryPointsAreDrawnAtTheirIoRAtTheMeasuredTemperature)
+{
+    chip.FTCC1 = -0.0001;
+    CalTable::addFactoryPoint(chip, 1.3330, 100.5, 22.0);
+    CalTable::addFactoryPoint(chip, 1.3700, 80.0, 21.0);
+    CalTable::addFactoryPoint(chip, 1.4000, 62.0, 20.0);
+    const IDChip before = chip;
+    const CurvePlot p = plot(true);
+    EXPECT_EQ(p.fit, CurveFit::Fitted);
+    ASSERT_EQ(p.points.size(), size_t(3));
+    EXPECT_DOUBLE_EQ(p.points[0].x, 100.5);
+    EXPECT_DOUBLE_EQ(p.points[0].y, 1.3330 - 0.0002);
+    // Zoom: the points' span widened by one pixel and 0.001 RIU.
+    EXPECT_DOUBLE_EQ(p.zoom.rect.Xmin, 61);
+    EXPECT_DOUBLE_EQ(p.zoom.rect.Xmax, 101.5);
+    EXPECT_DOUBLE_EQ(p.zoom.rect.Ymin, 1.3328 - 0.001);
+    EXPECT_DOUBLE_EQ(p.zoom.rect.Ymax, 1.4 + 0.001);
+    EXPECT_EQ(p.zoom.xMin, QStringLiteral("61.00"));
+    EXPECT_EQ(p.zoom.yMax, QStringLiteral("1.40100"));
+    // The window looks at a copy: the record is as it was.
+    EXPECT_EQ(chip.FactoryCoeff, before.FactoryCoeff);
+}
+
+TEST_F(CurvePlotTest, ChemicalZoomAndAFitThatFailsDrawsNoCurve)
+{
+    CalTable::addChemPoint(chip, 1.3478, 20);
+    CalTable::addChemPoint(chip, 1.3330, 0);
+    const CurvePlot p = plot(false);
+    EXPECT_EQ(p.fit, CurveFit::Fitted);
+    EXPECT_DOUBLE_EQ(p.zoom.rect.Xmin, 1.3330 - 0.0005);
+    EXPECT_DOUBLE_EQ(p.zoom.rect.Ymax, 20.5);
+    EXPECT_EQ(chip.ChemConc[1], 20);   // the record's order is not touched
+
+    chip.ChemIoR20[2] = 1.3478;   // two points at one IoR@20: no line
+    const CurvePlot failed = plot(false);
+    EXPECT_EQ(failed.fit, CurveFit::Failed);
+    EXPECT_TRUE(failed.curveX.empty());
+    EXPECT_TRUE(failed.coeffText.isEmpty());
+    EXPECT_EQ(failed.points.size(), size_t(2));
+    EXPECT_FALSE(errors.logText().isEmpty());
+
+    const CurvePlot none = buildCurvePlot(chip, false, false, reg, errors);
+    EXPECT_TRUE(none.points.empty());
+    EXPECT_TRUE(none.curveX.empty());
+    EXPECT_EQ(none.status, QStringLiteral("no sensor record loaded"));
+}
+
+}

@@ -1,0 +1,209 @@
+// The multi-sensor batches on the simulated box (sensors on P1 to P3, a new
+// head on P4): every port loaded, corrected and written through the sensor
+// page's writer; progress, cancel between ports, and what each port got.
+#include "CalibrationFixture.h"
+#include "FaultPlan.h"
+#include "calibration/CalibrationTables.h"
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+namespace {
+
+using Outcome = CalibrationBatches::PortOutcome;
+
+class CalibrationBatchesTest : public ::testing::Test, public SimCalibration {
+protected:
+    void SetUp() override
+    {
+        kxu.plug(4);   // a new head: its memory is not a calibrated record
+        open();
+        ASSERT_TRUE(line.isOpen());
+    }
+    QStringList logLines() const { return memoryStatus.text().split(QStringLiteral("\r\n")); }
+    bool logged(const QString& line) const { return logLines().contains(line); }
+    int factoryPointsOf(int port) const
+    {
+        return int(CalTable::usedSlots(kxu.sensor(port)->record(), CalTable::Kind::Factory).size());
+    }
+    void expectTabsUsable()
+    {
+        for (bool on : tabs.enabled)
+            EXPECT_TRUE(on);
+        EXPECT_FALSE(batches().running());
+        EXPECT_FALSE(memory->busy());
+        EXPECT_FALSE(state.OverrideActive);
+    }
+};
+
+TEST_F(CalibrationBatchesTest, AReferenceOutsideTheBoundsRunsNothing)
+{
+    for (const char* typed : {"1.6", "1.0", "abc"}) {
+        SCOPED_TRACE(typed);
+        const int before = line.commandsWritten();
+        batches().SuperCalIoR_Change(QString::fromLatin1(typed));
+        batches().SuperCalAdd_Click();
+        EXPECT_EQ(lastLine(memoryStatus.text()), QStringLiteral("0 Sensors SuperCaled"));
+        EXPECT_EQ(line.commandsWritten(), before);
+        EXPECT_EQ(state.DataBad, QByteArray(typed) == "abc");
+    }
+}
+
+TEST_F(CalibrationBatchesTest, SuperCalAddsOnePointToEverySensorAndSaysWhatEachGot)
+{
+    const int before[] = {0, factoryPointsOf(1), factoryPointsOf(2), factoryPointsOf(3)};
+    const ByteBuffer newHead = kxu.sensor(4)->image();
+    QSignalSpy running(&batches(), &CalibrationBatches::runningChanged);
+    QSignalSpy progress(&batches(), &CalibrationBatches::progressed);
+    QSignalSpy page(&batches(), &CalibrationBatches::calibrationPageRequested);
+    std::vector<bool> tabsDuring;
+    QObject::connect(&batches(), &CalibrationBatches::progressed, [&] { tabsDuring.push_back(tabs.enabled[MainTab::Graph]); });
+
+    batches().SuperCalIoR_Change(QStringLiteral("1.33300"));
+    batches().SuperCalAdd_Click();
+
+    for (int port = 1; port <= 3; ++port) {
+        SCOPED_TRACE(port);
+        EXPECT_EQ(batches().outcome(port), Outcome::Written);
+        EXPECT_EQ(factoryPointsOf(port), before[port] + 1);
+        EXPECT_DOUBLE_EQ(kxu.sensor(port)->record().FactoryIoR[before[port] + 1], 1.333);
+        EXPECT_TRUE(logged(QStringLiteral("Verified Sensor #%1: memory reads back as written").arg(port)));
+        EXPECT_TRUE(logged(QStringLiteral("Sensor #%1: written and verified").arg(port)));
+    }
+    EXPECT_EQ(batches().outcome(4), Outcome::NotLoaded);
+    EXPECT_TRUE(kxu.sensor(4)->image() == newHead);
+    EXPECT_TRUE(logged(QStringLiteral("Super Cal Beginning...")));
+    EXPECT_TRUE(logged(QStringLiteral("Sensor #4: untouched (no sensor or its memory not read)")));
+    EXPECT_EQ(lastLine(memoryStatus.text()), QStringLiteral("3 Sensors SuperCaled"));
+
+    ASSERT_EQ(running.count(), 2);
+    EXPECT_TRUE(running.at(0).at(0).toBool());
+    EXPECT_FALSE(running.at(1).at(0).toBool());
+    // The bar only moves forward, through every port, to the end.
+    int last = 0;
+    bool sawPort3 = false;
+    for (const QList<QVariant>& p : progress) {
+        EXPECT_GE(p.at(1).toInt(), last);
+        last = p.at(1).toInt();
+        sawPort3 |= p.at(0).toString() == QStringLiteral("SuperCal: Sensor #3 of 4, taking the calibration point");
+    }
+    EXPECT_TRUE(sawPort3);
+    EXPECT_EQ(last, 1000);
+    ASSERT_FALSE(tabsDuring.empty());
+    EXPECT_FALSE(tabsDuring.front());   // the other tabs were off while it ran
+    ASSERT_GE(page.count(), 1);
+    EXPECT_EQ(page.last().at(0).toInt(), 4);
+    // The last port processed is selected.
+    EXPECT_EQ(memory->selectedPort(), 4);
+    expectTabsUsable();
+    EXPECT_TRUE(errors.logText().isEmpty()) << errors.logText().toStdString();
+}
+
+TEST_F(CalibrationBatchesTest, ASensorThatFailsTwiceStopsSuperCal)
+{
+    const ByteBuffer p2 = kxu.sensor(2)->image();
+    const ByteBuffer p3 = kxu.sensor(3)->image();
+    Fault silent;
+    silent.kind = FaultKind::NoReply;
+    silent.count = 2;
+    silent.command = Cmd::port(2, Cmd::SubFactoryReading);
+    kxu.faults().add(silent);
+
+    batches().SuperCalAdd_Click();
+
+    EXPECT_EQ(batches().outcome(1), Outcome::Written);
+    EXPECT_EQ(batches().outcome(2), Outcome::NoChange);
+    EXPECT_EQ(batches().outcome(3), Outcome::NotReached);
+    EXPECT_TRUE(kxu.sensor(2)->image() == p2);
+    EXPECT_TRUE(kxu.sensor(3)->image() == p3);
+    EXPECT_TRUE(logged(QStringLiteral("SuperCal: Comm Problem?")));
+    EXPECT_TRUE(logged(QStringLiteral("Sensor #2: untouched (no calibration point taken)")));
+    EXPECT_TRUE(logged(QStringLiteral("Sensor #3: untouched (not reached)")));
+    for (const QString& l : logLines())
+        EXPECT_FALSE(l.endsWith(QStringLiteral("Sensors SuperCaled"))) << l.toStdString();
+    expectTabsUsable();
+}
+
+TEST_F(CalibrationBatchesTest, ACancelEndsTheBatchAfterThePortUnderWay)
+{
+    const ByteBuffer p3 = kxu.sensor(3)->image();
+    QObject::connect(&batches(), &CalibrationBatches::progressed, [this](const QString& step, int) {
+        if (step.contains(QStringLiteral("Sensor #2 of 4")))
+            batches().cancel();
+    });
+    batches().SuperReZero_Click();
+
+    EXPECT_EQ(batches().outcome(1), Outcome::Written);
+    EXPECT_EQ(batches().outcome(2), Outcome::Written);   // finished and verified
+    EXPECT_EQ(batches().outcome(3), Outcome::Cancelled);
+    EXPECT_EQ(batches().outcome(4), Outcome::Cancelled);
+    EXPECT_TRUE(kxu.sensor(3)->image() == p3);
+    EXPECT_TRUE(logged(QStringLiteral("Super ReZero cancelled after Sensor #2")));
+    EXPECT_TRUE(logged(QStringLiteral("Sensor #2: written and verified")));
+    EXPECT_TRUE(logged(QStringLiteral("Sensor #3: untouched (cancelled)")));
+    EXPECT_EQ(lastLine(memoryStatus.text()), QStringLiteral("2 Sensors ReZeroed"));
+    expectTabsUsable();
+}
+
+TEST_F(CalibrationBatchesTest, SuperReZeroSavesASensorInAirAsItsRecordStands)
+{
+    kxu.setInAir(2, true);
+    const double p2Offset = kxu.sensor(2)->record().ReZeroCoeff;
+    batches().SuperReZero_Click();
+    EXPECT_TRUE(logged(QStringLiteral("Sensor 2 in air?")));
+    EXPECT_EQ(batches().outcome(2), Outcome::Written);
+    EXPECT_EQ(kxu.sensor(2)->record().ReZeroCoeff, p2Offset);
+    EXPECT_EQ(lastLine(memoryStatus.text()), QStringLiteral("3 Sensors ReZeroed"));
+    // The others now read their reference.
+    for (int port : {1, 3}) {
+        SCOPED_TRACE(port);
+        clock.advance(5000);
+        kxu.advanceTo(clock.ticks());
+        EXPECT_NEAR(kxu.readings(port).averaged.ior20, kxu.sensor(port)->record().RezeroRef, 0.0003);
+    }
+    expectTabsUsable();
+}
+
+TEST_F(CalibrationBatchesTest, UnsavedEditsAreSettledBeforeABatch)
+{
+    ASSERT_TRUE(load(1));
+    chemical().ChemName_Change(QStringLiteral("edited"));
+    ASSERT_TRUE(state.DataChanged);
+    const int before = line.commandsWritten();
+    dialogs.answers.push_back(MsgAnswer::Cancel);
+    batches().SuperReZero_Click();
+    EXPECT_EQ(dialogs.last()->title, QStringLiteral("Warning: unsaved changes"));
+    EXPECT_EQ(line.commandsWritten(), before);
+    EXPECT_EQ(state.Sensor.ChemName, QStringLiteral("edited"));
+    EXPECT_TRUE(state.DataChanged);
+
+    dialogs.answers.push_back(MsgAnswer::Yes);   // saved to port 1 first
+    batches().SuperReZero_Click();
+    EXPECT_EQ(kxu.sensor(1)->record().ChemName.trimmed(), QStringLiteral("edited"));
+    EXPECT_EQ(lastLine(memoryStatus.text()), QStringLiteral("3 Sensors ReZeroed"));
+}
+
+// ------------------------------------------------ the curves of a write
+
+TEST_F(CalibrationBatchesTest, AWriteRefitsTheCurvesAndAFailedFitRefusesIt)
+{
+    ASSERT_TRUE(load(1));
+    const ByteBuffer stored = kxu.sensor(1)->image();
+    for (int i = 2; i <= IDChip::ChemPoints; ++i)   // every pair at one IoR@20
+        if (state.Sensor.ChemIoR20[i] != 0)
+            state.Sensor.ChemIoR20[i] = state.Sensor.ChemIoR20[1];
+    memory->markChanged();
+    EXPECT_FALSE(memory->SaveInfoSub());
+    EXPECT_EQ(lastLine(memoryStatus.text()), QStringLiteral("Unable to Save: the chemical calibration fit failed"));
+    EXPECT_TRUE(kxu.sensor(1)->image() == stored);
+    EXPECT_TRUE(errors.logText().contains(QStringLiteral("GetConcCalCoeff")));
+
+    // Too few pairs on a sensor that shows concentration: warned, saved with
+    // the default chemical curve.
+    chemical().DeleteAllConcCal_Click();
+    EXPECT_TRUE(memory->SaveInfoSub());
+    EXPECT_EQ(dialogs.last()->title, QStringLiteral("410-link Chemical Calibration Warning"));
+    for (size_t k = 0; k < 4; ++k)   // seven digits in the memory
+        EXPECT_NEAR(kxu.sensor(1)->record().ChemCoeff[k], CalConst::DefaultChemCurve[k], 1e-3);
+}
+
+}

@@ -1,0 +1,220 @@
+// The calibration pages in the real main window on the simulated box: what
+// the expert level shows, the tables driven through their widgets, the
+// curve window and a batch with its progress window.
+#include "WindowFixture.h"
+#include "calibration/BatchProgressDialog.h"
+#include "calibration/CalCurveWindow.h"
+#include "calibration/CalibrationSubsystem.h"
+#include "about/AccessCodes.h"
+#include "sensor/CalibrationTabs.h"
+#include "sensor/SensorMemoryController.h"
+#include "sensor/SensorState.h"
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+
+namespace {
+
+void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+
+class CalibrationWindowTest : public WindowFixture {
+protected:
+    void SetUp() override
+    {
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        kxu.plug(4);
+        makeWindow();
+        line.attach(1);
+        window->connection().setPortIndex(0);
+        window->connection().cmdOpen_Click();
+        ASSERT_EQ(window->state().FirmwareVersion, 341);
+    }
+    void setLevel(const char* code)
+    {
+        QString typed = QString::fromLatin1(code);
+        window->expertMode().ExpertButton_Click(typed);
+    }
+    void openCalibration(int page)
+    {
+        window->mainTabs()->setCurrentIndex(3);
+        click("LoadInfo");
+        find<QTabWidget>("TabCalWindow")->setCurrentIndex(page);
+    }
+    void click(const char* name) { QTest::mouseClick(find<QPushButton>(name), Qt::LeftButton); }
+    void type(const char* name, const QString& text)
+    {
+        QLineEdit* box = find<QLineEdit>(name);
+        box->selectAll();
+        QTest::keyClicks(box, text);
+    }
+    QString memoryLog() const { return find<QPlainTextEdit>("MemoryStatusView")->toPlainText(); }
+    bool shown(const char* name) const { return find<QWidget>(name)->isVisible(); }
+};
+
+TEST_F(CalibrationWindowTest, ThePagesFollowTheExpertLevel)
+{
+    struct Case {
+        const char* code;
+        bool table, slope, reference, rezeroBatch, calBatch;
+    };
+    ASSERT_TRUE(window->accessCodes().setCode(1, QStringLiteral("Plant-7")));
+    const Case cases[] = {
+        {"plant-7", true, false, false, true, true},   // level 1
+        {"superior517", true, true, true, true, true},
+        {"field517", true, true, true, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        setLevel(c.code);
+        ASSERT_GT(window->state().ExpertLevel, 0);
+        openCalibration(CalibrationTabs::Factory);
+        EXPECT_EQ(shown("Expert_FactoryCal"), c.table);
+        EXPECT_EQ(shown("frm_SlopeOffset"), c.slope);
+        EXPECT_EQ(shown("RezeroRefTxt"), c.reference);
+        EXPECT_EQ(shown("DIWaterRef"), c.reference);
+        EXPECT_EQ(shown("GetRef"), c.reference);
+        EXPECT_TRUE(shown("RezeroNow"));
+        EXPECT_EQ(find<QGroupBox>("Expert_FactoryCal")->title(),
+                  window->state().ExpertLevel >= 3
+                      ? QStringLiteral("Factory Calibration: Pixel Position to Index of Refraction")
+                      : QStringLiteral("Factory Calibration Table"));
+        // The reference's caption goes with the box.
+        bool captionShown = false;
+        for (QLabel* l : window->findChildren<QLabel*>())
+            if (l->text() == QStringLiteral("Set Rezero Reference IOR:"))
+                captionShown = l->isVisible();
+        EXPECT_EQ(captionShown, c.reference);
+        find<QTabWidget>("TabCalWindow")->setCurrentIndex(CalibrationTabs::MultipleSensors);
+        EXPECT_EQ(shown("Frame22"), c.rezeroBatch);
+        EXPECT_EQ(shown("SuperCalFactory"), c.calBatch);
+    }
+}
+
+TEST_F(CalibrationWindowTest, AChemicalPairTypedIntoThePage)
+{
+    setLevel("superior517");
+    openCalibration(CalibrationTabs::Chemical);
+    QListWidget* iors = find<QListWidget>("lstIR20C");
+    QListWidget* concs = find<QListWidget>("lstConc");
+    ASSERT_EQ(iors->count(), 6);
+    EXPECT_EQ(find<QLineEdit>("ChemName")->text(), QStringLiteral("H2O2 in DI water"));
+    EXPECT_EQ(find<QLabel>("lblCalRecordChem")->text(), QStringLiteral("Sensor #1: loaded from the sensor"));
+    EXPECT_FALSE(find<QLabel>("DataChanged")->isVisible());
+
+    type("newIR20C", QStringLiteral("1.3512"));
+    type("newConc", QStringLiteral("27.5"));
+    click("AddConcCal");
+    EXPECT_EQ(iors->count(), 7);
+    EXPECT_EQ(iors->item(6)->text(), QStringLiteral("1.3512"));
+    EXPECT_EQ(concs->item(6)->text(), QStringLiteral("27.5"));
+    EXPECT_EQ(concs->currentRow(), 6);   // the lists select together
+    EXPECT_TRUE(find<QLabel>("DataChanged")->isVisible());
+    EXPECT_TRUE(memoryLog().endsWith(QStringLiteral("\nAdded ChemCal Point")));
+
+    type("newConc", QStringLiteral("abc"));
+    click("AddConcCal");
+    EXPECT_TRUE(find<QLabel>("DataBad")->isVisible());
+    QTest::keyClicks(find<QLineEdit>("newConc"), QStringLiteral("1"));   // a key hides it
+    EXPECT_FALSE(find<QLabel>("DataBad")->isVisible());
+
+    concs->setCurrentRow(2);
+    EXPECT_EQ(iors->currentRow(), 2);
+    click("DelConcCal");
+    EXPECT_EQ(iors->count(), 6);
+
+    click("SaveInfo");
+    EXPECT_TRUE(memoryLog().endsWith(QStringLiteral("\nVerified Sensor #1: memory reads back as written")));
+    EXPECT_NEAR(kxu.sensor(1)->record().ChemIoR20[6], 1.3512, 1e-9);
+
+    // The sensor that shows IoR@20 has no chemical table on show.
+    window->pages().sensorMemory->SensorSelect_Click(2);
+    click("LoadInfo");
+    find<QTabWidget>("TabCalWindow")->setCurrentIndex(CalibrationTabs::Chemical);
+    EXPECT_FALSE(shown("frameChemCal"));
+    EXPECT_TRUE(shown("frameTitration"));
+}
+
+TEST_F(CalibrationWindowTest, TheCurveWindowShowsTheRecordOfItsPort)
+{
+    setLevel("superior517");
+    openCalibration(CalibrationTabs::Chemical);
+    click("ChemCalCurve");
+    auto* curve = window->findChild<CalCurveWindow*>(QStringLiteral("frmCalCurve"));
+    ASSERT_NE(curve, nullptr);
+    EXPECT_TRUE(curve->isVisible());
+    EXPECT_EQ(curve->windowTitle(), QStringLiteral("Calibration Curve Plot - Sensor #1"));
+    EXPECT_EQ(find<QGroupBox>("CalCurve")->title(), QStringLiteral("Chemical Calibration Curve with Calibration Points"));
+    EXPECT_EQ(curve->plot().points.size(), size_t(6));
+    EXPECT_EQ(find<QLabel>("txt_Xmin")->text(), QStringLiteral("1.33300"));
+
+    QGuiApplication::clipboard()->setText(QStringLiteral("old"));
+    QLabel* coeffs = find<QLabel>("lbl_CurveCoeffs");
+    QTest::mouseDClick(coeffs, Qt::LeftButton);
+    const QString copied = QGuiApplication::clipboard()->text();
+    EXPECT_EQ(copied, curve->plot().coeffText);
+    EXPECT_EQ(copied.split(QStringLiteral("\r\n")).size(), 4);
+
+    find<QTabWidget>("TabCalWindow")->setCurrentIndex(CalibrationTabs::Factory);
+    click("LaunchCalCurve");
+    EXPECT_EQ(find<QLabel>("lbl_Xaxis")->text(), QStringLiteral("Pixel Position"));
+    EXPECT_EQ(curve->plot().points.size(), size_t(6));
+
+    // Another port: the window shows that port's (absent) record, not the old one.
+    window->pages().sensorMemory->SensorSelect_Click(1);
+    EXPECT_EQ(curve->windowTitle(), QStringLiteral("Calibration Curve Plot - Sensor #2"));
+    EXPECT_TRUE(curve->plot().points.empty());
+    EXPECT_EQ(find<QLabel>("lblCurveStatus")->text(), QStringLiteral("no sensor record loaded"));
+    EXPECT_TRUE(window->errors().logText().isEmpty()) << window->errors().logText().toStdString();
+}
+
+TEST_F(CalibrationWindowTest, ABatchShowsItsProgressAndCanBeCancelled)
+{
+    setLevel("superior517");
+    openCalibration(CalibrationTabs::MultipleSensors);
+    const ByteBuffer p3 = kxu.sensor(3)->image();
+    auto* logic = window->findChild<CalibrationSubsystem*>();
+    ASSERT_NE(logic, nullptr);
+    CalibrationBatches* batches = &logic->batches();
+    QStringList seen;
+    bool tabsOff = false;
+    QObject::connect(batches, &CalibrationBatches::progressed, window.get(), [&](const QString& step, int) {
+        auto* dialog = window->findChild<BatchProgressDialog*>(QStringLiteral("BatchProgress"));
+        if (!dialog || !dialog->isVisible())
+            return;
+        seen << dialog->findChild<QLabel*>(QStringLiteral("lblBatchStep"))->text();
+        tabsOff |= !window->mainTabs()->isTabEnabled(1);
+        if (step.contains(QStringLiteral("Sensor #2 of 4")) && seen.size() > 1)
+            QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("cmdCancelBatch")), Qt::LeftButton);
+    });
+    click("SuperCalAdd");
+
+    EXPECT_TRUE(seen.contains(QStringLiteral("SuperCal: Sensor #1 of 4, loading its memory")));
+    EXPECT_TRUE(seen.contains(QStringLiteral("SuperCal: Sensor #2 of 4, writing and verifying its memory")));
+    EXPECT_TRUE(tabsOff);
+    EXPECT_TRUE(kxu.sensor(3)->image() == p3);
+    EXPECT_TRUE(memoryLog().contains(QStringLiteral("SuperCal cancelled after Sensor #2\nSensor #1: written and verified\n"
+                                                    "Sensor #2: written and verified\nSensor #3: untouched (cancelled)")));
+    EXPECT_TRUE(memoryLog().endsWith(QStringLiteral("\n2 Sensors SuperCaled")));
+
+    // Over: the progress window gone, both tab sets usable, the batch page shown.
+    EXPECT_FALSE(window->findChild<BatchProgressDialog*>(QStringLiteral("BatchProgress"))->isVisible());
+    for (int t = 0; t < 5; ++t)
+        EXPECT_TRUE(window->mainTabs()->isTabEnabled(t)) << t;
+    QTabWidget* cal = find<QTabWidget>("TabCalWindow");
+    EXPECT_TRUE(cal->isEnabled());
+    EXPECT_EQ(cal->currentIndex(), CalibrationTabs::MultipleSensors);
+    EXPECT_TRUE(find<QPushButton>("SuperCalAdd")->isEnabled());
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+}
