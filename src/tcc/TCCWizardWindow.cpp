@@ -32,7 +32,6 @@ public:
     {
         field_->setParent(this);
         field_->setReadOnly(true);
-        field_->setAlignment(Qt::AlignRight);
         const QString t = text();
         gapStart_ = t.indexOf(QStringLiteral("  "));
         gapEnd_ = gapStart_;
@@ -40,7 +39,7 @@ public:
             ++gapEnd_;
         const int blanks = gapEnd_ - gapStart_;
         const QFontMetrics fm(font());
-        const int want = fm.horizontalAdvance(QStringLiteral("-0.0000e-00")) + 16;
+        const int want = fm.horizontalAdvance(QStringLiteral("-0.0000e-000")) + 24;
         const int have = blanks > 0 ? fm.horizontalAdvance(t.mid(gapStart_, blanks)) : 0;
         if (blanks > 0 && have < want) {
             QFont f = font();
@@ -100,6 +99,22 @@ void setIfChanged(QLineEdit* e, const QString& text)
         const QSignalBlocker block(e);
         e->setText(text);
     }
+}
+
+// A value field or axis label shows the start of a text too long for it;
+// the whole text is its tool tip.
+void showValue(QLineEdit* e, const QString& text)
+{
+    e->setText(text);
+    e->setCursorPosition(0);
+    e->setToolTip(text);
+}
+
+void showValue(QLabel* l, const QString& text)
+{
+    const int room = l->width() > 0 ? l->width() : l->minimumWidth();
+    l->setText(l->fontMetrics().elidedText(text, Qt::ElideRight, room));
+    l->setToolTip(text);
 }
 
 void setChecked(QCheckBox* c, bool on)
@@ -202,9 +217,13 @@ QWidget* TCCWizardWindow::buildPlot(bool left)
     const char* names[2][4] = {{"lblYmin", "lblYmax", "lblTmin", "lblTmax"},
                                {"lblYmin2", "lblYmax2", "lblTmin2", "lblTmax2"}};
     std::array<QLabel*, 4>& labels = left ? leftLabels_ : rightLabels_;
+    // Axis labels keep their width whatever they show: a far-off value is
+    // cut short (whole in its tool tip) instead of widening the window.
+    const int labelWidth = box->fontMetrics().horizontalAdvance(QStringLiteral("-0.0000000e-000"));
     for (int k = 0; k < 4; ++k) {
         labels[size_t(k)] = new QLabel(box);
         labels[size_t(k)]->setObjectName(QLatin1String(names[left ? 0 : 1][k]));
+        labels[size_t(k)]->setFixedWidth(labelWidth);
     }
     labels[0]->setAlignment(Qt::AlignRight | Qt::AlignBottom);   // lblYmin
     labels[1]->setAlignment(Qt::AlignRight | Qt::AlignTop);      // lblYmax
@@ -217,7 +236,7 @@ QWidget* TCCWizardWindow::buildPlot(bool left)
     grid->addWidget(labels[0], 1, 0);
     grid->addWidget(canvas, 0, 1, 2, 2);
     grid->addWidget(labels[2], 2, 1);
-    grid->addWidget(labels[3], 2, 2);
+    grid->addWidget(labels[3], 2, 2, Qt::AlignRight);
     grid->setRowStretch(0, 1);
     grid->setRowStretch(1, 1);
     grid->setColumnStretch(1, 1);
@@ -484,16 +503,16 @@ void TCCWizardWindow::refresh()
     warning_->setVisible(c.lblWarning);
     numericError_->setVisible(c.lbl_NumericError);
     zoomError_->setVisible(c.lblZoomError);
-    slope_->setText(c.CIoRSlope);
-    maxMin_->setText(c.CIoRMaxMin);
-    range_->setText(c.IoRRange);
+    showValue(slope_, c.CIoRSlope);
+    showValue(maxMin_, c.CIoRMaxMin);
+    showValue(range_, c.IoRRange);
     const std::array<const TCCPlot*, 2> plots{&c.left, &c.right};
     const std::array<std::array<QLabel*, 4>*, 2> labels{&leftLabels_, &rightLabels_};
     for (size_t k = 0; k < 2; ++k) {
-        (*labels[k])[0]->setText(plots[k]->lblYmin);
-        (*labels[k])[1]->setText(plots[k]->lblYmax);
-        (*labels[k])[2]->setText(plots[k]->lblTmin);
-        (*labels[k])[3]->setText(plots[k]->lblTmax);
+        showValue((*labels[k])[0], plots[k]->lblYmin);
+        showValue((*labels[k])[1], plots[k]->lblYmax);
+        showValue((*labels[k])[2], plots[k]->lblTmin);
+        showValue((*labels[k])[3], plots[k]->lblTmax);
     }
     paintPlots();
 }

@@ -132,6 +132,28 @@ TEST_F(WizardWindowTest, TheFitLineIsDrawnOnlyWhileAskedFor)
     EXPECT_NE(find<QLabel>("lblTmax2")->text(), QStringLiteral("599"));
 }
 
+// A reading far off the others (a garbled point) makes long axis and
+// measure texts: they are cut short, whole in their tool tips, and the
+// window keeps its size.
+TEST_F(WizardWindowTest, AFarOffPointNeitherWidensTheWindowNorHidesItsValues)
+{
+    RampTruth t;
+    t.points = 50;
+    TCSeries s = rampSeries(t);
+    s.IoR[3] = 1.4e45;
+    ASSERT_TRUE(wizard.Form_Load(record, s, setup));
+    window = std::make_unique<TCCWizardWindow>(wizard, dialogs);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    EXPECT_LT(window->minimumSizeHint().width(), 1200);
+    QLabel* ymax = find<QLabel>("lblYmax");
+    EXPECT_EQ(ymax->toolTip(), shown().left.lblYmax);
+    EXPECT_GT(shown().left.lblYmax.size(), 40);
+    EXPECT_TRUE(ymax->text().endsWith(QChar(0x2026))) << ymax->text().toStdString();
+    EXPECT_EQ(find<QLineEdit>("IoRRange")->text(), shown().IoRRange);
+    EXPECT_EQ(find<QLineEdit>("IoRRange")->cursorPosition(), 0);   // its first digits in view
+}
+
 // ---- typing and the arrow bars ----
 
 TEST_F(WizardWindowTest, TypingRecomputesAndANonNumberShowsTheNumericError)
