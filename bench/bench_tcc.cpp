@@ -1,5 +1,13 @@
 // Temperature-compensation wizard: the two FTCC1 searches over a full graph
-// buffer (10,000 points) and opening the wizard on it.
+// buffer (10,000 points) and opening the wizard on it: its logic alone, its
+// window up to the first paint, and FindTempComp in the main window on the
+// in-process simulator (sensor load included, wire time not).
+#include "KxuBox.h"
+#include "ScriptedDialogs.h"
+#include "ScriptedMessageDialog.h"
+#include "SettableClock.h"
+#include "SimSerialDevice.h"
+#include "app/MainWindow.h"
 #include "core/Clock.h"
 #include "core/Dialogs.h"
 #include "core/ErrorReporter.h"
@@ -9,9 +17,23 @@
 #include "tcc/TCCompensation.h"
 #include "tcc/TCPointCollection.h"
 #include "tcc/TCSearch.h"
+#include "tcc/TCCWizardLauncher.h"
+#include "tcc/TCCWizardWindow.h"
+#include "live/LiveDataController.h"
+#include "live/LiveDataTab.h"
+#include "link/ConnectionManager.h"
+#include "link/LinkControl.h"
+#include "core/ShellEvents.h"
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <algorithm>
 #include <cmath>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -105,12 +127,9 @@ BENCHMARK(BM_CalcTempComp3)->Unit(benchmark::kMillisecond);
 
 // Opening the wizard on a full graph buffer: collect, range, rate terms,
 // compensated IoR, measures and both plots.
-void BM_WizardFormLoad(benchmark::State& st)
+// A full graph buffer whose port `port` holds the ramp.
+void fillGraph(LiveData& live, int port)
 {
-    StillClock clock;
-    ErrorReporter errors{QStringLiteral("4.5.1"), clock};
-    NoDialogs dialogs;
-    LiveData live;
     live.Graph.reset(Points, false);
     for (int k = 0; k < Points; ++k) {
         live.Graph.advance(Points);
@@ -119,13 +138,22 @@ void BM_WizardFormLoad(benchmark::State& st)
         live.Graph.Time[h] = std::llround(p.t * 1000);
         live.Graph.TimeStr[h] = QStringLiteral("09:00:00");
         live.Graph.DateStr[h] = QStringLiteral("12/05/2026");
-        PortSeries& s = live.Graph.Ports[1];
+        PortSeries& s = live.Graph.Ports[static_cast<size_t>(port)];
         s.FTemp[h] = p.ftemp;
         s.STemp[h] = p.stemp;
         s.IoR[h] = p.ior;
         s.IoR20C[h] = 1.34;
         s.PP[h] = 80;
     }
+}
+
+void BM_WizardFormLoad(benchmark::State& st)
+{
+    StillClock clock;
+    ErrorReporter errors{QStringLiteral("4.5.1"), clock};
+    NoDialogs dialogs;
+    LiveData live;
+    fillGraph(live, 1);
     IDChip record;
     TCCWizardSetup setup;
     setup.port = 1;
@@ -138,6 +166,113 @@ void BM_WizardFormLoad(benchmark::State& st)
 }
 BENCHMARK(BM_WizardFormLoad)->Unit(benchmark::kMillisecond);
 
+// Shows the window and lets the platform lay it out and paint it.
+void showAndPaint(TCCWizardWindow& window)
+{
+    window.show();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
 }
 
-BENCHMARK_MAIN();
+// The wizard as the user sees it open: Form_Load on a full graph buffer,
+// the window built, shown and painted (both plots of 10,000 points).
+void BM_WizardWindowOpen(benchmark::State& st)
+{
+    StillClock clock;
+    ErrorReporter errors{QStringLiteral("4.5.1"), clock};
+    NoDialogs dialogs;
+    LiveData live;
+    fillGraph(live, 1);
+    IDChip record;
+    TCCWizardSetup setup;
+    setup.port = 1;
+    setup.expertLevel = 3;
+    for (auto _ : st) {
+        TCCWizard wizard(errors, dialogs);
+        wizard.Form_Load(record, live, setup);
+        TCCWizardWindow window(wizard, dialogs);
+        showAndPaint(window);
+        benchmark::DoNotOptimize(window.wizard().controls().maxMin);
+        window.close();
+    }
+}
+BENCHMARK(BM_WizardWindowOpen)->Unit(benchmark::kMillisecond);
+
+// The graph page's button in the real main window, the in-process
+// simulator on COM1 (its replies come at once: no wire time) and 10,000
+// points of P2 in the graph buffer: from the click to the painted wizard
+// (sensor load, Form_Load, window), and the window's own share.
+void BM_FindTempCompInMainWindow(benchmark::State& st)
+{
+    QTemporaryDir dir;
+    SettableClock clock;
+    ScriptedDialogs dialogs;
+    ScriptedMessageDialog messages;
+    KxuBox kxu;
+    SimSerialDevice line{kxu, clock};
+    line.attach(1);
+    QSettings settings(dir.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
+    MainWindowSeams seams;
+    seams.device = &line;
+    seams.dialogs = &dialogs;
+    seams.clock = &clock;
+    seams.settings = &settings;
+    seams.dataDir = dir.filePath(QStringLiteral("RX410Data"));
+    seams.makeDataDirCurrent = false;
+    MainWindow window(seams);
+    window.setMessageDialog(&messages);
+    window.show();
+    window.connection().setPortIndex(0);
+    window.connection().cmdOpen_Click();
+    window.link().tmrGetMore().stop();
+    window.state().ExpertLevel = 1;
+    emit window.events().expertLevelChanged(1);
+    auto* graph = window.findChild<LiveDataTab*>();
+    auto* launcher = window.findChild<TCCWizardLauncher*>();
+    if (!graph || !launcher || window.state().FirmwareVersion != 341) {
+        st.SkipWithError("no main window on the simulator");
+        return;
+    }
+    graph->controller().TabSensorNum_Click(1);
+    fillGraph(window.state().Live, 2);
+
+    QElapsedTimer sinceClick, windowTimer;
+    double toPainted = 0, windowMs = 0;
+    std::vector<double> total, own;
+    TCCWizardViewHooks hooks;
+    hooks.showModal = [&](TCCWizard& wizard) {
+        windowTimer.start();
+        TCCWizardWindow w(wizard, dialogs, &window);
+        showAndPaint(w);
+        windowMs = windowTimer.nsecsElapsed() / 1e6;
+        toPainted = sinceClick.nsecsElapsed() / 1e6;
+        w.close();
+    };
+    launcher->setViewHooks(hooks);
+    QPushButton* button = window.findChild<QPushButton*>(QStringLiteral("FindTempComp"));
+    for (auto _ : st) {
+        sinceClick.start();
+        button->click();
+        window.link().tmrGetMore().stop();
+        total.push_back(toPainted);
+        own.push_back(windowMs);
+    }
+    std::sort(total.begin(), total.end());
+    std::sort(own.begin(), own.end());
+    st.counters["click_to_painted_median_ms"] = total[total.size() / 2];
+    st.counters["window_median_ms"] = own[own.size() / 2];
+}
+BENCHMARK(BM_FindTempCompInMainWindow)->Unit(benchmark::kMillisecond);
+
+}
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen")
+                                                                    : qgetenv("QT_QPA_PLATFORM"));
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -9,6 +9,7 @@
 #include "logging/LoggingSubsystem.h"
 #include "sensor/SensorMemoryController.h"
 #include "sensor/SensorPage.h"
+#include "tcc/TCCWizardEntry.h"
 #include "tir/TIRPage.h"
 #include <QLabel>
 #include <QVBoxLayout>
@@ -32,6 +33,9 @@ QWidget* graphPage(const PageContext& context, AppState& state, PageLinks& links
 {
     LiveDataTab* page = LiveGraphPage::create(context, state);
     links.live = &page->controller();
+    // The wizard loads and writes the sensor through the sensor page, whose
+    // row comes later: it is looked up when the button is pressed.
+    attachTCCWizard(context, *page, [&links] { return links.sensorMemory; });
     return page;
 }
 

@@ -19,6 +19,15 @@ inline const QString TCCValueInitial = QStringLiteral("0.000000");
 inline const QString FTCC2Initial = QStringLiteral("0.0000000");
 inline const QString FTCC3Initial = QStringLiteral("0.000");
 inline const QString STCC1Initial = QStringLiteral("0.000000");
+inline const QString STCC1Caption = QStringLiteral("STCC1:");
+inline const QString FTCC2Caption = QStringLiteral("FTCC2:");
+inline const QString FTCC3Caption = QStringLiteral("FTCC3:");
+
+// What each coefficient compensates (frame titles)
+inline const QString FTCC1Frame = QStringLiteral("Fluid temperature");
+inline const QString STCC1Frame = QStringLiteral("Sensor temperature");
+inline const QString FTCC2Frame = QStringLiteral("Fluid temperature, 2nd order");
+inline const QString FTCC3Frame = QStringLiteral("Fluid temperature rate");
 
 // Buttons and check boxes
 inline const QString MinimizeSlope = QStringLiteral("Minimize Slope");          // ReCalc
@@ -34,6 +43,19 @@ inline const QString ZoomExtents = QStringLiteral("UnZoom");
 inline const QString AutoFit = QStringLiteral("Automatically Regression Fit TCC");   // chkDoFTCCMaxMin
 inline const QString ShowLinearFit = QStringLiteral("Show Linear Fit Line");         // LinearFit
 inline const QString Temperature = QStringLiteral("Temperature");                    // TempIoR, TempCIoR
+
+// Tool tips and names read by screen readers
+inline const QString TemperatureTip = QStringLiteral("Plot against the fluid temperature instead of time");
+inline const QString ZoomTip = QStringLiteral("Drag a box around the points to work on; UnZoom returns to all points");
+inline const QString AutoFitTip = QStringLiteral("Refit FTCC1 whenever another coefficient changes");
+inline const QString OptimizeAllTip = QStringLiteral("Regression fits of FTCC1, FTCC2 and, with the rate term on, FTCC3");
+inline const QString IoRRangeName = QStringLiteral("Max - Min of the uncompensated IoR");
+inline const QString SlopeName = QStringLiteral("Slope of the compensated IoR, RIU per hour");
+inline const QString MaxMinName = QStringLiteral("Max - Min of the compensated IoR");
+inline QString barTip(double step)
+{
+    return QStringLiteral("One click: ") + QString::number(step) + QStringLiteral(" up or down");
+}
 
 // "Update Sensor on P" + port + " to New TCC"
 inline QString updateSensorCaption(int port)
@@ -109,6 +131,8 @@ inline const QString AutoChanging = QStringLiteral("Auto Changing TCCs...");
 inline const QString ChangedAll = QStringLiteral("Changed All Temp Comp Coeffs");
 inline const QString AutoChangeSuccess = QStringLiteral("Auto Change TCCs success");
 inline const QString AutoChangeFailure = QStringLiteral("Auto Change TCCs FAILURE!");
+// The wizard wrote nothing: the edits not yet saved that its load replaced are back.
+inline const QString UnsavedChangesKept = QStringLiteral("Unsaved sensor changes kept (TCC Wizard closed without update)");
 
 // Cursor position on the zoom plot: "X=" value " " "Y=" value
 inline const QString CursorX = QStringLiteral("X=");

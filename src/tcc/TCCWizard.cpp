@@ -104,7 +104,7 @@ bool TCCWizard::load(const IDChip& record, const TCCWizardSetup& setup, const st
         controls_ = TCCWizardControls();
         controls_.expertControls = setup.expertLevel >= TuneAllFromLevel;
         controls_.TCChangeCaption = TCCText::updateSensorCaption(setup.port);
-        controls_.TCChangeEnabled = !setup.loadedData;
+        controls_.TCChangeEnabled = !setup.loadedData && setup.recordLoaded;
         controls_.lblWarning = setup.dataChanged;
 
         // Every box starts from the loaded record, at every expert level, so

@@ -30,6 +30,9 @@ struct TCCWizardSetup {
     int expertLevel = 0;
     int port = 1;                   // the graph's port, 1..4
     bool loadedData = false;        // a saved log is on show
+    // The loaded record is the port's sensor's (read from it just now), so
+    // "Update Sensor" may write it back; without it the button is withdrawn.
+    bool recordLoaded = true;
     bool dataChanged = false;       // the DataChanged notice is on show
     bool dataWrapped = false;       // the live data buffer has wrapped
     int graphEvery = 1;

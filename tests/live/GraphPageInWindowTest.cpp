@@ -147,7 +147,7 @@ TEST(GraphPageInWindow, ExpertLevelOffersTheExtraTabsAndTheWizardButton)
     rig.page()->syncControls();
     EXPECT_TRUE(tabs->isTabVisible(5));
     EXPECT_FALSE(wizard->isHidden());
-    EXPECT_FALSE(wizard->isEnabled());   // offered, but no wizard to open yet
+    EXPECT_TRUE(wizard->isEnabled());   // the page table gives it the wizard
     rig.window->state().ExpertLevel = 0;
     rig.window->applyExpertLevel();
     rig.page()->syncControls();

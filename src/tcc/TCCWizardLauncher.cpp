@@ -1,0 +1,171 @@
+#include "tcc/TCCWizardLauncher.h"
+#include "core/ErrorReporter.h"
+#include "core/MainTabs.h"
+#include "core/MemoryStatusLog.h"
+#include "core/MessageDialog.h"
+#include "core/ProgramState.h"
+#include "core/RuntimeErrors.h"
+#include "core/ShellEvents.h"
+#include "link/ConnectionManager.h"
+#include "link/LinkControl.h"
+#include "link/LinkState.h"
+#include "link/Services.h"
+#include "live/GraphQuantities.h"
+#include "live/LiveDataController.h"
+#include "live/LiveState.h"
+#include "sensor/CalibrationTabs.h"
+#include "sensor/IDChip.h"
+#include "sensor/SensorMemoryController.h"
+#include "sensor/SensorState.h"
+#include "tcc/TCCTexts.h"
+#include "tcc/TCCWizard.h"
+
+namespace {
+
+constexpr int WaitBoxMode = 0;
+
+// The sensor record with edits not yet written, as it stood before the
+// wizard's load replaced it: put back when the wizard writes nothing.
+struct UnsavedRecord {
+    int selectedPort = 1;
+    IDChip Sensor;
+    ByteBuffer SensorMemory;
+    int RecordPort = 0;
+    RecordSource Source = RecordSource::Nothing;
+    int ImageFormat = 0;
+    bool DataBad = false;
+
+    static UnsavedRecord of(const SensorState& s, int selectedPort)
+    {
+        return {selectedPort, s.Sensor, s.SensorMemory, s.RecordPort, s.Source, s.ImageFormat, s.DataBad};
+    }
+    void restoreInto(SensorState& s) const
+    {
+        s.Sensor = Sensor;
+        s.SensorMemory = SensorMemory;
+        s.RecordPort = RecordPort;
+        s.Source = Source;
+        s.ImageFormat = ImageFormat;
+        s.DataBad = DataBad;
+        s.DataChanged = true;
+    }
+};
+
+}
+
+TCCWizardLauncher::TCCWizardLauncher(const PageContext& context, LiveDataController& live,
+                                     std::function<SensorMemoryController*()> sensorMemory, QObject* parent)
+    : QObject(parent), context_(context), live_(live), sensorMemory_(std::move(sensorMemory))
+{
+}
+
+void TCCWizardLauncher::FindTempComp_Click()
+{
+    // Loading the sensor waits for the box with the event loop running: a
+    // second click meanwhile must not start a second wizard.
+    if (running_)
+        return;
+    running_ = true;
+    try {
+        run();
+    } catch (const std::exception& e) {
+        context_.services.errors.report(QStringLiteral("FindTempComp_Click"), describeFailure(e));
+    }
+    if (busyShown_ && hooks_.busyPointer)
+        hooks_.busyPointer(false);
+    busyShown_ = false;
+    running_ = false;
+}
+
+void TCCWizardLauncher::run()
+{
+    Services& s = context_.services;
+    LiveState& liveState = live_.live();
+    SensorMemoryController* memory = sensorMemory_ ? sensorMemory_() : nullptr;
+    MessageDialog& wait = context_.messageDialog();
+
+    // 1. The graph shows IoR@20C. With every port on show, the wizard works
+    // on the port chosen in SensorSelect and the graph shows that port.
+    live_.TabWhichData_Click(GraphQuantity::IoR20C);
+    if (live_.controls().TabSensorNum == GraphPorts::AllPortsTab)
+        live_.TabSensorNum_Click(context_.connection.selectedSensor() - 1);
+    const int port = live_.controls().TabSensorNum + 1;
+
+    // 2. The wait box with its moving bar.
+    wait.Display(TCCText::LoadingCaption, TCCText::LoadingMessage, WaitBoxMode);
+    wait.startTmr();
+
+    // 3. The graph's port in SensorSelect and, unless a saved log is on
+    // show, that sensor's memory.
+    const bool loadedData = liveState.Live.LoadedData;
+    bool dataChanged = false;
+    bool recordLoaded = false;
+    UnsavedRecord unsaved;
+    IDChip defaults;
+    IDChipInit(defaults);
+    if (memory) {
+        SensorState& sensor = memory->sensor();
+        dataChanged = sensor.DataChanged;
+        if (dataChanged)
+            unsaved = UnsavedRecord::of(sensor, context_.connection.selectedSensor());
+        if (context_.connection.selectedSensor() != port)
+            context_.connection.SensorSelect_Click(port - 1);
+        if (!loadedData)
+            recordLoaded = memory->LoadInfoSub() && sensor.recordOf(port);
+    }
+
+    // 4. The wizard, modally.
+    TCCWizard wizard(s.errors, s.dialogs, &wait);
+    TCCWizardSetup setup;
+    setup.expertLevel = s.program.ExpertLevel;
+    setup.port = port;
+    setup.loadedData = loadedData;
+    setup.recordLoaded = recordLoaded;
+    setup.dataChanged = dataChanged;
+    setup.dataWrapped = liveState.Live.Data.Wrapped;
+    setup.graphEvery = liveState.Live.GraphEvery;
+    setup.bufferSize = liveState.BufferSize;
+    const GraphView& view = live_.graph().view();
+    setup.windowLeft = view.Xmin;
+    setup.windowWidth = view.Xmax - view.Xmin;
+    setup.graphQuantity = GraphQuantity::IoR20C;
+    setup.highPrecision = s.link.HighPrecision;
+    setup.modelName = s.program.ModelName;
+    setup.versionText = s.program.VersionText;
+    setup.fieldSeparator = s.program.FieldSeparator;
+    setup.crlf = s.program.CrLf;
+    wizard.Form_Load(memory ? memory->sensor().Sensor : defaults, liveState.Live, setup);
+    wait.hideDialog();
+    if (hooks_.showModal)
+        hooks_.showModal(wizard);
+    wait.stopTmr();
+    newTCC_ = wizard.NewTCC();
+
+    // 5. New coefficients go into the record and the sensor.
+    if (newTCC_[NewTCCIndex::FTCC1] == 0 || !memory) {
+        if (memory && dataChanged) {
+            // Nothing is written: the edits not yet saved come back as they were.
+            if (context_.connection.selectedSensor() != unsaved.selectedPort)
+                context_.connection.SensorSelect_Click(unsaved.selectedPort - 1);
+            unsaved.restoreInto(memory->sensor());
+            context_.memoryStatus.appendLine(TCCText::UnsavedChangesKept);
+            memory->SetUpSensorInfo();
+            context_.connection.setSaveInfo(memory->linkOpen());
+        }
+        return;
+    }
+    if (hooks_.busyPointer) {
+        hooks_.busyPointer(true);
+        busyShown_ = true;
+    }
+    AutoChangeHooks change;
+    change.showCalibrationTab = [this] { context_.tabs.selectTab(MainTab::Calibration); };
+    change.stopPolling = [&s] { s.linkControl.tmrGetMore().stop(); };
+    change.refreshSettings = [this, memory] {
+        emit memory->calibrationPageRequested(CalibrationTabs::Settings);
+        memory->markChanged();
+        emit context_.events.recordShown();
+    };
+    change.saveInfo = [memory] { return memory->SaveInfoSub(); };
+    lastWrite_ = autoChangeTCCs(memory->sensor().Sensor, newTCC_, s.program.ExpertLevel, context_.memoryStatus, change);
+}

@@ -1,0 +1,78 @@
+#pragma once
+#include "tcc/TCCWizard.h"
+#include <QDialog>
+#include <array>
+
+class Dialogs;
+class PlotCanvas;
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QScrollBar;
+
+// frmTempComp, the temperature-compensation wizard's window: the two plots
+// with their axis labels and the zoom box, the flatness measures, the four
+// coefficient boxes with their arrow bars, the search, fit and optimise
+// buttons, and the buttons that leave the wizard. It shows the state of its
+// TCCWizard and forwards every user action to it; "Update Sensor" and "Exit
+// Without Saving" close it (accepted / rejected), as does closing the window,
+// which hands nothing back.
+class TCCWizardWindow : public QDialog {
+    Q_OBJECT
+public:
+    // The wizard is already loaded (TCCWizard::Form_Load). Messages of the
+    // buttons (a search that found nothing, "Optimization Complete!") go
+    // through `dialogs`.
+    TCCWizardWindow(TCCWizard& wizard, Dialogs& dialogs, QWidget* parent = nullptr);
+    ~TCCWizardWindow() override;
+
+    // Shows the wizard's state again (every box, label, plot and measure).
+    void refresh();
+    const TCCWizard& wizard() const { return wizard_; }
+
+private:
+    QWidget* buildPlot(bool left);
+    QWidget* buildCoefficients();
+    QWidget* coefficientRow(TCCBox box, TCCBar bar, const QString& caption);
+    void coefficientEdited(TCCBox box, const QString& text);
+    void barMoved(TCCBar bar, int value);
+    void run(TCCOutcome (TCCWizard::*action)());
+    void showOutcome(const TCCOutcome& outcome);
+    void zoomPressed(Qt::MouseButton button, double x, double y);
+    void zoomMoved(Qt::MouseButtons buttons, double x, double y);
+    void zoomReleased(Qt::MouseButton button, double x, double y);
+    void paintPlots();
+
+    TCCWizard& wizard_;
+    Dialogs& dialogs_;
+    std::array<QLineEdit*, 4> box_{};
+    std::array<QScrollBar*, 4> bar_{};
+    QGroupBox* frameFTCC2_ = nullptr;
+    QGroupBox* frameFTCC3_ = nullptr;
+    QGroupBox* frameSTCC1_ = nullptr;
+    QCheckBox* autoFit_ = nullptr;
+    QPushButton* optimizeAll_ = nullptr;
+    QPushButton* ftcc3MaxMin_ = nullptr;
+    QPushButton* ftcc3Regress_ = nullptr;
+    QPushButton* tcChange_ = nullptr;
+    QCheckBox* linearFit_ = nullptr;
+    QCheckBox* tempIoR_ = nullptr;
+    QCheckBox* tempCIoR_ = nullptr;
+    PlotCanvas* left_ = nullptr;
+    PlotCanvas* right_ = nullptr;
+    // lblYmin, lblYmax, lblTmin, lblTmax of each plot
+    std::array<QLabel*, 4> leftLabels_{};
+    std::array<QLabel*, 4> rightLabels_{};
+    QLabel* cursor_ = nullptr;
+    QLineEdit* slope_ = nullptr;
+    QLineEdit* maxMin_ = nullptr;
+    QLineEdit* range_ = nullptr;
+    QLabel* numericError_ = nullptr;
+    QLabel* warning_ = nullptr;
+    QLabel* zoomError_ = nullptr;
+    // Zoom box on picTempComp, in plot coordinates.
+    bool dragging_ = false;
+    double dragX_ = 0, dragY_ = 0;
+};

@@ -1,0 +1,144 @@
+// The wizard on real data: the simulated head on P2 reads with a known
+// temperature error (its memory holds FTCC1 -0.00004 and FTCC2 0, it needs
+// -0.000085 and -0.000001). A fluid temperature ramp is acquired live, or
+// logged and reloaded; the wizard's searches and fits must find
+// coefficients that flatten the compensated IoR, and once written they must
+// flatten what the box itself reports on the next ramp.
+#include "TCCWindowRig.h"
+#include "tcc/TCCTexts.h"
+#include <QComboBox>
+#include <QTabWidget>
+#include <gtest/gtest.h>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int RampPoints = 470;   // ten minutes at 1.3 s a point, and a few at the end
+constexpr double TrueFTCC1 = -0.000085;
+constexpr double TrueFTCC2 = -0.000001;
+
+class RampCompensationTest : public TCCWindowFixture {
+protected:
+    // Max - Min of what the box reported as IoR@20C on P2 for data points first..last.
+    double reportedSpread(int first, int last) const
+    {
+        const std::vector<double>& v = state().Live.Data.Ports[2].IoR20C;
+        const auto [lo, hi] = std::minmax_element(v.begin() + first, v.begin() + last + 1);
+        return *hi - *lo;
+    }
+    // The box's IoR@20C on P2 over a ramp acquired now.
+    double rampAndMeasure(const QString& ramp)
+    {
+        const int first = state().Live.Data.Head + 1;
+        control(ramp);
+        acquire(RampPoints);
+        return reportedSpread(first, state().Live.Data.Head);
+    }
+    // The measures the wizard shows.
+    struct Flatness {
+        double maxMin, slope, range;
+    };
+    static Flatness flatness(const TCCWizardWindow& w)
+    {
+        const TCCWizardControls& c = w.wizard().controls();
+        return {c.maxMin, std::fabs(c.slopePerHour), c.ioRRange};
+    }
+};
+
+// Expert level 1: only FTCC1 is tuned, by the two searches.
+TEST_F(RampCompensationTest, LevelOneSearchesFlattenTheRampAndTheUpdateFlattensTheBox)
+{
+    setLevel(1);
+    showPort(2);
+    const double before = rampAndMeasure(QStringLiteral("ramp 2 20 40 10"));
+    ASSERT_GT(before, 1e-3);   // the uncompensated error is there to be found
+    double found = 0;
+    findTempComp([&](TCCWizardWindow& w) {
+        ASSERT_EQ(w.wizard().state().RangeCount, RampPoints);
+        const Flatness opened = flatness(w);
+        clickIn(w, "MinMaxMin");
+        const Flatness byMaxMin = flatness(w);
+        EXPECT_LT(byMaxMin.maxMin, opened.maxMin / 5);
+        EXPECT_LT(byMaxMin.maxMin, opened.range / 5);
+        clickIn(w, "ReCalc");
+        const Flatness bySlope = flatness(w);
+        EXPECT_LT(bySlope.slope, opened.slope / 20);
+        EXPECT_LT(bySlope.maxMin, opened.maxMin / 5);
+        found = boxValue(w, "TCCValue");
+        // Without FTCC2 a straight line takes up part of the curvature.
+        EXPECT_LT(found, TrueFTCC1);
+        EXPECT_GT(found, TrueFTCC1 + 30 * TrueFTCC2);
+        clickIn(w, "TCChange");
+    });
+    ASSERT_TRUE(launcher()->lastWriteSucceeded()) << memoryLog().toStdString();
+    EXPECT_DOUBLE_EQ(memoryOf(2).FTCC1, found);
+    const double after = rampAndMeasure(QStringLiteral("ramp 2 40 20 10"));
+    EXPECT_LT(after, before / 5) << after << " " << before;
+}
+
+// Expert level 2: "Optimize All" fits every coefficient; the fitted FTCC1
+// and FTCC2 are the head's true ones.
+TEST_F(RampCompensationTest, LevelTwoOptimizeAllRecoversTheCoefficientsAndTheBoxReadsFlat)
+{
+    setLevel(2);
+    showPort(2);
+    const double before = rampAndMeasure(QStringLiteral("ramp 2 20 40 10"));
+    findTempComp([&](TCCWizardWindow& w) {
+        const Flatness opened = flatness(w);
+        clickIn(w, "OptimizeAll");
+        EXPECT_NEAR(boxValue(w, "TCCValue"), TrueFTCC1, 3e-6);
+        EXPECT_NEAR(boxValue(w, "FTCC2"), TrueFTCC2, 1.5e-7);
+        const Flatness fitted = flatness(w);
+        EXPECT_LT(fitted.maxMin, opened.maxMin / 10);
+        EXPECT_LT(fitted.slope, opened.slope / 20);
+        clickIn(w, "TCChange");
+    });
+    ASSERT_TRUE(launcher()->lastWriteSucceeded()) << memoryLog().toStdString();
+    EXPECT_NEAR(memoryOf(2).FTCC2, TrueFTCC2, 1.5e-7);
+    const double after = rampAndMeasure(QStringLiteral("ramp 2 40 20 10"));
+    EXPECT_LT(after, before / 10) << after << " " << before;
+}
+
+// The program's own log of a ramp, reloaded while the link is closed: no
+// sensor is read, none can be updated, and the searches flatten it alike.
+TEST_F(RampCompensationTest, ALoggedRampReloadedIsFlattenedWithoutTouchingASensor)
+{
+    setLevel(1);
+    showPort(2);
+    QTabWidget* tabs = find<QTabWidget>("TabMainWindow");
+    tabs->setCurrentIndex(2);
+    find<QPushButton>("Start")->click();
+    ASSERT_TRUE(state().LoggingActive);
+    const QString file = state().LogFilePath;
+    rampAndMeasure(QStringLiteral("ramp 2 20 40 10"));
+    find<QPushButton>("Start")->click();   // stop
+    ASSERT_FALSE(state().LoggingActive);
+    dialogs.answers.push_back(MsgAnswer::Ok);
+    find<QPushButton>("cmdClose")->click();
+    dialogs.files = {file};
+    find<QPushButton>("LoadSavedData")->click();
+    ASSERT_TRUE(state().Live.LoadedData);
+    ASSERT_EQ(state().Live.Graph.count(), RampPoints);
+    showPort(2);
+
+    const QString logBefore = memoryLog();
+    const ByteBuffer memoryBefore = kxu.sensor(2)->image();
+    findTempComp([&](TCCWizardWindow& w) {
+        EXPECT_FALSE(w.findChild<QPushButton*>(QStringLiteral("TCChange"))->isEnabled());
+        EXPECT_EQ(w.wizard().state().PointCount, RampPoints);
+        const Flatness opened = flatness(w);
+        clickIn(w, "MinMaxMin");
+        EXPECT_LT(flatness(w).maxMin, opened.maxMin / 5);
+        clickIn(w, "ReCalc");
+        EXPECT_LT(flatness(w).slope, opened.slope / 20);
+        EXPECT_LT(boxValue(w, "TCCValue"), TrueFTCC1);
+        EXPECT_GT(boxValue(w, "TCCValue"), TrueFTCC1 + 30 * TrueFTCC2);
+    });
+    // SensorSelect shows P2; nothing is read from a sensor.
+    ASSERT_TRUE(memoryLog().startsWith(logBefore));
+    EXPECT_EQ(memoryLog().mid(logBefore.size()), QStringLiteral("\r\nSelected Sensor #2"));
+    EXPECT_EQ(kxu.sensor(2)->image(), memoryBefore);
+}
+
+}
