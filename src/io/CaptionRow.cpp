@@ -1,23 +1,22 @@
 #include "io/CaptionRow.h"
-#include <QHBoxLayout>
+#include <QGridLayout>
 #include <QLabel>
 #include <QRegularExpression>
 
 CaptionRow::CaptionRow(QWidget* first, QWidget* second, QWidget* parent)
     : QWidget(parent), first_(first), second_(second)
 {
-    auto* layout = new QHBoxLayout(this);
+    auto* layout = new QGridLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     for (int k = 0; k < 4; ++k)
         labels_.push_back(new QLabel(this));
-    layout->addWidget(labels_[0]);
-    layout->addWidget(first_);
-    layout->addWidget(labels_[1]);
-    layout->addSpacing(24);
-    layout->addWidget(labels_[2]);
-    layout->addWidget(second_);
-    layout->addWidget(labels_[3]);
-    layout->addStretch(1);
+    layout->addWidget(labels_[0], 0, 0);
+    layout->addWidget(first_, 0, 1);
+    layout->addWidget(labels_[1], 0, 2);
+    layout->addWidget(labels_[2], 1, 0);
+    layout->addWidget(second_, 1, 1);
+    layout->addWidget(labels_[3], 1, 2);
+    layout->setColumnStretch(3, 1);
     labels_[0]->setBuddy(first_);
     labels_[2]->setBuddy(second_);
 }

@@ -3,14 +3,12 @@
 #include <QWidget>
 #include <vector>
 
-class QHBoxLayout;
 class QLabel;
 
 // A caption whose runs of blanks place its words over two input boxes
 // ("Lowest Concentration      %      Highest Concentration     %"): shown as
-// its word groups around the boxes, in the order of the text (caption, box,
-// unit, caption, box, unit). text() is the caption as given. Disabling the
-// row disables its boxes too.
+// its word groups beside the boxes, one box a line (caption, box, unit).
+// text() is the caption as given. Disabling the row disables its boxes too.
 class CaptionRow : public QWidget {
     Q_OBJECT
     Q_PROPERTY(QString text READ text WRITE setText)

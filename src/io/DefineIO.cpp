@@ -136,13 +136,13 @@ void DigitalIOController::clearTerminal(int t, int port)
             }
             showPage();
             modeField(sensor_.Sensor, t) = TerminalMode::None;
-            TerminalTable::setMode(s_.link, other, t, TerminalMode::None);
             sensor_.DataChanged = true;
             SetUpIOInfo();
             WriteResult written = memory_.writer().write(lease, other);
             if (written.outcome == WriteResult::Outcome::Failed)
                 written = memory_.writer().write(lease, other);   // a second try
             if (written.written()) {
+                TerminalTable::setMode(s_.link, other, t, TerminalMode::None);
                 ++report.cleared;
                 done.outcome = ClearedSensor::Outcome::Cleared;
                 done.backupPath = written.backupPath;
@@ -194,5 +194,7 @@ QStringList DigitalIOController::clearingLines() const
         }
     }
     lines << IOText::cleared(r.cleared);
+    if (TerminalTable::users(s_.link, r.terminal, r.requestedBy).empty())
+        lines << IOText::pinFree(r.terminal, r.requestedBy);
     return lines;
 }

@@ -67,11 +67,13 @@ DigitalIOController::DigitalIOController(const PageContext& context, SensorState
 
 int DigitalIOController::port() const { return memory_.selectedPort(); }
 
-bool DigitalIOController::editable() const
+bool DigitalIOController::recordReady() const
 {
-    return !working_ && !defining_ && !memory_.busy() && memory_.linkOpen()
-        && memory_.connectionControls().loadInfoEnabled && memory_.recordEditable() && sensor_.recordOf(port());
+    return memory_.linkOpen() && memory_.connectionControls().loadInfoEnabled && memory_.recordEditable()
+        && sensor_.recordOf(port());
 }
+
+bool DigitalIOController::editable() const { return !working_ && !defining_ && !memory_.busy() && recordReady(); }
 
 int DigitalIOController::recordMode(int t) const { return modeField(sensor_.Sensor, t); }
 
@@ -194,8 +196,8 @@ void DigitalIOController::outputRequest(int t, Box box, bool ticked, const QStri
         return;
     }
     try {
-        Working working(*this);
         setTick(t, box, ticked);
+        Working working(*this);
         if (ticked) {
             refreshTable();
             if (!TerminalTable::conflicting(s_.link, t, TerminalKind::Output, port()).empty()) {
@@ -226,8 +228,8 @@ void DigitalIOController::inputRequest(int t, Box box, bool ticked, const QStrin
         return;
     }
     try {
-        Working working(*this);
         setTick(t, box, ticked);
+        Working working(*this);
         if (ticked) {
             const QString& title = s_.program.ProgramName;
             if (s_.dialogs.message(title, IOText::HardwareQuestion, MsgButtons::OkCancel, MsgIcon::Question)

@@ -101,6 +101,9 @@ public:
     MixingEnables mixingEnables() const;
     QString limitsCaption() const;   // lblDoutConcs19/20
     QString rangeCaption() const;    // chkDoutRange19/20
+    // An editable record of the chosen port is loaded and the link is open.
+    bool recordReady() const;
+    // ... and no request, clearing or memory work runs: edits are taken.
     bool editable() const;
     int port() const;                // the chosen sensor port
     bool clearing() const { return clearing_; }

@@ -97,6 +97,11 @@ DigitalIOPage::DigitalIOPage(const PageContext& context, DigitalIOController& lo
     hint_ = new QLabel(content);
     hint_->setObjectName(QStringLiteral("lblIOHint"));
     hint_->setStyleSheet(QStringLiteral("QLabel { color: #7a1f00; background: #fff3c4; padding: 3px; }"));
+    {
+        QSizePolicy p = hint_->sizePolicy();
+        p.setRetainSizeWhenHidden(true);   // the page does not jump when a record is loaded
+        hint_->setSizePolicy(p);
+    }
 
     auto* terminals = new QHBoxLayout;
     for (int t : Terminal::All)
@@ -153,8 +158,8 @@ QWidget* DigitalIOPage::buildTerminal(int t)
     w.outputs->setObjectName(QStringLiteral("frameDigitalOutput") + n);
     w.range = tickBox(QStringLiteral("chkDoutRange") + n, QString(), w.outputs);
     w.prob = tickBox(QStringLiteral("chkDoutProb") + n, IOText::DoutProb, w.outputs);
-    w.low = numberBox(QStringLiteral("txtClow") + n, 10, w.outputs);
-    w.high = numberBox(QStringLiteral("txtChigh") + n, 10, w.outputs);
+    w.low = numberBox(QStringLiteral("txtClow") + n, 9, w.outputs);
+    w.high = numberBox(QStringLiteral("txtChigh") + n, 9, w.outputs);
     w.limits = new CaptionRow(w.low, w.high, w.outputs);
     w.limits->setObjectName(QStringLiteral("lblDoutConcs") + n);
     w.limits->setAccessiblePrefix(prefix);
@@ -216,8 +221,8 @@ QWidget* DigitalIOPage::buildMixing()
         mixingOptions_[size_t(k)] = option;
         connect(option, &QRadioButton::clicked, this, [this, k] { logic_.optMixingSpike_Click(k + 1); });
     }
-    mixingIoR_ = numberBox(QStringLiteral("txtMixingIOR"), 10, frame);
-    mixingConc_ = numberBox(QStringLiteral("txtMixingConc"), 10, frame);
+    mixingIoR_ = numberBox(QStringLiteral("txtMixingIOR"), 9, frame);
+    mixingConc_ = numberBox(QStringLiteral("txtMixingConc"), 9, frame);
     mixingCaption_ = new CaptionRow(mixingIoR_, mixingConc_, frame);
     mixingCaption_->setObjectName(QStringLiteral("lblMixing"));
     mixingCaption_->setAccessiblePrefix(QStringLiteral("Spike chemical: "));
@@ -252,15 +257,18 @@ QWidget* DigitalIOPage::buildTable()
     table_->setAccessibleName(IOText::TableFrame);
     table_->setHorizontalHeaderLabels({IOText::terminalColumn(19), IOText::terminalColumn(20)});
     table_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    table_->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    const int rowHeight = table_->fontMetrics().height() + 10;
+    table_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    table_->verticalHeader()->setDefaultSectionSize(rowHeight);
+    table_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    table_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table_->setSelectionMode(QAbstractItemView::NoSelection);
     table_->setFocusPolicy(Qt::NoFocus);
     for (int p = 1; p <= 4; ++p)
         for (int c = 0; c < 2; ++c)
             table_->setItem(p - 1, c, new QTableWidgetItem);
-    const int rows = table_->horizontalHeader()->sizeHint().height() + 4 * (table_->fontMetrics().height() + 10) + 4;
-    table_->setFixedHeight(rows);
+    table_->setFixedHeight(table_->horizontalHeader()->sizeHint().height() + 4 * rowHeight + 2 * table_->frameWidth());
     auto* layout = new QVBoxLayout(frame);
     layout->addWidget(table_);
     layout->addStretch(1);
@@ -302,7 +310,7 @@ QWidget* DigitalIOPage::buildOverride()
         auto* b = new QPushButton(captions[k], overrideFrame_);
         b->setObjectName(names[k]);
         overrideButtons_[size_t(k)] = b;
-        layout->addWidget(b);
+        layout->addWidget(b, 0, Qt::AlignLeft);
     }
     overrideNote_ = new QLabel(IOText::OverrideNote, overrideFrame_);
     overrideNote_->setObjectName(QStringLiteral("lblOverrideAOs"));
@@ -354,7 +362,6 @@ void DigitalIOPage::applyExpertLevel()
 
 void DigitalIOPage::showState()
 {
-    const bool editable = logic_.editable();
     for (int t : Terminal::All) {
         TerminalWidgets& w = terminals_[size_t(Terminal::index(t))];
         const TerminalScreen& sc = logic_.terminal(t);
@@ -378,6 +385,7 @@ void DigitalIOPage::showState()
         w.rezero->setEnabled(e.rezero);
         w.retitrate->setEnabled(e.retitrate);
         w.mode->setText(IOText::recordMode(t, logic_.recordMode(t)));
+        w.mode->setVisible(logic_.recordReady());
     }
 
     const MixingScreen& m = logic_.mixing();
@@ -398,7 +406,7 @@ void DigitalIOPage::showState()
     mixingConc_->setEnabled(me.values);
 
     hint_->setText(IOText::loadFirst(logic_.port()));
-    hint_->setVisible(!editable && !logic_.clearing() && !memory_.busy());
+    hint_->setVisible(!logic_.recordReady() && !logic_.clearing() && !memory_.busy());
 
     const std::optional<ClearingStep>& step = logic_.clearingStep();
     const QStringList report = logic_.clearingLines();
@@ -425,7 +433,7 @@ void DigitalIOPage::showTable()
     const LinkState& link = context_.services.link;
     const int current = logic_.port();
     for (int p = 1; p <= 4; ++p) {
-        const QString header = p == current ? IOText::thisRecord(p) : IOText::portRow(p);
+        const QString header = p == current ? IOText::selectedPort(p) : IOText::portRow(p);
         QTableWidgetItem* head = table_->verticalHeaderItem(p - 1);
         if (!head || head->text() != header)
             table_->setVerticalHeaderItem(p - 1, new QTableWidgetItem(header));

@@ -93,6 +93,12 @@ inline QString clearingTitle(int t, int port)
     return QStringLiteral("Last clearing of pin %1 (asked for by Sensor #%2):").arg(t).arg(port);
 }
 inline const QString ClearingNone = QStringLiteral("no other sensor used the pin");
+inline QString pinFree(int t, int port)
+{
+    return QStringLiteral("Pin %1 is now used by no other sensor: tick its box again to use it for Sensor #%2.")
+        .arg(t)
+        .arg(port);
+}
 inline QString reportCleared(int port, const QString& backup)
 {
     return QStringLiteral("Sensor #%1: cleared and verified; backup %2").arg(port).arg(backup);
@@ -130,7 +136,7 @@ inline QString recordMode(int t, int mode)
 inline const QString TableFrame = QStringLiteral("Terminals of all sensors (as the box reports them)");
 inline QString terminalColumn(int t) { return QStringLiteral("Terminal %1").arg(t); }
 inline QString portRow(int port) { return QStringLiteral("P%1").arg(port); }
-inline QString thisRecord(int port) { return QStringLiteral("P%1 (this record)").arg(port); }
+inline QString selectedPort(int port) { return QStringLiteral("P%1 (selected)").arg(port); }
 inline QString loadFirst(int port)
 {
     return QStringLiteral("Load Memory of Sensor #%1 to edit its terminals and mixing system.").arg(port);

@@ -133,7 +133,7 @@ TEST_F(DigitalIOWindowTest, TheControlsEditTheRecordAndSaveMemoryWritesIt)
     EXPECT_TRUE(find<QLabel>("DataChanged")->isVisible());
     auto* table = find<QTableWidget>("tblTerminals");
     EXPECT_EQ(table->item(0, 0)->text(), QStringLiteral("4: both alarms"));
-    EXPECT_EQ(table->verticalHeaderItem(0)->text(), QStringLiteral("P1 (this record)"));
+    EXPECT_EQ(table->verticalHeaderItem(0)->text(), QStringLiteral("P1 (selected)"));
     EXPECT_EQ(table->item(1, 1)->text(), QStringLiteral("3: alarm on sensor problem"));
 
     QLineEdit* delay = find<QLineEdit>("txtDoutDelay19");
@@ -181,7 +181,9 @@ TEST_F(DigitalIOWindowTest, AClearingInTheWindowWritesTheOtherSensorAndReportsIt
     EXPECT_TRUE(shown("frameClearing"));
     const QString report = find<QLabel>("lblClearingReport")->text();
     EXPECT_TRUE(report.contains(QStringLiteral("Sensor #2: cleared and verified; backup "))) << report.toStdString();
-    EXPECT_TRUE(report.endsWith(QStringLiteral("1 Sensor IO Config(s) Cleared"))) << report.toStdString();
+    EXPECT_TRUE(report.endsWith(QStringLiteral("1 Sensor IO Config(s) Cleared\nPin 19 is now used by no other sensor: "
+                                               "tick its box again to use it for Sensor #1.")))
+        << report.toStdString();
     EXPECT_FALSE(shown("clearingProgress"));
     EXPECT_EQ(strip()->currentIndex(), CalibrationTabs::DigitalIO);
     EXPECT_TRUE(strip()->tabBar()->isEnabled());

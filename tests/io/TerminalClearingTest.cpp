@@ -97,10 +97,11 @@ TEST_F(TerminalClearingTest, ClearingWritesEachOtherSensorWithABackupAndAVerify)
         EXPECT_TRUE(QFile::exists(c.backupPath)) << c.port;
     }
     const QStringList report = io->clearingLines();
-    ASSERT_EQ(report.size(), 4);
+    ASSERT_EQ(report.size(), 5);
     EXPECT_EQ(report[0], QStringLiteral("Last clearing of pin 19 (asked for by Sensor #1):"));
     EXPECT_TRUE(report[1].startsWith(QStringLiteral("Sensor #2: cleared and verified; backup backups"))) << report[1].toStdString();
     EXPECT_EQ(report[3], QStringLiteral("2 Sensor IO Config(s) Cleared"));
+    EXPECT_EQ(report[4], QStringLiteral("Pin 19 is now used by no other sensor: tick its box again to use it for Sensor #1."));
 
     // The log: the clearing, each sensor loaded, written and verified, the
     // requesting sensor reloaded, and the count last.
