@@ -6,23 +6,35 @@
 #include "io/IOTexts.h"
 #include "link/BoxProtocol.h"
 #include "link/LinkControl.h"
+#include "link/SerialDevice.h"
 #include "link/Services.h"
 
 AnalogOutputOverride::AnalogOutputOverride(Services& services, QObject* parent) : QObject(parent), s_(services) {}
 
 void AnalogOutputOverride::OverrideAOsHigh()
 {
-    force(QStringLiteral("OverrideAOsHigh"), [](Services& s) { return s.protocol.outputsHigh(); }, true);
+    if (confirmed(true))
+        force(QStringLiteral("OverrideAOsHigh"), [](Services& s) { return s.protocol.outputsHigh(); }, true);
 }
 
 void AnalogOutputOverride::OverrideAOsLow()
 {
-    force(QStringLiteral("OverrideAOsLow"), [](Services& s) { return s.protocol.outputsLow(); }, true);
+    if (confirmed(false))
+        force(QStringLiteral("OverrideAOsLow"), [](Services& s) { return s.protocol.outputsLow(); }, true);
 }
 
 void AnalogOutputOverride::OverrideAOsOff()
 {
     force(QStringLiteral("OverrideAOsOff"), [](Services& s) { return s.protocol.outputsOff(); }, false);
+}
+
+bool AnalogOutputOverride::confirmed(bool high)
+{
+    if (noteShown_ || !s_.device.isOpen())
+        return true;   // already forced (or nothing to force: the exchange says so)
+    return s_.dialogs.message(IOText::OverrideQuestionTitle, IOText::overrideQuestion(high, s_.program.CrLf),
+                              MsgButtons::OkCancel, MsgIcon::Warning)
+        == MsgAnswer::Ok;
 }
 
 void AnalogOutputOverride::force(const QString& handler, OverrideReply (*send)(Services&), bool noteOnOk)

@@ -9,7 +9,7 @@ enum class OverrideReply;
 // operation. The box holds an override until it is told otherwise (or is
 // reset); the program knows of it only from the box's "OK", and shows the
 // note while an override it asked for is in force. Closing the link does
-// not end an override.
+// not end an override. Leaving normal operation is confirmed first.
 class AnalogOutputOverride : public QObject {
     Q_OBJECT
 public:
@@ -26,6 +26,7 @@ signals:
     void changed();
 
 private:
+    bool confirmed(bool high);
     void force(const QString& handler, OverrideReply (*send)(Services&), bool noteOnOk);
 
     Services& s_;

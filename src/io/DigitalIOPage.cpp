@@ -97,11 +97,6 @@ DigitalIOPage::DigitalIOPage(const PageContext& context, DigitalIOController& lo
     hint_ = new QLabel(content);
     hint_->setObjectName(QStringLiteral("lblIOHint"));
     hint_->setStyleSheet(QStringLiteral("QLabel { color: #7a1f00; background: #fff3c4; padding: 3px; }"));
-    {
-        QSizePolicy p = hint_->sizePolicy();
-        p.setRetainSizeWhenHidden(true);   // the page does not jump when a record is loaded
-        hint_->setSizePolicy(p);
-    }
 
     auto* terminals = new QHBoxLayout;
     for (int t : Terminal::All)

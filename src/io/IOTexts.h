@@ -149,6 +149,19 @@ inline const QString OverrideLow = QStringLiteral("Force all AOs and DOs Low (4m
 inline const QString OverrideOff = QStringLiteral("Return AOs and DOs to normal operation");
 inline const QString OverrideNote =
     QStringLiteral("NOTE: Analog Outputs and Digital Outputs are currently in Override Mode");
+// Leaving normal operation is confirmed; switching between high and low
+// while the outputs are forced is not.
+inline const QString OverrideQuestionTitle = QStringLiteral("Force analog and digital outputs");
+inline QString overrideQuestion(bool high, const QString& crlf)
+{
+    return QStringLiteral("This forces every 4-20 mA analog output of the box to %1 and every digital output to %2, "
+                          "whatever the sensors read.")
+               .arg(high ? QStringLiteral("20 mA") : QStringLiteral("4 mA"))
+               .arg(high ? QStringLiteral("5 V") : QStringLiteral("0 V"))
+        + crlf + crlf
+        + QStringLiteral("Equipment driven by these outputs acts on them until \"%1\" is pressed.").arg(OverrideOff)
+        + crlf + crlf + QStringLiteral("Force the outputs now?");
+}
 inline const QString OverrideFailed =
     QStringLiteral("Unable to Override AOs.  Possible causes: Com Error, Incompatible (<V3.1.1) firmware");
 

@@ -45,8 +45,26 @@ TEST_F(OverrideFixture, TheNoteFollowsTheBoxesOK)
         EXPECT_EQ(ao.noteShown(), s.note);
         EXPECT_FALSE(state.OverrideActive);   // the link given back
     }
-    EXPECT_TRUE(dialogs.asked.empty());
+    // Leaving normal operation was confirmed (twice); switching while forced was not.
+    ASSERT_EQ(dialogs.asked.size(), 2u);
+    for (const auto& q : dialogs.asked) {
+        EXPECT_EQ(q.title, QStringLiteral("Force analog and digital outputs"));
+        EXPECT_EQ(q.buttons, MsgButtons::OkCancel);
+    }
+    EXPECT_TRUE(dialogs.asked[0].text.startsWith(
+        QStringLiteral("This forces every 4-20 mA analog output of the box to 20 mA and every digital output to 5 V")));
+    EXPECT_TRUE(dialogs.asked[1].text.contains(QStringLiteral("to 4 mA and every digital output to 0 V")));
     EXPECT_TRUE(errors.logText().isEmpty());
+}
+
+TEST_F(OverrideFixture, DecliningTheQuestionSendsNothing)
+{
+    const int sent = line.commandsWritten();
+    dialogs.answers = {MsgAnswer::Cancel};
+    ao.OverrideAOsHigh();
+    EXPECT_EQ(line.commandsWritten(), sent);
+    EXPECT_EQ(kxu.outputOverride(), KxuBox::OutputOverride::None);
+    EXPECT_FALSE(ao.noteShown());
 }
 
 TEST_F(OverrideFixture, AnotherAnswerSaysSoAndSilenceSaysNothing)
@@ -82,10 +100,13 @@ TEST_F(OverrideFixture, AnotherAnswerSaysSoAndSilenceSaysNothing)
         kxu.faults().add(f);
         (ao.*c.press)();
         EXPECT_EQ(ao.noteShown(), c.noteBefore);   // unchanged
-        ASSERT_EQ(dialogs.asked.size(), c.message ? 1u : 0u);
+        std::vector<ScriptedDialogs::Asked> messages;
+        for (const auto& q : dialogs.asked)
+            if (q.buttons == MsgButtons::Ok)
+                messages.push_back(q);
+        ASSERT_EQ(messages.size(), c.message ? 1u : 0u);
         if (c.message) {
-            EXPECT_EQ(dialogs.asked[0].text, Unable);
-            EXPECT_EQ(dialogs.asked[0].buttons, MsgButtons::Ok);
+            EXPECT_EQ(messages[0].text, Unable);
         }
         EXPECT_FALSE(state.OverrideActive);
     }
@@ -96,7 +117,7 @@ TEST_F(OverrideFixture, NothingIsSentWhileAnotherActionHoldsTheLink)
     LinkLease held = link.take();
     ASSERT_TRUE(held.held());
     const int sent = line.commandsWritten();
-    ao.OverrideAOsHigh();
+    ao.OverrideAOsHigh();   // confirmed, then refused by the link
     EXPECT_EQ(line.commandsWritten(), sent);
     EXPECT_EQ(kxu.outputOverride(), KxuBox::OutputOverride::None);
     EXPECT_FALSE(ao.noteShown());

@@ -205,7 +205,8 @@ TEST_F(DigitalIOWindowTest, TheOverrideNoteShowsHereAndOnTheConnectionPage)
     setLevel("superior517");
     toPage();
     EXPECT_FALSE(shown("lblOverrideAOs"));
-    click("OverrideAOsHigh");
+    click("OverrideAOsHigh");   // confirmed (the scripted answer is OK)
+    EXPECT_EQ(dialogs.last()->title, QStringLiteral("Force analog and digital outputs"));
     EXPECT_EQ(kxu.outputOverride(), KxuBox::OutputOverride::High);
     EXPECT_TRUE(shown("lblOverrideAOs"));
     EXPECT_EQ(find<QLabel>("lblOverrideAOs")->text(),
