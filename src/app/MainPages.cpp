@@ -4,9 +4,11 @@
 #include "app/Startup.h"
 #include "calibration/CalibrationPages.h"
 #include "core/MainTabs.h"
+#include "io/DigitalIOPage.h"
 #include "live/LiveDataTab.h"
 #include "live/LiveGraphPage.h"
 #include "logging/LoggingSubsystem.h"
+#include "sensor/CalibrationTabs.h"
 #include "sensor/SensorMemoryController.h"
 #include "sensor/SensorPage.h"
 #include "tcc/TCCWizardEntry.h"
@@ -65,6 +67,19 @@ QWidget* calibrationPage(const PageContext& context, AppState& state, PageLinks&
     return page;
 }
 
+// Page 3 of the sensor page's calibration tab strip; the override note also
+// on the connection page (closing the link does not end an override).
+QWidget* digitalIOPage(const PageContext& context, AppState& state, PageLinks& links)
+{
+    if (!links.sensorMemory || !links.calibrationTabs)
+        return nullptr;
+    DigitalIOPage* page = DigitalIOPage::create(context, state, *links.sensorMemory, links.calibrationTabs);
+    links.calibrationTabs->setPage(CalibrationTabs::DigitalIO, page);
+    if (links.connectionPage)
+        links.connectionPage->addSection(page->createOverrideNotice());
+    return nullptr;
+}
+
 QWidget* tirPage(const PageContext& context, AppState& state, PageLinks& links)
 {
     TIRPage* page = TIRPage::create(context, {state, state}, links.live);
@@ -82,14 +97,21 @@ const MainPages::Row Rows[] = {
     {MainTab::Graph, graphPage},
     {MainTab::Logging, loggingPage},
     {MainTab::Calibration, calibrationPage},
+    {MainTab::Calibration, digitalIOPage},
     {MainTab::TIR, tirPage},
 };
 }
 
 QWidget* MainPages::create(int index, const PageContext& context, AppState& state, PageLinks& links)
 {
+    // The first row of a tab builds its page; further rows of the tab fill
+    // parts of it (pages of its tab strip) and give nothing back.
+    QWidget* page = nullptr;
     for (const Row& row : Rows)
-        if (row.tab == index)
-            return row.create(context, state, links);
-    return absentPage(QStringLiteral("This page"));
+        if (row.tab == index) {
+            QWidget* built = row.create(context, state, links);
+            if (!page)
+                page = built;
+        }
+    return page ? page : absentPage(QStringLiteral("This page"));
 }

@@ -27,7 +27,9 @@ struct PageLinks {
 
 // The page table of the main tab strip: one row per page, in tab order. A row
 // builds its page from the context and the parts of the state it uses, and
-// may leave its logic in PageLinks for the rows after it.
+// may leave its logic in PageLinks for the rows after it. Further rows of
+// the same tab fill parts of the first row's page (the pages of its tab
+// strip) and return nullptr.
 namespace MainPages {
 struct Row {
     int tab;

@@ -39,26 +39,17 @@ constexpr int AirRef2Pos = 1;     // AirRef2(i) at reply bytes 2i-1, 2i
 constexpr int AirRefPos = 257;    // AirRef(i) at reply bytes 255+2i, 256+2i
 }
 
-// Marks the page busy for one memory operation: its buttons are withdrawn
-// and the tab switch is told a load is pending.
-class SensorMemoryController::Busy {
-public:
-    explicit Busy(SensorMemoryController& c) : c_(c)
-    {
-        c_.busy_ = true;
-        emit c_.changed();
-    }
-    ~Busy()
-    {
-        c_.busy_ = false;
-        emit c_.changed();
-    }
-    Busy(const Busy&) = delete;
-    Busy& operator=(const Busy&) = delete;
+SensorMemoryController::Busy::Busy(SensorMemoryController& c) : c_(c)
+{
+    ++c_.busy_;
+    emit c_.changed();
+}
 
-private:
-    SensorMemoryController& c_;
-};
+SensorMemoryController::Busy::~Busy()
+{
+    --c_.busy_;
+    emit c_.changed();
+}
 
 SensorMemoryController::SensorMemoryController(const PageContext& context, SensorState& sensor,
                                                LiveDisplayFlags live, QObject* parent)
@@ -145,18 +136,41 @@ bool SensorMemoryController::LoadInfoSub()
 {
     if (busy_)
         return false;
+    emit calibrationPageRequested(CalibrationTabs::Settings);
+    std::optional<bool> loaded;
+    {
+        // The link is given back before the other pages show the record.
+        LinkLease lease = s_.linkControl.take();
+        loaded = loadWith(lease);
+    }
+    if (!loaded)
+        return false;
+    SetUpSensorInfo();
+    return *loaded;
+}
+
+bool SensorMemoryController::LoadInfoSub(const LinkLease& lease)
+{
+    const std::optional<bool> loaded = loadWith(lease);
+    if (!loaded)
+        return false;
+    SetUpSensorInfo();
+    return *loaded;
+}
+
+// Nothing when no memory was read (the record is as it was, nothing to show).
+std::optional<bool> SensorMemoryController::loadWith(const LinkLease& lease)
+{
     const QString& crlf = s_.program.CrLf;
     MemoryStatusLog& log = context_.memoryStatus;
     bool valid = false;
     try {
         const int port = selectedPort();
-        emit calibrationPageRequested(CalibrationTabs::Settings);
         Busy busy(*this);
         MemoryStatusMarks::begin(log, SensorText::Loading, crlf);
-        LinkLease lease = s_.linkControl.take();
         if (!lease.held()) {
             MemoryStatusMarks::end(log, SensorText::Loading, {SensorText::LinkBusy}, crlf);
-            return false;
+            return std::nullopt;
         }
         progress_.start(ByteBuffer::Size);
         progress_.step(SensorText::Phase::Reading, ByteBuffer::Size, true);
@@ -166,7 +180,7 @@ bool SensorMemoryController::LoadInfoSub()
             MemoryStatusMarks::end(log, SensorText::Loading,
                                    {read == MemoryRead::NoSensor ? SensorText::noSensor(port) : SensorText::CommError},
                                    crlf);
-            return false;
+            return std::nullopt;
         }
 
         const ByteBuffer image = s_.link.ReplyBuffer;
@@ -184,7 +198,7 @@ bool SensorMemoryController::LoadInfoSub()
                 // The record stays as it was; it is shown again below.
                 lines << SensorText::undecodable(port);
                 MemoryStatusMarks::end(log, SensorText::Loading, lines, crlf);
-                return false;
+                return std::nullopt;
             }
         } else if (format == 101 || format == 201) {
             IDChipInit(decoded);
@@ -216,9 +230,8 @@ bool SensorMemoryController::LoadInfoSub()
     } catch (const std::exception& e) {
         s_.errors.report(QStringLiteral("LoadInfoSub"), describeFailure(e));
         progress_.finish();
-        return false;
+        return std::nullopt;
     }
-    SetUpSensorInfo();
     return valid;
 }
 

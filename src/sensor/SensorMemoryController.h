@@ -11,6 +11,7 @@
 #include <vector>
 
 struct ConnectionControls;
+class LinkLease;
 struct SensorState;
 class RecordCurves;
 
@@ -31,12 +32,31 @@ public:
     SensorMemoryController(const PageContext& context, SensorState& sensor, LiveDisplayFlags live,
                            QObject* parent = nullptr);
 
+    // Marks the page busy while it lives: the memory frame's buttons and the
+    // calibration tab strip are withdrawn and the tab switch is told a load
+    // is pending. Nests; a page that runs a batch of memory work (a terminal
+    // clearing) holds one for the whole batch.
+    class Busy {
+    public:
+        explicit Busy(SensorMemoryController& c);
+        ~Busy();
+        Busy(const Busy&) = delete;
+        Busy& operator=(const Busy&) = delete;
+
+    private:
+        SensorMemoryController& c_;
+    };
+
     // The memory frame
     void LoadInfo_Click();
     bool LoadInfoSub();
+    // LoadInfoSub for a batch that holds the link with `lease` (and may hold
+    // Busy): the selected port is loaded under that lease, and the
+    // calibration tab strip stays on the page the batch shows.
+    bool LoadInfoSub(const LinkLease& lease);
     void SaveInfo_Click();
     bool SaveInfoSub() override;
-    bool loadPending() const override { return busy_; }
+    bool loadPending() const override { return busy_ > 0; }
     void Initialize_Click();
     void SaveSensorFile_Click();
     void LoadSensorFile_Click();
@@ -66,7 +86,7 @@ public:
     void setDataBad(bool shown);
 
     // What the view shows
-    bool busy() const { return busy_; }
+    bool busy() const { return busy_ > 0; }
     int selectedPort() const;
     QString recordStateText() const;
     bool recordEditable() const;       // an editable record (format 101/102/201)
@@ -85,7 +105,7 @@ signals:
     void portShown(int port);
 
 private:
-    class Busy;
+    std::optional<bool> loadWith(const LinkLease& lease);
     void portChanged(int port);
     void recordWritten(int port);
     void linkGone();
@@ -101,5 +121,5 @@ private:
     SettingsGrid grid_;
     WriteResult lastWrite_;
     std::function<void(int)> showTIRForPort_;
-    bool busy_ = false;
+    int busy_ = 0;   // depth of the Busy marks held
 };

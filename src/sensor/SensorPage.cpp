@@ -16,6 +16,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -297,6 +298,8 @@ void SensorPage::showState()
     dataChanged_->setVisible(st.DataChanged);
     dataBad_->setVisible(st.DataBad);
     progress_->setVisible(logic_.progress().active());
+    // No other page is turned to while the record is being replaced or written.
+    tabs_->tabBar()->setEnabled(idle);
 
     sensorNum_->setText(QString::number(logic_.selectedPort()));
     recordState_->setText(logic_.recordStateText());

@@ -1,0 +1,200 @@
+// DefineIO: a terminal conflict shown, and the clearing of the terminal on
+// the other sensors.
+#include "core/Dialogs.h"
+#include "core/ErrorReporter.h"
+#include "core/MainTabs.h"
+#include "core/MemoryStatusLog.h"
+#include "core/ProgramState.h"
+#include "core/RuntimeErrors.h"
+#include "io/DigitalIOController.h"
+#include "io/IOTexts.h"
+#include "io/TerminalTable.h"
+#include "link/BoxProtocol.h"
+#include "link/ConnectionManager.h"
+#include "link/LinkControl.h"
+#include "link/LinkState.h"
+#include "link/Services.h"
+#include "sensor/CalibrationTabs.h"
+#include "sensor/SensorMemoryController.h"
+#include "sensor/SensorState.h"
+#include "sensor/SensorWriter.h"
+#include <QDir>
+
+namespace {
+
+// Sets a flag for one scope.
+class Raised {
+public:
+    explicit Raised(bool& flag) : flag_(flag) { flag_ = true; }
+    ~Raised() { flag_ = false; }
+    Raised(const Raised&) = delete;
+    Raised& operator=(const Raised&) = delete;
+
+private:
+    bool& flag_;
+};
+
+// The main tabs other than the sensor page's are withdrawn while sensors
+// are being written, and given back however the clearing ends.
+class OtherTabsLocked {
+public:
+    explicit OtherTabsLocked(TabControl& tabs) : tabs_(tabs) { set(false); }
+    ~OtherTabsLocked() { set(true); }
+    OtherTabsLocked(const OtherTabsLocked&) = delete;
+    OtherTabsLocked& operator=(const OtherTabsLocked&) = delete;
+
+private:
+    void set(bool enabled)
+    {
+        for (int tab = 0; tab < MainTab::Count; ++tab)
+            if (tab != MainTab::Calibration)
+                tabs_.setTabEnabled(tab, enabled);
+    }
+    TabControl& tabs_;
+};
+
+int16_t& modeField(IDChip& c, int t) { return t == 19 ? c.DIOMode19 : c.DIOMode20; }
+
+}
+
+void DigitalIOController::DefineIO(int t, TerminalKind wanted, int port)
+{
+    if (defining_ || !Terminal::valid(t) || wanted == TerminalKind::None)
+        return;
+    try {
+        Raised defining(defining_);
+        emit changed();
+        if (tabs_)
+            tabs_->selectPage(CalibrationTabs::DigitalIO);
+        const QString& crlf = s_.program.CrLf;
+        const std::vector<int> others = TerminalTable::conflicting(s_.link, t, wanted, port);
+        s_.dialogs.message(IOText::ConflictTitle, IOText::conflict(t, wanted == TerminalKind::Output, port, others, crlf),
+                           MsgButtons::Ok, MsgIcon::Warning);
+        if (s_.dialogs.message(s_.program.ProgramName, IOText::clearQuestion(t), MsgButtons::OkCancel,
+                               MsgIcon::Question)
+            != MsgAnswer::Ok)
+            return;
+        // The clearing ends by reloading this sensor's record.
+        if (sensor_.DataChanged && sensor_.recordOf(port)) {
+            switch (s_.dialogs.message(IOText::UnsavedTitle, IOText::unsavedBeforeClearing(port, crlf),
+                                       MsgButtons::YesNoCancel, MsgIcon::Warning)) {
+            case MsgAnswer::Yes:
+                if (!memory_.SaveInfoSub())
+                    return;
+                break;
+            case MsgAnswer::No: break;
+            default: return;
+            }
+        }
+        clearTerminal(t, port);
+    } catch (const std::exception& e) {
+        s_.errors.report(QStringLiteral("DefineIO"), describeFailure(e));
+    }
+    emit changed();
+}
+
+// Loads each other sensor that uses terminal t, sets the terminal to no
+// function and writes the sensor through the sensor page's writer (guard,
+// backup, verify), then reads the terminal table again and reloads `port`.
+// The link is held throughout and the sensor page is busy, so nothing else
+// starts meanwhile.
+void DigitalIOController::clearTerminal(int t, int port)
+{
+    log(IOText::ClearingIOConfigs);
+    LinkLease lease = s_.linkControl.take();
+    if (!lease.held()) {
+        log(IOText::LinkBusy);
+        return;
+    }
+    SensorMemoryController::Busy busy(memory_);
+    OtherTabsLocked locked(context_.tabs);
+    Raised clearing(clearing_);
+    ClearingReport report;
+    report.terminal = t;
+    report.requestedBy = port;
+    emit changed();
+
+    auto showPage = [this] {
+        if (tabs_)
+            tabs_->selectPage(CalibrationTabs::DigitalIO);
+    };
+    try {
+        const std::vector<int> targets = TerminalTable::users(s_.link, t, port);
+        for (size_t k = 0; k < targets.size(); ++k) {
+            const int other = targets[k];
+            step_ = ClearingStep{t, other, int(k) + 1, int(targets.size())};
+            emit changed();
+            ClearedSensor done;
+            done.port = other;
+            context_.connection.SensorSelect_Click(other - 1);
+            if (!memory_.LoadInfoSub(lease)) {
+                done.outcome = ClearedSensor::Outcome::NotLoaded;
+                done.why = lastLogLine();
+                log(IOText::skipped(other));
+                report.sensors.push_back(done);
+                continue;
+            }
+            showPage();
+            modeField(sensor_.Sensor, t) = TerminalMode::None;
+            sensor_.DataChanged = true;
+            SetUpIOInfo();
+            WriteResult written = memory_.writer().write(lease, other);
+            if (written.outcome == WriteResult::Outcome::Failed)
+                written = memory_.writer().write(lease, other);   // a second try
+            if (written.written()) {
+                TerminalTable::setMode(s_.link, other, t, TerminalMode::None);
+                ++report.cleared;
+                done.outcome = ClearedSensor::Outcome::Cleared;
+                done.backupPath = written.backupPath;
+                log(IOText::clearedOn(t, other));
+            } else {
+                done.outcome = ClearedSensor::Outcome::NotWritten;
+                done.why = written.lines.join(QStringLiteral("; "));
+                log(IOText::notClearedOn(t, other));
+            }
+            report.sensors.push_back(done);
+        }
+        step_.reset();
+        report.tableRefreshed = s_.protocol.readPortStatus();
+        context_.connection.SensorSelect_Click(port - 1);
+        memory_.LoadInfoSub(lease);
+        showPage();
+        log(IOText::cleared(report.cleared));
+    } catch (const std::exception& e) {
+        step_.reset();
+        s_.errors.report(QStringLiteral("DefineIO"), describeFailure(e));
+    }
+    lastClearing_ = report;
+}
+
+QString DigitalIOController::lastLogLine() const
+{
+    const QString& text = context_.memoryStatus.text();
+    const int at = int(text.lastIndexOf(s_.program.CrLf));
+    return at < 0 ? text : text.mid(at + int(s_.program.CrLf.size()));
+}
+
+QStringList DigitalIOController::clearingLines() const
+{
+    QStringList lines;
+    if (!lastClearing_)
+        return lines;
+    const ClearingReport& r = *lastClearing_;
+    lines << IOText::clearingTitle(r.terminal, r.requestedBy);
+    if (r.sensors.empty())
+        lines << IOText::ClearingNone;
+    for (const ClearedSensor& c : r.sensors) {
+        switch (c.outcome) {
+        case ClearedSensor::Outcome::Cleared:
+            lines << IOText::reportCleared(
+                c.port, QDir::toNativeSeparators(QDir(s_.program.DataDir).relativeFilePath(c.backupPath)));
+            break;
+        case ClearedSensor::Outcome::NotLoaded: lines << IOText::reportNotLoaded(c.port, c.why); break;
+        case ClearedSensor::Outcome::NotWritten: lines << IOText::reportNotWritten(c.port, c.why); break;
+        }
+    }
+    lines << IOText::cleared(r.cleared);
+    if (TerminalTable::users(s_.link, r.terminal, r.requestedBy).empty())
+        lines << IOText::pinFree(r.terminal, r.requestedBy);
+    return lines;
+}

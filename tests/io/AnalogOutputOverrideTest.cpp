@@ -1,0 +1,127 @@
+// The analog-output override against the simulated box: "OK", another
+// answer and silence, and the note that shows while an override is in force.
+#include "PageFixture.h"
+#include "io/AnalogOutputOverride.h"
+#include "link/Commands.h"
+#include <gtest/gtest.h>
+
+namespace {
+
+struct OverrideFixture : ::testing::Test, SimLine, PageParts {
+    OverrideFixture() : PageParts(line, clock) {}
+    AnalogOutputOverride ao{services};
+
+    void SetUp() override
+    {
+        line.attach(1);
+        connection.setPortIndex(0);
+        connection.cmdOpen_Click();
+        ASSERT_TRUE(line.isOpen());
+    }
+    void TearDown() override { link.tmrGetMore().stop(); }
+};
+
+const QString Unable =
+    QStringLiteral("Unable to Override AOs.  Possible causes: Com Error, Incompatible (<V3.1.1) firmware");
+
+TEST_F(OverrideFixture, TheNoteFollowsTheBoxesOK)
+{
+    struct Step {
+        const char* what;
+        void (AnalogOutputOverride::*press)();
+        KxuBox::OutputOverride box;
+        bool note;
+    };
+    const Step steps[] = {
+        {"high", &AnalogOutputOverride::OverrideAOsHigh, KxuBox::OutputOverride::High, true},
+        {"low", &AnalogOutputOverride::OverrideAOsLow, KxuBox::OutputOverride::Low, true},
+        {"off", &AnalogOutputOverride::OverrideAOsOff, KxuBox::OutputOverride::None, false},
+        {"low again", &AnalogOutputOverride::OverrideAOsLow, KxuBox::OutputOverride::Low, true},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        (ao.*s.press)();
+        EXPECT_EQ(kxu.outputOverride(), s.box);
+        EXPECT_EQ(ao.noteShown(), s.note);
+        EXPECT_FALSE(state.OverrideActive);   // the link given back
+    }
+    // Leaving normal operation was confirmed (twice); switching while forced was not.
+    ASSERT_EQ(dialogs.asked.size(), 2u);
+    for (const auto& q : dialogs.asked) {
+        EXPECT_EQ(q.title, QStringLiteral("Force analog and digital outputs"));
+        EXPECT_EQ(q.buttons, MsgButtons::OkCancel);
+    }
+    EXPECT_TRUE(dialogs.asked[0].text.startsWith(
+        QStringLiteral("This forces every 4-20 mA analog output of the box to 20 mA and every digital output to 5 V")));
+    EXPECT_TRUE(dialogs.asked[1].text.contains(QStringLiteral("to 4 mA and every digital output to 0 V")));
+    EXPECT_TRUE(errors.logText().isEmpty());
+}
+
+TEST_F(OverrideFixture, DecliningTheQuestionSendsNothing)
+{
+    const int sent = line.commandsWritten();
+    dialogs.answers = {MsgAnswer::Cancel};
+    ao.OverrideAOsHigh();
+    EXPECT_EQ(line.commandsWritten(), sent);
+    EXPECT_EQ(kxu.outputOverride(), KxuBox::OutputOverride::None);
+    EXPECT_FALSE(ao.noteShown());
+}
+
+TEST_F(OverrideFixture, AnotherAnswerSaysSoAndSilenceSaysNothing)
+{
+    struct Case {
+        const char* what;
+        FaultKind fault;
+        bool noteBefore;
+        void (AnalogOutputOverride::*press)();
+        int command;
+        bool message;
+    };
+    const Case cases[] = {
+        {"high, other answer", FaultKind::Corrupt, false, &AnalogOutputOverride::OverrideAOsHigh, Cmd::AOHigh, true},
+        {"high, silence", FaultKind::NoReply, false, &AnalogOutputOverride::OverrideAOsHigh, Cmd::AOHigh, false},
+        {"high, short answer", FaultKind::ShortReply, false, &AnalogOutputOverride::OverrideAOsHigh, Cmd::AOHigh,
+         false},
+        {"off, other answer", FaultKind::Corrupt, true, &AnalogOutputOverride::OverrideAOsOff, Cmd::AOOff, true},
+        {"off, silence", FaultKind::NoReply, true, &AnalogOutputOverride::OverrideAOsOff, Cmd::AOOff, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        kxu.faults().clear();
+        if (c.noteBefore)
+            ao.OverrideAOsLow();
+        else
+            ao.OverrideAOsOff();
+        ASSERT_EQ(ao.noteShown(), c.noteBefore);
+        dialogs.asked.clear();
+        Fault f;
+        f.kind = c.fault;
+        f.command = c.command;
+        kxu.faults().add(f);
+        (ao.*c.press)();
+        EXPECT_EQ(ao.noteShown(), c.noteBefore);   // unchanged
+        std::vector<ScriptedDialogs::Asked> messages;
+        for (const auto& q : dialogs.asked)
+            if (q.buttons == MsgButtons::Ok)
+                messages.push_back(q);
+        ASSERT_EQ(messages.size(), c.message ? 1u : 0u);
+        if (c.message) {
+            EXPECT_EQ(messages[0].text, Unable);
+        }
+        EXPECT_FALSE(state.OverrideActive);
+    }
+}
+
+TEST_F(OverrideFixture, NothingIsSentWhileAnotherActionHoldsTheLink)
+{
+    LinkLease held = link.take();
+    ASSERT_TRUE(held.held());
+    const int sent = line.commandsWritten();
+    ao.OverrideAOsHigh();   // confirmed, then refused by the link
+    EXPECT_EQ(line.commandsWritten(), sent);
+    EXPECT_EQ(kxu.outputOverride(), KxuBox::OutputOverride::None);
+    EXPECT_FALSE(ao.noteShown());
+    EXPECT_TRUE(state.OverrideActive);   // still the other action's
+}
+
+}
