@@ -1,6 +1,7 @@
 #include "calibration/CalibrationBatches.h"
 #include "calibration/FactoryCalibration.h"
 #include "calibration/RecordCorrections.h"
+#include "core/CoreTexts.h"
 #include "core/Dialogs.h"
 #include "core/MainTabs.h"
 #include "core/NumericInput.h"
@@ -68,7 +69,7 @@ bool CalibrationBatches::settleUnsavedEdits()
     if (!st.DataChanged)
         return true;
     const int owner = st.RecordPort != 0 ? st.RecordPort : parts_.memory.selectedPort();
-    switch (s_.dialogs.message(SensorText::UnsavedTitle, SensorText::unsavedPortText(owner, crlf()),
+    switch (s_.dialogs.message(CoreText::UnsavedTitle, SensorText::unsavedPortText(owner, crlf()),
                                MsgButtons::YesNoCancel, MsgIcon::Warning)) {
     case MsgAnswer::Yes: return parts_.memory.SaveInfoSub();
     case MsgAnswer::No: st.DataChanged = false; return true;

@@ -1,5 +1,6 @@
 // DefineIO: a terminal conflict shown, and the clearing of the terminal on
 // the other sensors.
+#include "core/CoreTexts.h"
 #include "core/Dialogs.h"
 #include "core/ErrorReporter.h"
 #include "core/MainTabs.h"
@@ -76,7 +77,7 @@ void DigitalIOController::DefineIO(int t, TerminalKind wanted, int port)
             return;
         // The clearing ends by reloading this sensor's record.
         if (sensor_.DataChanged && sensor_.recordOf(port)) {
-            switch (s_.dialogs.message(IOText::UnsavedTitle, IOText::unsavedBeforeClearing(port, crlf),
+            switch (s_.dialogs.message(CoreText::UnsavedTitle, IOText::unsavedBeforeClearing(port, crlf),
                                        MsgButtons::YesNoCancel, MsgIcon::Warning)) {
             case MsgAnswer::Yes:
                 if (!memory_.SaveInfoSub())

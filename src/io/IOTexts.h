@@ -68,7 +68,6 @@ inline QString cleared(int count) { return QString::number(count) + QStringLiter
 
 // The clearing ends by reloading the requesting sensor: its unsaved edits
 // are asked about first.
-inline const QString UnsavedTitle = QStringLiteral("Warning: unsaved changes");
 inline QString unsavedBeforeClearing(int port, const QString& crlf)
 {
     return QStringLiteral("The record of Sensor #%1 holds changes that are not saved!").arg(port) + crlf
