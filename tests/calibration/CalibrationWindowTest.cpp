@@ -15,6 +15,7 @@
 #include <QAccessible>
 #include <QAbstractScrollArea>
 #include <QAbstractSlider>
+#include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
@@ -281,6 +282,30 @@ TEST_F(CalibrationWindowTest, EveryControlIsReadByAHumanName)
     }
     for (const char* name : {"picCalCurve", "picCalCurveZoom"})
         EXPECT_FALSE(accessibleName(find<QWidget>(name)).isEmpty()) << name;
+}
+
+// At the window's usual size every number box of the pages shows a whole
+// number of the pages (a rezero offset of "-0.0001234", say), however long
+// the captions beside it.
+TEST_F(CalibrationWindowTest, NumberBoxesShowWholeNumbers)
+{
+    setLevel("architect517");
+    window->resize(1250, 780);
+    const int pages[] = {CalibrationTabs::Chemical, CalibrationTabs::Factory, CalibrationTabs::MultipleSensors};
+    int boxes = 0;
+    for (int page : pages) {
+        openCalibration(page);
+        QWidget* shownPage = find<QTabWidget>("TabCalWindow")->currentWidget();
+        QApplication::processEvents();
+        for (QLineEdit* box : shownPage->findChildren<QLineEdit*>()) {
+            if (!box->isVisible() || box->objectName() == QLatin1String("ChemName"))
+                continue;
+            ++boxes;
+            const int needed = box->fontMetrics().horizontalAdvance(QStringLiteral("-0.0001234"));
+            EXPECT_GE(box->width(), needed) << box->objectName().toStdString();
+        }
+    }
+    EXPECT_GE(boxes, 10);
 }
 
 }
