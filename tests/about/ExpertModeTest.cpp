@@ -101,13 +101,17 @@ TEST_F(ExpertModeTest, ControlsOfEachLevelAreAvailableOnlyFromThatLevelOn)
         {"", 341, 0, {}},
     };
     EXPECT_TRUE(availableControls().isEmpty());   // start: expert mode off
+    // Below level 3 the frame keeps the title it was built with (the
+    // calibration page's own, in the real window).
+    const QString plainTitle = factoryTitle();
+    ASSERT_NE(plainTitle, QStringLiteral("Factory Calibration: Pixel Position to Index of Refraction"));
     for (const Case& c : cases) {
         window->state().FirmwareVersion = c.firmware;
         EXPECT_EQ(pressWith(QString::fromLatin1(c.code)), c.level > 0) << c.code;
         EXPECT_EQ(window->state().ExpertLevel, c.level) << c.code;
         EXPECT_EQ(availableControls(), sorted(c.available)) << c.code;
         EXPECT_EQ(factoryTitle(), c.level >= 3 ? QStringLiteral("Factory Calibration: Pixel Position to Index of Refraction")
-                                               : QStringLiteral("Factory Calibration"))
+                                               : plainTitle)
             << c.code;
     }
 }
