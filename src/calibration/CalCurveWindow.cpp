@@ -42,10 +42,16 @@ CalCurveWindow::CalCurveWindow(CalibrationSubsystem& logic, QWidget* parent)
     lbl_Yaxis_->setWordWrap(true);
     lbl_Yaxis_->setAlignment(Qt::AlignCenter);
     QWidget* main = axisFrame(picCalCurve_, "picCalCurve", MainNames, mainTexts_, lbl_Xaxis_, lbl_Yaxis_);
+    picCalCurve_->setAccessibleName(CalibrationText::MainCanvasName);
 
     auto* zoomFrame = new QGroupBox(CalibrationText::ZoomTitle);
     zoomFrame->setObjectName(QStringLiteral("frameCalCurveZoom"));
     QWidget* zoom = axisFrame(picCalCurveZoom_, "picCalCurveZoom", ZoomNames, zoomTexts_, nullptr, nullptr);
+    picCalCurveZoom_->setAccessibleName(CalibrationText::ZoomCanvasName);
+    for (int k = 0; k < 4; ++k) {
+        mainTexts_[k]->setAccessibleDescription(CalibrationText::AxisTextDescriptions[k]);
+        zoomTexts_[k]->setAccessibleDescription(CalibrationText::ZoomPrefix + CalibrationText::AxisTextDescriptions[k]);
+    }
     auto* zoomLayout = new QVBoxLayout(zoomFrame);
     zoomLayout->addWidget(zoom);
 
@@ -55,6 +61,7 @@ CalCurveWindow::CalCurveWindow(CalibrationSubsystem& logic, QWidget* parent)
     lbl_CurveCoeffs_ = namedLabel("lbl_CurveCoeffs");
     lbl_CurveCoeffs_->setTextInteractionFlags(Qt::NoTextInteraction);
     lbl_CurveCoeffs_->setToolTip(tr("Double-click to copy the coefficients"));
+    lbl_CurveCoeffs_->setAccessibleDescription(CalibrationText::CoeffsDescription);
     lbl_CurveCoeffs_->installEventFilter(this);
     QFont mono = lbl_CurveCoeffs_->font();
     mono.setStyleHint(QFont::Monospace);

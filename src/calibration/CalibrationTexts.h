@@ -264,6 +264,14 @@ inline const QString ChemYAxis = QStringLiteral("Chemical Concentration");
 inline const QString ZoomTitle = QStringLiteral("Zoom to Calibration Range");
 inline const QString Equation = QStringLiteral("Equation: Y = A*X^3 + B*X^2 +C*X + D");
 inline const QString CoeffLetters = QStringLiteral("A\r\nB\r\nC\r\nD");
+// What assistive tools read for the curve window's canvases and value labels
+inline const QString MainCanvasName = QStringLiteral("Calibration curve, full range");
+inline const QString ZoomCanvasName = QStringLiteral("Calibration curve, zoomed to the calibration points");
+inline const QString AxisTextDescriptions[4] = {QStringLiteral("X axis, left end"), QStringLiteral("X axis, right end"),
+                                                QStringLiteral("Y axis, bottom"), QStringLiteral("Y axis, top")};
+inline const QString ZoomPrefix = QStringLiteral("Zoom: ");
+inline const QString CoeffsDescription =
+    QStringLiteral("Coefficients A, B, C, D, one a line; double-click to copy them");
 inline const QString FormLoadName = QStringLiteral("frmCalCurve: Form_Load");
 inline const QString CurveFitted = QStringLiteral("curve fitted to the calibration points");
 inline const QString CurveDefault = QStringLiteral("too few calibration points: the default curve");

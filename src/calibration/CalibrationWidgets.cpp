@@ -17,6 +17,12 @@ void forwardTyping(QLineEdit* box, std::function<void(const QString&)> handler)
     QObject::connect(box, &QLineEdit::textEdited, box, [handler](const QString& text) { handler(text); });
 }
 
+void roomForNumber(QLineEdit* box)
+{
+    constexpr int FrameAndMargins = 16;
+    box->setMinimumWidth(box->fontMetrics().horizontalAdvance(QStringLiteral("-0.0000000")) + FrameAndMargins);
+}
+
 namespace {
 class VisibilityFollower : public QObject {
 public:

@@ -28,6 +28,9 @@ void showText(QLineEdit* box, const QString& text);
 // Forwards what the user types (not what the program shows).
 void forwardTyping(QLineEdit* box, std::function<void(const QString&)> handler);
 
+// The box never gets narrower than a number of the pages ("-0.0000000") needs.
+void roomForNumber(QLineEdit* box);
+
 // `label` is shown exactly while `control` is not hidden (the expert level
 // withdraws some controls; their captions go with them).
 void followVisibility(QLabel* label, QWidget* control);

@@ -65,7 +65,10 @@ QWidget* ChemicalCalPage::buildChemFrame()
     listRow->addWidget(lstConc_);
 
     newIR20C_ = named(new QLineEdit, "newIR20C", tr("New point: IoR@20"));
+
+    roomForNumber(newIR20C_);
     newConc_ = named(new QLineEdit, "newConc", tr("New point: concentration (%)"));
+    roomForNumber(newConc_);
     GetFromSensor_ = named(new QCheckBox(T::GetFromSensor), "GetFromSensor");
     AddConcCal_ = named(new QPushButton(T::AddConcCal), "AddConcCal");
     DelConcCal_ = named(new QPushButton(T::DeleteSelectedPoint), "DelConcCal");
@@ -119,9 +122,11 @@ QWidget* ChemicalCalPage::buildTitrationFrame()
     RecordCorrections& corr = logic_.corrections();
     auto* frame = named(new QGroupBox(T::TitrationFrame), "frameTitration");
     TitrationValue_ = named(new QLineEdit, "TitrationValue", tr("Titrated concentration now (%)"));
+    roomForNumber(TitrationValue_);
     TitUpdate_ = named(new QPushButton(T::TitUpdate), "TitUpdate");
     TitUpdate_->setToolTip(tr("Read the sensor's concentration and offset it to the titrated value"));
     TitrationAdjust_ = named(new QLineEdit, "TitrationAdjust", tr("Concentration offset (%)"));
+    roomForNumber(TitrationAdjust_);
 
     auto* form = new QGridLayout(frame);
     form->addWidget(new QLabel(T::TitrationValueLabel), 0, 0);

@@ -62,6 +62,8 @@ QWidget* FactoryCalPage::buildTableFrame()
     listRow->addWidget(lstTemp_);
 
     newIRtemp_ = named(new QLineEdit, "newIRtemp", tr("IoR@20 of the reference fluid on the sensor"));
+
+    roomForNumber(newIRtemp_);
     auto* newLabel = new QLabel(T::NewIRtempLabel);
     newLabel->setBuddy(newIRtemp_);
     AddFactoryCal_ = named(new QPushButton(T::AddFactoryCal), "AddFactoryCal");
@@ -108,7 +110,9 @@ QWidget* FactoryCalPage::buildSlopeFrame()
     FactoryCalibration& f = logic_.factory();
     auto* frame = named(new QGroupBox(T::SlopeFrame), "frm_SlopeOffset");
     txt_ExpectedIoR_ = named(new QLineEdit, "txt_ExpectedIoR", tr("Expected IoR@20"));
+    roomForNumber(txt_ExpectedIoR_);
     txt_SlopeOffset_ = named(new QLineEdit, "txt_SlopeOffset", tr("Slope factor"));
+    roomForNumber(txt_SlopeOffset_);
     btn_GetNewSlopeOffset_ = named(new QPushButton(T::GetNewSlopeOffset), "btn_GetNewSlopeOffset");
     btn_GetNewSlopeOffset_->setToolTip(tr("Read the sensor with a fluid well above water and scale IoR@20 to it"));
     auto* grid = new QGridLayout(frame);
@@ -129,6 +133,7 @@ QWidget* FactoryCalPage::buildRezeroFrame()
     RecordCorrections& c = logic_.corrections();
     auto* frame = named(new QGroupBox(T::RezeroFrame), "frameRezero");
     RezeroRefTxt_ = named(new QLineEdit, "RezeroRefTxt", tr("Rezero reference IoR@20"));
+    roomForNumber(RezeroRefTxt_);
     auto* refLabel = new QLabel(T::RezeroRefLabel);
     refLabel->setBuddy(RezeroRefTxt_);
     followVisibility(refLabel, RezeroRefTxt_);
@@ -139,6 +144,7 @@ QWidget* FactoryCalPage::buildRezeroFrame()
     RezeroNow_ = named(new QPushButton(T::RezeroNow), "RezeroNow");
     RezeroNow_->setToolTip(tr("Offset IoR@20 so that the fluid now on the sensor reads the reference"));
     ReZeroCoeff_ = named(new QLineEdit, "ReZeroCoeff", tr("Rezero offset (RIU)"));
+    roomForNumber(ReZeroCoeff_);
 
     auto* grid = new QGridLayout(frame);
     grid->addWidget(refLabel, 0, 0);

@@ -31,6 +31,7 @@ MultiSensorPage::MultiSensorPage(CalibrationSubsystem& logic, QWidget* parent) :
 
     auto* cal = named(new QGroupBox(T::SuperCalFrame), "SuperCalFactory");
     SuperCalIoR_ = named(new QLineEdit, "SuperCalIoR", tr("IoR@20 of the reference fluid on all sensors"));
+    roomForNumber(SuperCalIoR_);
     auto* iorLabel = new QLabel(T::SuperCalIoRLabel);
     iorLabel->setBuddy(SuperCalIoR_);
     SuperCalAdd_ = named(new QPushButton(T::SuperCalAdd), "SuperCalAdd");

@@ -45,6 +45,8 @@ inline const QString ShowLinearFit = QStringLiteral("Show Linear Fit Line");    
 inline const QString Temperature = QStringLiteral("Temperature");                    // TempIoR, TempCIoR
 
 // Tool tips and names read by screen readers
+inline const QString TempIoRName = QStringLiteral("Plot the uncompensated IoR against temperature");
+inline const QString TempCIoRName = QStringLiteral("Plot the compensated IoR against temperature");
 inline const QString TemperatureTip = QStringLiteral("Plot against the fluid temperature instead of time");
 inline const QString ZoomTip = QStringLiteral("Drag a box around the points to work on; UnZoom returns to all points");
 inline const QString AutoFitTip = QStringLiteral("Refit FTCC1 whenever another coefficient changes");
@@ -52,6 +54,20 @@ inline const QString OptimizeAllTip = QStringLiteral("Regression fits of FTCC1, 
 inline const QString IoRRangeName = QStringLiteral("Max - Min of the uncompensated IoR");
 inline const QString SlopeName = QStringLiteral("Slope of the compensated IoR, RIU per hour");
 inline const QString MaxMinName = QStringLiteral("Max - Min of the compensated IoR");
+inline const QString MaxMinTip =
+    QStringLiteral("Searches FTCC1, the other coefficients as they stand, for the smallest Max - Min");
+// The arrow bar beside a coefficient box ("FTCC1:" gives "FTCC1 arrows").
+inline QString barName(QString caption)
+{
+    if (caption.endsWith(QLatin1Char(':')))
+        caption.chop(1);
+    return caption + QStringLiteral(" arrows");
+}
+// What an axis label of a plot is: "UnCompensated Index of Refraction: top of the IoR axis".
+inline const QString AxisEnds[4] = {QStringLiteral("bottom of the IoR axis"), QStringLiteral("top of the IoR axis"),
+                                    QStringLiteral("left end of the time or temperature axis"),
+                                    QStringLiteral("right end of the time or temperature axis")};
+inline QString axisLabelDescription(const QString& plot, int end) { return plot + QStringLiteral(": ") + AxisEnds[end]; }
 inline QString barTip(double step)
 {
     return QStringLiteral("One click: ") + QString::number(step) + QStringLiteral(" up or down");
@@ -74,6 +90,10 @@ inline const QString NumericError = QStringLiteral("Numeric Error: please enter 
 inline const QString UnsavedWarning = QStringLiteral("Warning: existing unsaved changes will be discarded");
 inline const QString ZoomError =
     QStringLiteral("Zoom Error: No Data Points in Box.   Zoom into *blue* data");
+// "Update Sensor" with an FTCC1 of 0: that value means "no change", so nothing would be written.
+inline const QString ZeroFTCC1Question = QStringLiteral(
+    "An FTCC1 of 0 cannot be written: the sensor would not be updated and every coefficient found here "
+    "would be lost.\nOK leaves the wizard without saving; Cancel returns to it.");
 inline const QString OptimizationComplete = QStringLiteral("Optimization Complete!");
 
 // Loading (message dialog)

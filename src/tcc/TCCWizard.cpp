@@ -337,6 +337,14 @@ bool TCCWizard::TCChange_Click()
         controls_.lbl_NumericError = true;
         return false;
     }
+    if (c->FTCC1 == 0) {
+        // 0 is the hand-back's "no change": say so instead of closing as if the sensor were updated.
+        if (dialogs_.message(TCCText::WindowTitle, TCCText::ZeroFTCC1Question, MsgButtons::OkCancel,
+                             MsgIcon::Warning) != MsgAnswer::Ok)
+            return false;
+        TCCancel_Click();
+        return true;
+    }
     newTCC_[NewTCCIndex::FTCC1] = c->FTCC1;
     if (controls_.expertControls) {
         newTCC_[NewTCCIndex::STCC1] = c->STCC1;

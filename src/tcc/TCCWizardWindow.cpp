@@ -113,8 +113,11 @@ void showValue(QLineEdit* e, const QString& text)
 void showValue(QLabel* l, const QString& text)
 {
     const int room = l->width() > 0 ? l->width() : l->minimumWidth();
-    l->setText(l->fontMetrics().elidedText(text, Qt::ElideRight, room));
+    const QString shown = l->fontMetrics().elidedText(text, Qt::ElideRight, room);
+    l->setText(shown);
     l->setToolTip(text);
+    // A label is read by its text; one cut short is read whole.
+    l->setAccessibleName(shown == text ? QString() : text);
 }
 
 void setChecked(QCheckBox* c, bool on)
@@ -224,6 +227,8 @@ QWidget* TCCWizardWindow::buildPlot(bool left)
         labels[size_t(k)] = new QLabel(box);
         labels[size_t(k)]->setObjectName(QLatin1String(names[left ? 0 : 1][k]));
         labels[size_t(k)]->setFixedWidth(labelWidth);
+        labels[size_t(k)]->setAccessibleDescription(
+            TCCText::axisLabelDescription(left ? TCCText::LeftPlotTitle : TCCText::RightPlotTitle, k));
     }
     labels[0]->setAlignment(Qt::AlignRight | Qt::AlignBottom);   // lblYmin
     labels[1]->setAlignment(Qt::AlignRight | Qt::AlignTop);      // lblYmax
@@ -243,7 +248,8 @@ QWidget* TCCWizardWindow::buildPlot(bool left)
     grid->setColumnStretch(2, 1);
 
     auto* under = new QHBoxLayout;
-    QCheckBox* byTemperature = named(new QCheckBox(TCCText::Temperature, box), left ? "TempIoR" : "TempCIoR");
+    QCheckBox* byTemperature = named(new QCheckBox(TCCText::Temperature, box), left ? "TempIoR" : "TempCIoR",
+                                     left ? TCCText::TempIoRName : TCCText::TempCIoRName);
     byTemperature->setToolTip(TCCText::TemperatureTip);
     under->addWidget(byTemperature);
     auto* measures = new QVBoxLayout;
@@ -312,7 +318,7 @@ QWidget* TCCWizardWindow::coefficientRow(TCCBox box, TCCBar bar, const QString& 
     label->setMinimumWidth(label->fontMetrics().horizontalAdvance(QStringLiteral("FTCC1:  ")));
     QLineEdit* edit = named(new QLineEdit(row), boxNames[at(box)], caption);
     edit->setFixedWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("-0.00000000000e-00")));
-    auto* scroll = named(new QScrollBar(Qt::Vertical, row), barNames[at(bar)], caption);
+    auto* scroll = named(new QScrollBar(Qt::Vertical, row), barNames[at(bar)], TCCText::barName(caption));
     scroll->setRange(0, 2 * TCCWizardConst::BarRest);
     scroll->setSingleStep(1);
     scroll->setPageStep(1);
@@ -345,6 +351,7 @@ QWidget* TCCWizardWindow::buildCoefficients()
         h->addWidget(coefficientRow(TCCBox::TCCValue, TCCBar::TCCScroll, TCCText::FTCC1Caption));
         auto* slope = button(TCCText::MinimizeSlope, "ReCalc", frameFTCC1);
         auto* maxMin = button(TCCText::MinimizeMaxMin, "MinMaxMin", frameFTCC1);
+        maxMin->setToolTip(TCCText::MaxMinTip);
         auto* regress = button(TCCText::RegressionFit, "TCCRegress", frameFTCC1);
         connect(slope, &QPushButton::clicked, this, [this] { run(&TCCWizard::ReCalc_Click); });
         connect(maxMin, &QPushButton::clicked, this, [this] { run(&TCCWizard::MinMaxMin_Click); });
@@ -364,6 +371,7 @@ QWidget* TCCWizardWindow::buildCoefficients()
         auto* h = new QHBoxLayout(f);
         h->addWidget(coefficientRow(box, bar, caption));
         auto* mm = button(maxMinText, maxMinName, f);
+        mm->setToolTip(TCCText::MaxMinTip);
         auto* rg = button(regressText, regressName, f);
         connect(mm, &QPushButton::clicked, this, [this] { run(&TCCWizard::MinMaxMin_Click); });
         connect(rg, &QPushButton::clicked, this, [this, regress] { run(regress); });

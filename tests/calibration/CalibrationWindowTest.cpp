@@ -5,10 +5,17 @@
 #include "calibration/BatchProgressDialog.h"
 #include "calibration/CalCurveWindow.h"
 #include "calibration/CalibrationSubsystem.h"
+#include "calibration/ChemicalCalPage.h"
+#include "calibration/FactoryCalPage.h"
+#include "calibration/MultiSensorPage.h"
 #include "about/AccessCodes.h"
 #include "sensor/CalibrationTabs.h"
 #include "sensor/SensorMemoryController.h"
 #include "sensor/SensorState.h"
+#include <QAccessible>
+#include <QAbstractScrollArea>
+#include <QAbstractSlider>
+#include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
@@ -215,6 +222,90 @@ TEST_F(CalibrationWindowTest, ABatchShowsItsProgressAndCanBeCancelled)
     EXPECT_EQ(cal->currentIndex(), CalibrationTabs::MultipleSensors);
     EXPECT_TRUE(find<QPushButton>("SuperCalAdd")->isEnabled());
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+QString accessibleName(QWidget* w)
+{
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
+    return a ? a->text(QAccessible::Name) : QString();
+}
+
+bool insideScrollArea(QWidget* w)
+{
+    for (QWidget* p = w->parentWidget(); p; p = p->parentWidget())
+        if (qobject_cast<QAbstractScrollArea*>(p))
+            return true;
+    return false;
+}
+
+// Every control of the calibration pages and of the curve window is read
+// by a name made for people (its caption, its buddy label or its own name),
+// not by its object name; the value labels of the curve window are read as
+// their values and named by a description.
+TEST_F(CalibrationWindowTest, EveryControlIsReadByAHumanName)
+{
+    setLevel("architect517");
+    ASSERT_EQ(window->state().ExpertLevel, 4);
+    openCalibration(CalibrationTabs::Chemical);
+    click("ChemCalCurve");
+    auto* curve = window->findChild<CalCurveWindow*>(QStringLiteral("frmCalCurve"));
+    ASSERT_NE(curve, nullptr);
+
+    std::vector<QWidget*> roots;
+    for (QWidget* page : window->findChildren<QWidget*>())
+        if (qobject_cast<ChemicalCalPage*>(page) || qobject_cast<FactoryCalPage*>(page)
+            || qobject_cast<MultiSensorPage*>(page))
+            roots.push_back(page);
+    ASSERT_EQ(roots.size(), size_t(3));
+    roots.push_back(curve);
+    int controls = 0;
+    for (QWidget* root : roots) {
+        for (QWidget* w : root->findChildren<QWidget*>()) {
+            const bool input = qobject_cast<QLineEdit*>(w) || qobject_cast<QAbstractButton*>(w)
+                || qobject_cast<QAbstractItemView*>(w) || qobject_cast<QComboBox*>(w)
+                || (qobject_cast<QAbstractSlider*>(w) && !insideScrollArea(w));
+            if (!input)
+                continue;
+            ++controls;
+            const QString name = accessibleName(w);
+            EXPECT_FALSE(name.trimmed().isEmpty()) << w->objectName().toStdString();
+            EXPECT_NE(name, w->objectName()) << w->objectName().toStdString();
+        }
+    }
+    EXPECT_GT(controls, 30);
+
+    for (const char* name : {"txt_Xmin", "txt_Xmax", "txt_Ymin", "txt_Ymax", "txt_Xmin2", "txt_Xmax2", "txt_Ymin2",
+                             "txt_Ymax2", "lbl_CurveCoeffs"}) {
+        QLabel* l = find<QLabel>(name);
+        EXPECT_EQ(accessibleName(l), l->text()) << name;
+        EXPECT_FALSE(l->accessibleDescription().isEmpty()) << name;
+    }
+    for (const char* name : {"picCalCurve", "picCalCurveZoom"})
+        EXPECT_FALSE(accessibleName(find<QWidget>(name)).isEmpty()) << name;
+}
+
+// At the window's usual size every number box of the pages shows a whole
+// number of the pages (a rezero offset of "-0.0001234", say), however long
+// the captions beside it.
+TEST_F(CalibrationWindowTest, NumberBoxesShowWholeNumbers)
+{
+    setLevel("architect517");
+    window->resize(1250, 780);
+    const int pages[] = {CalibrationTabs::Chemical, CalibrationTabs::Factory, CalibrationTabs::MultipleSensors};
+    int boxes = 0;
+    for (int page : pages) {
+        openCalibration(page);
+        QWidget* shownPage = find<QTabWidget>("TabCalWindow")->currentWidget();
+        QApplication::processEvents();
+        for (QLineEdit* box : shownPage->findChildren<QLineEdit*>()) {
+            if (!box->isVisible() || box->objectName() == QLatin1String("ChemName"))
+                continue;
+            ++boxes;
+            const int needed = box->fontMetrics().horizontalAdvance(QStringLiteral("-0.0001234"));
+            EXPECT_GE(box->width(), needed) << box->objectName().toStdString();
+        }
+    }
+    EXPECT_GE(boxes, 10);
 }
 
 }

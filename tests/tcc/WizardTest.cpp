@@ -436,11 +436,23 @@ TEST_F(WizardTest, ExitWithoutSavingAndAnFTCC1OfZeroWriteNothing)
     EXPECT_FALSE(applyNewTCC(after, wizard.NewTCC(), 4));
     EXPECT_EQ(after.FTCC1, record.FTCC1);
 
+    // Update with FTCC1 0 says that nothing would be written: Cancel goes
+    // back to the wizard, OK leaves it as Exit Without Saving does.
+    setup.expertLevel = 3;
     ASSERT_TRUE(open(threePoints()));
     EXPECT_FALSE(wizard.closed());
     wizard.coefficientChanged(TCCBox::TCCValue, QStringLiteral("0.000000"));
+    wizard.coefficientChanged(TCCBox::STCC1, QStringLiteral("0.00002"));
+    dialogs.answers = {MsgAnswer::Cancel, MsgAnswer::Ok};
+    EXPECT_FALSE(wizard.TCChange_Click());
+    EXPECT_FALSE(wizard.closed());
+    ASSERT_NE(dialogs.last(), nullptr);
+    EXPECT_EQ(dialogs.last()->text, TCCText::ZeroFTCC1Question);
     ASSERT_TRUE(wizard.TCChange_Click());
+    EXPECT_TRUE(wizard.closed());
+    EXPECT_EQ(dialogs.count(QStringLiteral("message")), 2);
     EXPECT_FALSE(applyNewTCC(after, wizard.NewTCC(), 4));
+    EXPECT_EQ(after.STCC1, record.STCC1);
 }
 
 TEST_F(WizardTest, UpdateIsRefusedWhileABoxHoldsNoNumber)

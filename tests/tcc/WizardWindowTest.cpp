@@ -9,8 +9,10 @@
 #include "ScriptedDialogs.h"
 #include "ScriptedMessageDialog.h"
 #include "TCCTestSupport.h"
+#include <QAccessible>
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -329,6 +331,58 @@ TEST_F(WizardWindowTest, AClickOnThePlotIsNoZoom)
     QTest::mouseClick(canvas, Qt::LeftButton, {}, leftPixel(300, shown().left.ymax));
     EXPECT_EQ(wizard.state().RangeCount, 600);
     EXPECT_FALSE(find<QLabel>("lblZoomError")->isVisible());
+}
+
+// ---- what assistive tools read ----
+
+QString accessibleName(QWidget* w)
+{
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
+    return a ? a->text(QAccessible::Name) : QString();
+}
+
+// Every control a user works is read by a name made for people (not its
+// object name), and no two controls read alike in one frame; a label that
+// shows a value is read as the whole value, even when it is cut short.
+TEST_F(WizardWindowTest, ControlsAreReadByHumanNamesAndValueLabelsByTheirWholeValue)
+{
+    open();
+    QHash<QString, QString> seen;   // frame + name -> object
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        if (!qobject_cast<QLineEdit*>(w) && !qobject_cast<QAbstractButton*>(w) && !qobject_cast<QAbstractSlider*>(w)
+            && !qobject_cast<PlotCanvas*>(w))
+            continue;
+        const QString name = accessibleName(w);
+        EXPECT_FALSE(name.trimmed().isEmpty()) << w->objectName().toStdString();
+        EXPECT_NE(name, w->objectName()) << w->objectName().toStdString();
+        QWidget* frame = w->parentWidget();
+        while (frame && !qobject_cast<QGroupBox*>(frame))
+            frame = frame->parentWidget();
+        const QString key = (frame ? frame->objectName() : QString()) + QLatin1Char('/') + name;
+        EXPECT_FALSE(seen.contains(key)) << name.toStdString() << ": " << w->objectName().toStdString() << " and "
+                                         << seen.value(key).toStdString();
+        seen.insert(key, w->objectName());
+    }
+    EXPECT_EQ(accessibleName(find<QScrollBar>("FTCC2Scroll")), QStringLiteral("FTCC2 arrows"));
+
+    for (const char* name : {"lblYmin", "lblYmax", "lblTmin", "lblTmax", "lblYmin2", "lblYmax2", "lblTmin2", "lblTmax2"}) {
+        QLabel* l = find<QLabel>(name);
+        EXPECT_EQ(accessibleName(l), l->toolTip()) << name;
+        EXPECT_FALSE(l->accessibleDescription().isEmpty()) << name;
+    }
+
+    // A far-off reading: the label is cut short on screen and read whole.
+    RampTruth t;
+    t.points = 50;
+    TCSeries s = rampSeries(t);
+    s.IoR[3] = 1.4e45;
+    ASSERT_TRUE(wizard.Form_Load(record, s, setup));
+    window = std::make_unique<TCCWizardWindow>(wizard, dialogs);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    QLabel* ymax = find<QLabel>("lblYmax");
+    ASSERT_NE(ymax->text(), shown().left.lblYmax);
+    EXPECT_EQ(accessibleName(ymax), shown().left.lblYmax);
 }
 
 }
