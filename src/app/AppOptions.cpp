@@ -8,6 +8,7 @@ const QString BaudOption = QStringLiteral("baud");
 const QString SetCodeOption = QStringLiteral("set-access-code");
 const QString ResetCodeOption = QStringLiteral("reset-access-code");
 const QString ExitAfterShownOption = QStringLiteral("exit-after-shown");
+const QString TraceOption = QStringLiteral("trace");
 
 QList<QCommandLineOption> options()
 {
@@ -25,6 +26,9 @@ QList<QCommandLineOption> options()
          QStringLiteral("LEVEL")},
         {ExitAfterShownOption, QStringLiteral("Quit as soon as the main window is on screen "
                                               "(start-up timing).")},
+        {TraceOption, QStringLiteral("Record every exchange with the box (time, command, lengths, bytes in "
+                                     "hex, duration) in 410-link-trace.txt in the data directory, for "
+                                     "support. Also in the File menu.")},
     };
 }
 
@@ -69,6 +73,7 @@ AppOptions parse(const QStringList& arguments)
         return o;
     }
     o.exitAfterShown = parser.isSet(ExitAfterShownOption);
+    o.protocolTrace = parser.isSet(TraceOption);
     return o;
 }
 

@@ -9,6 +9,7 @@ struct AppOptions {
     LinkOptions link;
 
     bool exitAfterShown = false;     // measurement: quit once the window is on screen
+    bool protocolTrace = false;      // --trace: record every exchange with the box from the start
     int setAccessCodeLevel = 0;      // --set-access-code LEVEL (1..4)
     int resetAccessCodeLevel = 0;    // --reset-access-code LEVEL (1..4)
 

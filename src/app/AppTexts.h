@@ -5,6 +5,11 @@
 // Texts of the main window shell, in one place.
 namespace AppText {
 
+// The File menu's switch of the protocol trace.
+inline const QString ProtocolTraceMenu = QStringLiteral("Protocol &Trace");
+inline const QString ProtocolTraceTip =
+    QStringLiteral("Record every exchange with the box in 410-link-trace.txt in the data directory");
+
 inline QString windowTitle(const QString& programName, const QString& version)
 {
     return programName + QStringLiteral(", Version ") + version;

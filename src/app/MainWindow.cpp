@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QSettings>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -49,6 +50,7 @@ MainWindow::MainWindow(const MainWindowSeams& seams, QWidget* parent)
                *this, events_},
       tabSwitch_(state_, services_, events_),
       exit_(state_, services_, connection_),
+      trace_(errors_),
       ownSettings_(seams.settings ? nullptr
                                   : std::make_unique<QSettings>(
                                         QString::fromLatin1(AccessCodes::SettingsOrganisation),
@@ -65,9 +67,28 @@ MainWindow::MainWindow(const MainWindowSeams& seams, QWidget* parent)
         connect(lineDevice, &QtSerialDevice::lineLost, &connection_, &ConnectionManager::LineLost);
     connect(&events_, &ShellEvents::expertLevelChanged, this, &MainWindow::expertLevelChanged);
     FormLoad();
+    if (seams.protocolTrace)
+        setProtocolTrace(true);
 }
 
-MainWindow::~MainWindow() { link_.tmrGetMore().stop(); }
+MainWindow::~MainWindow()
+{
+    link_.tmrGetMore().stop();
+    transport_.setTrace(nullptr);
+}
+
+bool MainWindow::setProtocolTrace(bool on)
+{
+    transport_.setTrace(nullptr);
+    trace_.stop();
+    if (on && trace_.start(state_.DataDir))
+        transport_.setTrace(&trace_);
+    if (traceAction_) {
+        const QSignalBlocker block(traceAction_);
+        traceAction_->setChecked(trace_.isOn());
+    }
+    return trace_.isOn();
+}
 
 void MainWindow::FormLoad()
 {
@@ -144,6 +165,12 @@ void MainWindow::FormLoad()
 void MainWindow::buildMenus()
 {
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    traceAction_ = file->addAction(AppText::ProtocolTraceMenu);
+    traceAction_->setObjectName(QStringLiteral("mnuProtocolTrace"));
+    traceAction_->setCheckable(true);
+    traceAction_->setToolTip(AppText::ProtocolTraceTip);
+    connect(traceAction_, &QAction::toggled, this, &MainWindow::setProtocolTrace);
+    file->addSeparator();
     QAction* exitAction = file->addAction(QStringLiteral("E&xit"));
     exitAction->setObjectName(QStringLiteral("Exit"));
     exitAction->setShortcut(QKeySequence::Quit);

@@ -13,6 +13,7 @@
 #include "link/BoxProtocol.h"
 #include "link/ConnectionManager.h"
 #include "link/LinkControl.h"
+#include "link/ProtocolTrace.h"
 #include "link/SerialTransport.h"
 #include "link/Services.h"
 #include <QMainWindow>
@@ -24,6 +25,7 @@ class ConnectionPage;
 class Dialogs;
 class ErrorPanel;
 class MessageDialog;
+class QAction;
 class QLabel;
 class QSettings;
 class QTabWidget;
@@ -39,6 +41,7 @@ struct MainWindowSeams {
     QSettings* settings = nullptr;
     QString dataDir;
     bool makeDataDirCurrent = true;
+    bool protocolTrace = false;   // the protocol trace on from the start
 };
 
 // The main window is the shell: it owns the state of the run, the seams and
@@ -79,6 +82,12 @@ public:
     // Main tab `index` shown or hidden.
     void setMainTabVisible(int index, bool visible);
 
+    // The protocol trace (File menu, --trace): on writes every exchange to
+    // the trace file in the data directory; a folder it cannot use is
+    // reported and leaves it off. Returns whether it is on.
+    bool setProtocolTrace(bool on);
+    ProtocolTrace& protocolTrace() { return trace_; }
+
     void Exit_Click();
     void Help_Click();
     void About_Click();
@@ -117,6 +126,7 @@ private:
     PageContext context_;
     MainTabSwitch tabSwitch_;
     ProgramExit exit_;
+    ProtocolTrace trace_;
     std::unique_ptr<QSettings> ownSettings_;
     QSettings& settings_;
     AccessCodes codes_;
@@ -127,6 +137,7 @@ private:
     ConnectionPage* connectionPage_ = nullptr;
     ErrorPanel* errorPanel_ = nullptr;
     QLabel* statusLink_ = nullptr;
+    QAction* traceAction_ = nullptr;
     CustomDialog* customDialog_ = nullptr;
     MessageDialog* messageDialog_ = nullptr;
     int currentTab_ = 0;

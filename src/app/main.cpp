@@ -89,6 +89,7 @@ int main(int argc, char** argv)
     QtSerialDevice device(options.link.comPaths, options.link.baud);
     MainWindowSeams seams;
     seams.device = &device;
+    seams.protocolTrace = options.protocolTrace;
     MainWindow window(seams);
 
     QuitWhenExposed quitWhenExposed;

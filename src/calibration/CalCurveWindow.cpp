@@ -4,6 +4,7 @@
 #include "calibration/CalibrationTexts.h"
 #include "core/ErrorReporter.h"
 #include "core/RuntimeErrors.h"
+#include "plot/CanvasImage.h"
 #include "plot/PlotCanvas.h"
 #include <QClipboard>
 #include <QEvent>
@@ -87,6 +88,9 @@ CalCurveWindow::CalCurveWindow(CalibrationSubsystem& logic, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(CalCurve_);
     resize(960, 560);
+    // Either canvas saves the whole curve frame: caption, both plots, axis texts and coefficients.
+    CanvasImage::install(*picCalCurve_, *CalCurve_, logic_.context().services);
+    CanvasImage::install(*picCalCurveZoom_, *CalCurve_, logic_.context().services);
 
     connect(&logic_, &CalibrationSubsystem::changed, this, [this] {
         if (isVisible())

@@ -50,6 +50,7 @@ public:
     int shownPort() const;
     bool chemFrameShown() const;
     bool batchRunning() const { return batches_.running(); }
+    const PageContext& context() const { return context_; }
     // A view's procedure reports its failure.
     void report(const QString& procedure, const std::exception& e);
 

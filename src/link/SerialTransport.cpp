@@ -4,6 +4,7 @@
 #include "core/Clock.h"
 #include "core/ErrorReporter.h"
 #include "core/RuntimeErrors.h"
+#include "link/ProtocolTrace.h"
 #include "link/SerialDevice.h"
 #include <QCoreApplication>
 #include <algorithm>
@@ -93,6 +94,23 @@ bool SerialTransport::nothingFollows(int replyBytes, qint64 limit)
 
 bool SerialTransport::GetSerialData(int command, int replyBytes, int timeout)
 {
+    if (!trace_)
+        return runExchange(command, replyBytes, timeout, nullptr);
+    TraceEntry entry;
+    entry.when = clock_.now();
+    entry.command = command;
+    entry.expected = replyBytes;
+    entry.sent = QByteArray(1, static_cast<char>(command));
+    const qint64 start = clock_.ticks();
+    entry.ok = runExchange(command, replyBytes, timeout, &entry.reply);
+    entry.durationMs = clock_.ticks() - start;
+    entry.received = static_cast<int>(entry.reply.size());
+    trace_->record(entry);
+    return entry.ok;
+}
+
+bool SerialTransport::runExchange(int command, int replyBytes, int timeout, QByteArray* received)
+{
     AbortWaitReset reset{link_.AbortWait};
     lastPasses_ = 0;
     InFlight self{replyBytes, 0, false};
@@ -149,6 +167,8 @@ bool SerialTransport::GetSerialData(int command, int replyBytes, int timeout)
         if (device_.isOpen()) {
             const QByteArray reply = device_.readAll();
             check(true);
+            if (received)
+                *received = reply;
             const int n = std::min<int>(reply.size(), ByteBuffer::Size);
             if (n > 0)
                 std::memcpy(link_.ReplyBuffer.data(), reply.constData(), static_cast<size_t>(n));
@@ -178,6 +198,21 @@ bool SerialTransport::GetSerialData(int command, int replyBytes, int timeout)
 }
 
 bool SerialTransport::writeBlock(const uint8_t* data, int length)
+{
+    if (!trace_)
+        return runWriteBlock(data, length);
+    TraceEntry entry;
+    entry.when = clock_.now();
+    entry.command = TraceEntry::Block;
+    entry.sent = QByteArray(reinterpret_cast<const char*>(data), length);
+    const qint64 start = clock_.ticks();
+    entry.ok = runWriteBlock(data, length);
+    entry.durationMs = clock_.ticks() - start;
+    trace_->record(entry);
+    return entry.ok;
+}
+
+bool SerialTransport::runWriteBlock(const uint8_t* data, int length)
 {
     try {
         if (!device_.isOpen())

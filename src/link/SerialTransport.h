@@ -7,6 +7,8 @@ struct LinkState;
 class SerialDevice;
 class Clock;
 class ErrorReporter;
+class TraceSink;
+class QByteArray;
 
 // One request, one fixed-length reply. The wait sleeps in short passes and
 // lets the event loop run, so the window stays live while a reply arrives.
@@ -55,6 +57,11 @@ public:
     // Passes made by the last GetSerialData wait loop (for tests and tuning).
     int lastWaitPasses() const { return lastPasses_; }
 
+    // Every exchange and block write is handed to `sink` while one is set
+    // (the protocol trace); nullptr: none, at no cost to the exchange.
+    void setTrace(TraceSink* sink) { trace_ = sink; }
+    TraceSink* trace() const { return trace_; }
+
     // The context of a failure report: "command:4 bytes:96".
     static QString exchangeText(int command, int replyBytes);
 
@@ -67,6 +74,10 @@ private:
         bool takenOver = false;   // an exchange nested in its wait took the line
     };
 
+    // The exchange itself; `received` (may be nullptr) gets the bytes read
+    // as its reply.
+    bool runExchange(int command, int replyBytes, int timeout, QByteArray* received);
+    bool runWriteBlock(const uint8_t* data, int length);
     void check(bool ok);
     int waiting();
     // One pass of every wait: sleep, then let events run.
@@ -88,4 +99,5 @@ private:
     int lastPasses_ = 0;
     bool lineSuspect_ = false;
     InFlight* inFlight_ = nullptr;
+    TraceSink* trace_ = nullptr;
 };

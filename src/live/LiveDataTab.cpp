@@ -10,6 +10,7 @@
 #include "live/LiveDataController.h"
 #include "live/LiveTexts.h"
 #include "live/ValueLabels.h"
+#include "plot/CanvasImage.h"
 #include "plot/PlotCanvas.h"
 #include <QApplication>
 #include <QCheckBox>
@@ -80,6 +81,8 @@ LiveDataTab::LiveDataTab(LiveDataController& controller, QWidget* parent)
     graphLayout->addWidget(buildTabs());
     graphLayout->addWidget(lblError_);
     graphLayout->addWidget(graphView_, 1);
+    // Its picture: the tabs that name port and quantity, the axes and the time span.
+    CanvasImage::install(graphView_->canvas(), *graphFrame_, controller_.context().services);
 
     auto* main = new QHBoxLayout(this);
     main->setContentsMargins(6, 6, 6, 6);

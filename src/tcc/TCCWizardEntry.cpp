@@ -11,10 +11,10 @@ TCCWizardLauncher* attachTCCWizard(const PageContext& context, LiveDataTab& grap
 {
     auto* launcher = new TCCWizardLauncher(context, graphPage.controller(), std::move(sensorMemory), &graphPage);
     launcher->setObjectName(QStringLiteral("TCCWizardLauncher"));
-    Dialogs& dialogs = context.services.dialogs;
+    const Services& services = context.services;
     TCCWizardViewHooks hooks;
-    hooks.showModal = [&graphPage, &dialogs](TCCWizard& wizard) {
-        TCCWizardWindow window(wizard, dialogs, graphPage.window());
+    hooks.showModal = [&graphPage, &services](TCCWizard& wizard) {
+        TCCWizardWindow window(wizard, services, graphPage.window());
         window.exec();
     };
     hooks.busyPointer = [](bool busy) {

@@ -1,5 +1,7 @@
 #include "tcc/TCCWizardWindow.h"
 #include "core/Dialogs.h"
+#include "link/Services.h"
+#include "plot/CanvasImage.h"
 #include "plot/PlotCanvas.h"
 #include "tcc/TCCPlotPainter.h"
 #include "tcc/TCCTexts.h"
@@ -129,7 +131,17 @@ void setChecked(QCheckBox* c, bool on)
 }
 
 TCCWizardWindow::TCCWizardWindow(TCCWizard& wizard, Dialogs& dialogs, QWidget* parent)
-    : QDialog(parent), wizard_(wizard), dialogs_(dialogs)
+    : TCCWizardWindow(wizard, dialogs, nullptr, parent)
+{
+}
+
+TCCWizardWindow::TCCWizardWindow(TCCWizard& wizard, const Services& services, QWidget* parent)
+    : TCCWizardWindow(wizard, services.dialogs, &services, parent)
+{
+}
+
+TCCWizardWindow::TCCWizardWindow(TCCWizard& wizard, Dialogs& dialogs, const Services* services, QWidget* parent)
+    : QDialog(parent), wizard_(wizard), dialogs_(dialogs), services_(services)
 {
     setObjectName(QStringLiteral("frmTempComp"));
     setWindowTitle(TCCText::WindowTitle);
@@ -299,6 +311,8 @@ QWidget* TCCWizardWindow::buildPlot(bool left)
         measures->addWidget(new MeasureCaption(TCCText::MaxMinLabel, maxMin_, box));
         canvas->setCursor(Qt::ArrowCursor);
     }
+    if (services_)
+        CanvasImage::install(*canvas, *box, *services_);
 
     auto* v = new QVBoxLayout(box);
     v->setContentsMargins(0, 0, 0, 0);

@@ -4,6 +4,7 @@
 #include <array>
 
 class Dialogs;
+struct Services;
 class PlotCanvas;
 class QCheckBox;
 class QGroupBox;
@@ -24,8 +25,9 @@ class TCCWizardWindow : public QDialog {
 public:
     // The wizard is already loaded (TCCWizard::Form_Load). Messages of the
     // buttons (a search that found nothing, "Optimization Complete!") go
-    // through `dialogs`.
+    // through `dialogs`. With the services, each plot has its picture menu.
     TCCWizardWindow(TCCWizard& wizard, Dialogs& dialogs, QWidget* parent = nullptr);
+    TCCWizardWindow(TCCWizard& wizard, const Services& services, QWidget* parent = nullptr);
     ~TCCWizardWindow() override;
 
     // Shows the wizard's state again (every box, label, plot and measure).
@@ -33,6 +35,7 @@ public:
     const TCCWizard& wizard() const { return wizard_; }
 
 private:
+    TCCWizardWindow(TCCWizard& wizard, Dialogs& dialogs, const Services* services, QWidget* parent);
     QWidget* buildPlot(bool left);
     QWidget* buildCoefficients();
     QWidget* coefficientRow(TCCBox box, TCCBar bar, const QString& caption);
@@ -47,6 +50,7 @@ private:
 
     TCCWizard& wizard_;
     Dialogs& dialogs_;
+    const Services* services_;
     std::array<QLineEdit*, 4> box_{};
     std::array<QScrollBar*, 4> bar_{};
     QGroupBox* frameFTCC2_ = nullptr;

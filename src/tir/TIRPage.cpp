@@ -1,5 +1,6 @@
 #include "tir/TIRPage.h"
 #include "live/LiveDataController.h"
+#include "plot/CanvasImage.h"
 #include "plot/PlotCanvas.h"
 #include "tir/TIRPainter.h"
 #include "tir/TIRTexts.h"
@@ -88,6 +89,8 @@ TIRPage::TIRPage(const PageContext& context, const TIRParts& parts, QWidget* par
     layout->addLayout(frames, 1);
     layout->addWidget(buildStatus());
     layout->addWidget(buildButtons());
+    CanvasImage::install(*picIDAirRef_, *Frame16_, context.services);
+    CanvasImage::install(*picTIRZoom_, *Frame17_, context.services);
 
     // Forward the user's actions.
     connect(TIRTabSensorNum_, &QTabBar::currentChanged, this, [this, &d](int tab) {

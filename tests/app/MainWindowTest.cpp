@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -404,5 +405,61 @@ TEST_F(WindowFixture, ADamagedAccessCodeRecordIsReportedOnceAndTheBuiltInCodeApp
     EXPECT_EQ(window->accessCodes().levelFor(QStringLiteral("architect517")), 4);
     EXPECT_EQ(window->errors().logText().count(QStringLiteral("(Damaged access code record)")), 1);
     EXPECT_TRUE(window->errors().logText().contains(QStringLiteral("ExpertAccess/Level4 ignored")));
+}
+}
+
+namespace {
+QString traceFile(const WindowRig& rig) { return QDir(rig.dataDir()).filePath(ProtocolTrace::fileName(0)); }
+
+TEST_F(WindowFixture, TraceFlagRecordsTheExchangesOfOpeningABox)
+{
+    protocolTrace = true;
+    makeWindow();
+    EXPECT_TRUE(window->protocolTrace().isOn());
+    EXPECT_TRUE(find<QAction>("mnuProtocolTrace")->isChecked());
+
+    line.attach(1);
+    find<QComboBox>("cboPortNumber")->setCurrentIndex(0);
+    QTest::mouseClick(find<QPushButton>("cmdOpen"), Qt::LeftButton);
+
+    QFile f(traceFile(*this));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly | QIODevice::Text));
+    const QString text = QString::fromUtf8(f.readAll());
+    // The identification and its reply "ZuviRizad!" in hex.
+    EXPECT_TRUE(text.contains(QStringLiteral(" command=1 expected=10 received=10 ")));
+    EXPECT_TRUE(text.contains(QStringLiteral("reply=5A 75 76 69 52 69 7A 61 64 21")));
+    EXPECT_TRUE(window->errors().logText().isEmpty());
+}
+
+TEST_F(MainWindowTest, TraceIsOffByDefaultAndTheMenuSwitchesIt)
+{
+    QAction* menu = find<QAction>("mnuProtocolTrace");
+    EXPECT_FALSE(menu->isChecked());
+    EXPECT_FALSE(window->protocolTrace().isOn());
+    openBox(1);
+    EXPECT_FALSE(QFile::exists(traceFile(*this)));
+
+    menu->trigger();
+    EXPECT_TRUE(window->protocolTrace().isOn());
+    EXPECT_TRUE(QFile::exists(traceFile(*this)));
+    menu->trigger();
+    EXPECT_FALSE(window->protocolTrace().isOn());
+}
+
+TEST_F(MainWindowTest, ATraceFolderThatCannotBeUsedIsReportedAndTheProgramGoesOn)
+{
+    QFile blocker(dir.filePath(QStringLiteral("blocker")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    window->state().DataDir = blocker.fileName() + QStringLiteral("/RX410Data");
+    QAction* menu = find<QAction>("mnuProtocolTrace");
+
+    menu->trigger();
+
+    EXPECT_FALSE(window->protocolTrace().isOn());
+    EXPECT_FALSE(menu->isChecked());
+    EXPECT_TRUE(panelText().contains(QStringLiteral("startProtocolTrace")));
+    openBox(1);
+    EXPECT_EQ(find<QLabel>("lblComPortStatus")->text(), QStringLiteral("Opened COM1, Talking to D341Ez"));
 }
 }

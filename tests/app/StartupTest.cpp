@@ -146,6 +146,15 @@ TEST(AppOptions, LinkOptionsAndAdministration)
     EXPECT_EQ(admin.link.baud, 9600);
 }
 
+TEST(AppOptions, TraceIsOffUnlessAsked)
+{
+    EXPECT_FALSE(AppOptionsParser::parse({QStringLiteral("410-link")}).protocolTrace);
+    const AppOptions o = AppOptionsParser::parse({QStringLiteral("410-link"), QStringLiteral("--trace")});
+    EXPECT_TRUE(o.error.isEmpty()) << o.error.toStdString();
+    EXPECT_TRUE(o.protocolTrace);
+    EXPECT_FALSE(AppOptionsParser::parse({QStringLiteral("410-link"), QStringLiteral("--trace=yes")}).error.isEmpty());
+}
+
 TEST(AppOptions, WrongOptionsAreRefusedWithAMessage)
 {
     const QStringList wrong[] = {

@@ -25,6 +25,7 @@ struct WindowRig {
     SimSerialDevice line{kxu, clock};
     std::unique_ptr<QSettings> settings;
     std::unique_ptr<MainWindow> window;
+    bool protocolTrace = false;   // the window starts as with --trace
 
     QString dataDir() const { return dir.filePath(QStringLiteral("RX410Data")); }
 
@@ -38,6 +39,7 @@ struct WindowRig {
         seams.settings = settings.get();
         seams.dataDir = dataDir();
         seams.makeDataDirCurrent = false;
+        seams.protocolTrace = protocolTrace;
         window = std::make_unique<MainWindow>(seams);
         if (scriptedMessages)
             window->setMessageDialog(&messages);

@@ -1,0 +1,20 @@
+#pragma once
+#include <QString>
+
+// Texts of the protocol trace.
+namespace TraceText {
+// The trace file in its folder; older parts are "410-link-trace.1.txt", ...
+inline const QString FileStem = QStringLiteral("410-link-trace");
+inline const QString FileSuffix = QStringLiteral(".txt");
+// The first line of every trace file.
+inline const QString Header = QStringLiteral(
+    "# 410-link protocol trace: time, command, expected bytes, received bytes, milliseconds, result, "
+    "sent bytes, received bytes (hex)");
+inline const QString Ok = QStringLiteral("ok");
+inline const QString Failed = QStringLiteral("FAILED");
+// A block written without a reply (a sensor memory image) in place of a command number.
+inline const QString Block = QStringLiteral("block");
+// Procedure names of the trace's failure reports.
+inline const QString StartProcedure = QStringLiteral("startProtocolTrace");
+inline const QString WriteProcedure = QStringLiteral("writeProtocolTrace");
+}

@@ -1,0 +1,153 @@
+#include "plot/CanvasImage.h"
+#include "core/Dialogs.h"
+#include "core/ErrorReporter.h"
+#include "core/ProgramState.h"
+#include "core/RuntimeErrors.h"
+#include "link/Services.h"
+#include "plot/CanvasImageTexts.h"
+#include "plot/PlotCanvas.h"
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QSaveFile>
+
+namespace CanvasImage {
+
+QImage render(QWidget& holder)
+{
+    const qreal ratio = holder.devicePixelRatioF();
+    QImage image(holder.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(holder.palette().color(holder.backgroundRole()));
+    holder.render(&image);
+    return image;
+}
+
+bool save(QWidget& holder, Dialogs& dialogs, ErrorReporter& errors, const QString& folder,
+          const QString& proposedName)
+{
+    QString path;
+    try {
+        const QString proposal = QDir(folder.isEmpty() ? QDir::currentPath() : folder)
+                                     .filePath(proposedName + QLatin1Char('.') + CanvasImageText::PngSuffix);
+        path = dialogs.saveFileName(CanvasImageText::SaveTitle, proposal, CanvasImageText::PngFilter);
+        if (path.isEmpty())
+            return false;
+        if (QFileInfo(path).suffix().isEmpty())
+            path += QLatin1Char('.') + CanvasImageText::PngSuffix;
+        const QImage image = render(holder);
+        if (image.isNull())
+            throw RuntimeFailure(RuntimeError::Overflow);   // a holder too large to draw
+        if (!QFileInfo(QFileInfo(path).absolutePath()).isDir())
+            throw RuntimeFailure(RuntimeError::PathNotFound);
+        QSaveFile file(path);
+        if (!file.open(QIODevice::WriteOnly))
+            throw RuntimeFailure(file.error() == QFileDevice::PermissionsError ? RuntimeError::PermissionDenied
+                                                                                : RuntimeError::DeviceIOError);
+        if (!image.save(&file, "PNG") || !file.commit())
+            throw RuntimeFailure(RuntimeError::DeviceIOError);
+        return true;
+    } catch (const std::exception& e) {
+        errors.report(CanvasImageText::SaveProcedure, describeFailure(e), QDir::toNativeSeparators(path));
+    }
+    return false;
+}
+
+void copy(QWidget& holder)
+{
+    QApplication::clipboard()->setImage(render(holder));
+}
+
+void install(PlotCanvas& canvas, QWidget& holder, const Services& services)
+{
+    new CanvasImageMenu(canvas, holder, services.dialogs, services.errors, services.program);
+}
+}
+
+CanvasImageMenu::CanvasImageMenu(PlotCanvas& canvas, QWidget& holder, Dialogs& dialogs, ErrorReporter& errors,
+                                 const ProgramState& program)
+    : QObject(&canvas), canvas_(&canvas), holder_(&holder), dialogs_(dialogs), errors_(errors), program_(program)
+{
+    setObjectName(QStringLiteral("canvasImageMenu"));
+    canvas.installEventFilter(this);
+    if (canvas.toolTip().isEmpty())
+        canvas.setToolTip(CanvasImageText::MenuTip);
+    else
+        canvas.setToolTip(canvas.toolTip() + QLatin1Char('\n') + CanvasImageText::MenuTip);
+}
+
+QMenu* CanvasImageMenu::menu(QWidget* parent)
+{
+    auto* m = new QMenu(parent);
+    m->setObjectName(QStringLiteral("mnuCanvasImage"));
+    QAction* save = m->addAction(CanvasImageText::SaveAction, this, &CanvasImageMenu::saveImage);
+    save->setObjectName(QStringLiteral("actSaveImage"));
+    QAction* copy = m->addAction(CanvasImageText::CopyAction, this, &CanvasImageMenu::copyImage);
+    copy->setObjectName(QStringLiteral("actCopyImage"));
+    return m;
+}
+
+bool CanvasImageMenu::saveImage()
+{
+    if (!holder_)
+        return false;
+    const QString name = canvas_->objectName().isEmpty() ? QStringLiteral("plot") : canvas_->objectName();
+    return CanvasImage::save(*holder_, dialogs_, errors_, program_.DataDir, name);
+}
+
+void CanvasImageMenu::copyImage()
+{
+    if (holder_)
+        CanvasImage::copy(*holder_);
+}
+
+void CanvasImageMenu::popup(const QPoint& global)
+{
+    QMenu* m = menu(canvas_);
+    m->setAttribute(Qt::WA_DeleteOnClose);
+    m->popup(global);
+}
+
+bool CanvasImageMenu::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != canvas_)
+        return false;
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        const auto* e = static_cast<QMouseEvent*>(event);
+        if (e->button() == Qt::RightButton) {
+            rightPressed_ = true;
+            rightPressedAt_ = e->position().toPoint();
+        }
+        break;
+    }
+    case QEvent::MouseButtonRelease: {
+        const auto* e = static_cast<QMouseEvent*>(event);
+        if (e->button() == Qt::RightButton && rightPressed_) {
+            rightPressed_ = false;
+            // The canvas has the release first; the menu opens after it.
+            if ((e->position().toPoint() - rightPressedAt_).manhattanLength() < QApplication::startDragDistance()) {
+                const QPoint global = e->globalPosition().toPoint();
+                QMetaObject::invokeMethod(this, [this, global] { popup(global); }, Qt::QueuedConnection);
+            }
+        }
+        break;
+    }
+    case QEvent::ContextMenu: {
+        // The mouse's context-menu event comes with the press on some
+        // systems; the menu waits for a release that did not drag.
+        const auto* e = static_cast<QContextMenuEvent*>(event);
+        if (e->reason() != QContextMenuEvent::Mouse)
+            popup(e->globalPos());
+        return true;
+    }
+    default:
+        break;
+    }
+    return false;
+}
