@@ -62,25 +62,32 @@ int fuzzSensorFile(const uint8_t* data, size_t size)
     ErrorReporter errors(QStringLiteral("4.5.1"), clock);
     IDChip chip;
     ByteBuffer scratch;
-    IDChipDecode(chip, file.image, scratch, IDChipLayout::Format102, errors);
-    return 0;
+    return IDChipDecode(chip, file.image, scratch, IDChipLayout::Format102, errors) ? 1 : 0;
 }
 
 int fuzzCsvLog(const uint8_t* data, size_t size)
 {
     const QByteArray text = bytesOf(data, size);
     constexpr int BufferSize = 64;
+    int loaded = 0;
     for (const QString& separator : {QStringLiteral(", "), QStringLiteral("\t")}) {
         const SavedLogReader::Result r = SavedLogReader::read(text, QStringLiteral("RX410"), separator, BufferSize);
         if (r.outcome != SavedLogReader::Outcome::Loaded)
             continue;
-        fuzzExpect(r.skippedRows < r.rows, "csv-log", "a loaded log has a row that was read");
+        loaded = 1;
+        // A log of no data rows yet loads empty; one with rows has read one.
+        if (r.rows == 0) {
+            fuzzExpect(r.data.count() == 0 && r.skippedRows == 0, "csv-log", "a log without rows loads empty");
+            continue;
+        }
+        fuzzExpect(r.skippedRows < r.rows, "csv-log", "a loaded log with rows has a row that was read");
         fuzzExpect(r.skippedLines.size() <= size_t(SavedLogReader::MaxListedLines)
                        && r.skippedLines.size() <= size_t(r.skippedRows),
                    "csv-log", "the listed skipped lines are bounded");
-        fuzzExpect(r.data.count() >= 1 && r.data.count() <= BufferSize && r.data.count() <= r.rows - r.skippedRows,
-                   "csv-log", "the data buffer holds at most the rows read");
-        fuzzExpect(r.graph.count() >= 1 && r.graph.count() <= BufferSize, "csv-log", "the graph buffer is filled");
+        fuzzExpect(r.data.count() + r.graph.count() >= 1, "csv-log", "a loaded log shows a point");
+        fuzzExpect(r.data.count() <= BufferSize, "csv-log", "the data buffer holds at most its size");
+        fuzzExpect(r.data.count() <= r.rows - r.skippedRows, "csv-log", "the data buffer holds at most the rows read");
+        fuzzExpect(r.graph.count() <= BufferSize, "csv-log", "the graph buffer holds at most its size");
         fuzzExpect(r.graphEvery >= 1, "csv-log", "the graph thinning is at least 1");
         long long last = -1;
         bool increasing = true;
@@ -92,7 +99,7 @@ int fuzzCsvLog(const uint8_t* data, size_t size)
         });
         fuzzExpect(increasing, "csv-log", "the stamps of the loaded points are in range and never go back");
     }
-    return 0;
+    return loaded;
 }
 
 int fuzzFCal(const uint8_t* data, size_t size)
@@ -112,7 +119,7 @@ int fuzzFCal(const uint8_t* data, size_t size)
     const std::optional<CalFiles::FactoryTable> back = CalFiles::parseFCal(CalFiles::formatFCal(chip), again);
     fuzzExpect(back && back->ior == t->ior && back->pp == t->pp && back->temp == t->temp, "fcal",
                "a table read, written and read again is the same");
-    return 0;
+    return 1;
 }
 
 int fuzzChem(const uint8_t* data, size_t size)
@@ -133,7 +140,7 @@ int fuzzChem(const uint8_t* data, size_t size)
                "a table read, written and read again is the same");
     fuzzExpect(back->name == QString(t->name).remove(QLatin1Char('"')).trimmed(), "chem",
                "the name comes back without its quotes");
-    return 0;
+    return 1;
 }
 
 int fuzzTirFile(const uint8_t* data, size_t size)
@@ -164,5 +171,5 @@ int fuzzTirFile(const uint8_t* data, size_t size)
         }
         fuzzExpect(stage >= 0 && stage <= TIRAnalysis::LastStage, "tir-file", "the analysis stage stays in range");
     }
-    return 0;
+    return 1;
 }

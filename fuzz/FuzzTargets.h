@@ -4,7 +4,8 @@
 #include <vector>
 
 // The readers of outside data, each as one fuzz target: bytes in, the
-// program's own reader run on them. A target returns 0; a broken property
+// program's own reader run on them. A target returns 1 when the reader took
+// the input (parsed, decoded, loaded), else 0; a broken property
 // of the reader's result (not just a refused input) ends the process through
 // fuzzExpect, so the mutation driver and libFuzzer both see it as a crash.
 struct FuzzTarget {

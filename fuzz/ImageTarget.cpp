@@ -10,12 +10,15 @@
 #include <QDateTime>
 #include <algorithm>
 
+// The older layout LoadInfoSub reads as layout 35.
+constexpr int OldFormat30 = 30;
+
 int fuzzSensorImage(const uint8_t* data, size_t size)
 {
     ByteBuffer image;
     std::copy(data, data + std::min(size, size_t(ByteBuffer::Size)), image.data());
     const int format = image(IDChipLayout::PosFormatCode);
-    if (format != IDChipLayout::Format102 && format != IDChipLayout::Format35 && format != IDChipLayout::Format30)
+    if (format != IDChipLayout::Format102 && format != IDChipLayout::Format35 && format != OldFormat30)
         return 0;
     SystemClock clock;
     ErrorReporter errors(QStringLiteral("4.5.1"), clock);
@@ -29,5 +32,5 @@ int fuzzSensorImage(const uint8_t* data, size_t size)
         ByteBuffer again;
         IDChipEncode(chip, again, errors, QDateTime(QDate(2026, 12, 5), QTime(3, 27)));
     }
-    return 0;
+    return decoded ? 1 : 0;
 }

@@ -18,5 +18,6 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    return target->run(data, size);
+    target->run(data, size);
+    return 0;
 }

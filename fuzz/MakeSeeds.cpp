@@ -57,6 +57,15 @@ QByteArray answer(KxuBox& box, int command)
     return send(box, QByteArray(1, char(command)));
 }
 
+// The two bytes the reply target reads first: the case and the port.
+QByteArray replyHead(int index, int port)
+{
+    QByteArray b;
+    b.append(char(index));
+    b.append(char(port - 1));
+    return b;
+}
+
 QByteArray imageBytes(const ByteBuffer& b)
 {
     return QByteArray(reinterpret_cast<const char*>(b.data()), ByteBuffer::Size);
@@ -107,15 +116,15 @@ int main(int argc, char** argv)
             }
             if (c.index == 13 && port == 1)
                 tirReply = reply;
-            const QByteArray head{char(c.index), char(port - 1)};
+            const QByteArray head = replyHead(c.index, port);
             put("replies", QStringLiteral("%1-%2-%3-p%4").arg(c.index, 2, 10, QLatin1Char('0'))
                                .arg(c.exchange.command(port)).arg(QLatin1String(c.firmware)).arg(port),
                 head + reply);
         }
     }
     // The confirmation the box gives after a write, and an empty port.
-    put("replies", QStringLiteral("11-confirm"), QByteArray{char(11), char(0)} + QByteArray("d1"));
-    put("replies", QStringLiteral("09-no-sensor"), QByteArray{char(9), char(0)} + QByteArray(1, char(254)));
+    put("replies", QStringLiteral("11-confirm"), replyHead(11, 1) + QByteArray("d1"));
+    put("replies", QStringLiteral("09-no-sensor"), replyHead(9, 1) + QByteArray(1, char(254)));
 
     // Sensor images: the golden image, the encoder's full and default
     // records, and what the simulated sensors hold.

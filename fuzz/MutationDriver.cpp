@@ -184,12 +184,14 @@ uint64_t nameHash(const char* s)
     return h;
 }
 
-void run(const FuzzTarget& t, const Bytes& input)
+// True when the reader took the input.
+bool run(const FuzzTarget& t, const Bytes& input)
 {
     currentTarget = t.name;
     currentInput = &input;
-    t.run(input.data(), input.size());
+    const bool taken = t.run(input.data(), input.size()) != 0;
     currentInput = nullptr;
+    return taken;
 }
 
 }
@@ -263,14 +265,20 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "fuzz_readers: no seeds in %s\n", qPrintable(dir.path()));
             return 1;
         }
+        long long seedsTaken = 0, mutationsTaken = 0;
         for (const Bytes& s : seeds)
-            run(*t, s);
+            seedsTaken += run(*t, s) ? 1 : 0;
         Mutator m(seed ^ nameHash(t->name), maxLen);
         for (long long n = 0; n < runs; ++n)
-            run(*t, m.mutate(seeds[m.below(seeds.size())], seeds));
-        std::printf("%s: %zu seeds and %lld mutations (seed %llu): no fault\n", t->name, seeds.size(), runs,
-                    (unsigned long long)seed);
+            mutationsTaken += run(*t, m.mutate(seeds[m.below(seeds.size())], seeds)) ? 1 : 0;
+        std::printf("%s: %zu seeds (%lld taken) and %lld mutations (%lld taken), seed %llu: no fault\n", t->name,
+                    seeds.size(), seedsTaken, runs, mutationsTaken, (unsigned long long)seed);
         std::fflush(stdout);
+        // Seeds the reader refuses, all of them, only try its first checks.
+        if (seedsTaken == 0) {
+            std::fprintf(stderr, "fuzz_readers: the reader takes none of the seeds of %s\n", t->name);
+            return 1;
+        }
     }
     return 0;
 }

@@ -26,6 +26,10 @@
 
 namespace {
 
+// The older layout LoadInfoSub reads as layout 35.
+constexpr int OldFormat30 = 30;
+
+
 // The link as a page has it, on a line that answers with the input.
 struct ReplyRig : ScriptedLine, PageParts {
     QByteArray answer;
@@ -37,16 +41,18 @@ struct ReplyRig : ScriptedLine, PageParts {
     }
 };
 
-void livePoint(ReplyRig& rig, int firmware)
+bool livePoint(ReplyRig& rig, int firmware)
 {
     AppState& st = rig.state;
     st.FirmwareVersion = firmware;
     st.HighPrecision = firmware >= 331;
+    st.BufferSize = 16;   // a few points are all one reply fills
     st.Live.Data.reset(st.BufferSize, firmware >= UnaveragedFirmware);
     st.Live.Graph.reset(st.BufferSize, false);
     LiveControls controls;
     Acquisition acq(st, st, controls, rig.protocol, rig.clock, rig.errors);
-    if (acq.GetDataPoint()) {
+    const bool stored = acq.GetDataPoint();
+    if (stored) {
         fuzzExpect(st.Live.Data.count() == 1, "replies", "a stored live point is one point");
         bool finite = true;
         for (int p = 1; p <= 4; ++p) {
@@ -57,26 +63,27 @@ void livePoint(ReplyRig& rig, int firmware)
         }
         fuzzExpect(finite, "replies", "a stored live point holds finite values");
     }
+    return stored;
 }
 
 // What LoadInfoSub does with the image of a memory read.
-void memoryImage(ReplyRig& rig, int port)
+bool memoryImage(ReplyRig& rig, int port)
 {
     if (rig.protocol.readMemory(port) != MemoryRead::Read)
-        return;
+        return false;
     const ByteBuffer image = rig.state.ReplyBuffer;
     const int format = image(IDChipLayout::PosFormatCode);
     IDChip chip;
     ByteBuffer scratch;
-    if (format == IDChipLayout::Format102 || format == IDChipLayout::Format35 || format == IDChipLayout::Format30)
-        IDChipDecode(chip, image, scratch, format == IDChipLayout::Format102 ? format : IDChipLayout::Format35,
-                     rig.errors);
+    return (format == IDChipLayout::Format102 || format == IDChipLayout::Format35 || format == OldFormat30)
+           && IDChipDecode(chip, image, scratch, format == IDChipLayout::Format102 ? format : IDChipLayout::Format35,
+                           rig.errors);
 }
 
-void lightCurve(ReplyRig& rig, int port)
+bool lightCurve(ReplyRig& rig, int port)
 {
     if (!rig.protocol.tirCurve(port))
-        return;
+        return false;
     try {
         TIRCurveData t = TIRReply::read(rig.state.ReplyBuffer, rig.errors);
         fuzzExpect(t.TIRSerial.size() <= TIRReply::SerialChars, "replies", "the curve's serial fits its field");
@@ -85,38 +92,42 @@ void lightCurve(ReplyRig& rig, int port)
         TIRDisplay display;
         int stage = 0;
         TIRAnalysis::display(t, controls, display, TIRDisplaySetup{}, stage);
+        return true;
     } catch (const RuntimeFailure&) {
         // DisplayTIRData and the fetch report these.
+        return false;
     }
 }
 
 struct ReplyCase {
     Exchange exchange;
-    std::function<void(ReplyRig&, int port)> run;
+    std::function<bool(ReplyRig&, int port)> run;   // true: the reply was taken
 };
 
 const std::vector<ReplyCase>& cases()
 {
     static const std::vector<ReplyCase> all{
-        {Exchanges::Identify, [](ReplyRig& r, int) { r.protocol.identify(); }},
+        {Exchanges::Identify, [](ReplyRig& r, int) { return r.protocol.identify().has_value(); }},
         {Exchanges::Firmware, [](ReplyRig& r, int) {
-             if (const auto f = r.protocol.firmware())
+             const auto f = r.protocol.firmware();
+             if (f)
                  fuzzExpect(f->versionText.size() <= 3, "replies", "the firmware version is three characters");
+             return f.has_value();
          }},
-        {Exchanges::LiveShort, [](ReplyRig& r, int) { livePoint(r, 306); }},
-        {Exchanges::LiveMid, [](ReplyRig& r, int) { livePoint(r, 331); }},
-        {Exchanges::LiveLong, [](ReplyRig& r, int) { livePoint(r, 341); }},
-        {Exchanges::SerialNumbers, [](ReplyRig& r, int) { r.protocol.readSerialNumbers(); }},
-        {Exchanges::PortStatus, [](ReplyRig& r, int) { r.protocol.readPortStatus(); }},
-        {Exchanges::OutputsHigh, [](ReplyRig& r, int) { r.protocol.outputsHigh(); }},
-        {Exchanges::IntensityTest, [](ReplyRig& r, int) { r.protocol.intensityTest(); }},
+        {Exchanges::LiveShort, [](ReplyRig& r, int) { return livePoint(r, 306); }},
+        {Exchanges::LiveMid, [](ReplyRig& r, int) { return livePoint(r, 331); }},
+        {Exchanges::LiveLong, [](ReplyRig& r, int) { return livePoint(r, 341); }},
+        {Exchanges::SerialNumbers, [](ReplyRig& r, int) { return r.protocol.readSerialNumbers(); }},
+        {Exchanges::PortStatus, [](ReplyRig& r, int) { return r.protocol.readPortStatus(); }},
+        {Exchanges::OutputsHigh, [](ReplyRig& r, int) { return r.protocol.outputsHigh() == OverrideReply::Ok; }},
+        {Exchanges::IntensityTest, [](ReplyRig& r, int) { return r.protocol.intensityTest(); }},
         {Exchanges::ReadMemory, memoryImage},
-        {Exchanges::BeginWrite, [](ReplyRig& r, int port) { r.protocol.beginWrite(port); }},
-        {Exchanges::ConfirmWrite, [](ReplyRig& r, int) { r.protocol.confirmWrite(); }},
-        {Exchanges::InitReadings, [](ReplyRig& r, int port) { r.protocol.initReadings(port); }},
+        {Exchanges::BeginWrite, [](ReplyRig& r, int port) { return r.protocol.beginWrite(port) == WriteStart::Proceed; }},
+        {Exchanges::ConfirmWrite, [](ReplyRig& r, int) { return r.protocol.confirmWrite() == WriteConfirm::Confirmed; }},
+        {Exchanges::InitReadings, [](ReplyRig& r, int port) { return r.protocol.initReadings(port); }},
         {Exchanges::TIRCurve, lightCurve},
-        {Exchanges::IoRReading, [](ReplyRig& r, int port) { r.protocol.iorReading(port); }},
-        {Exchanges::FactoryReading, [](ReplyRig& r, int port) { r.protocol.factoryReading(port); }},
+        {Exchanges::IoRReading, [](ReplyRig& r, int port) { return r.protocol.iorReading(port).has_value(); }},
+        {Exchanges::FactoryReading, [](ReplyRig& r, int port) { return r.protocol.factoryReading(port).has_value(); }},
         // Opening the link: identification as the box gives it, then the
         // firmware identity and whatever the open asks next from the input.
         {Exchanges::Firmware, [](ReplyRig& r, int) {
@@ -128,6 +139,7 @@ const std::vector<ReplyCase>& cases()
              r.connection.setPortIndex(0);
              r.connection.cmdOpen_Click();
              fuzzExpect(r.state.FirmwareVersion >= 0, "replies", "the firmware version read is not negative");
+             return r.link.talking();
          }},
     };
     return all;
@@ -146,6 +158,5 @@ int fuzzReplies(const uint8_t* data, size_t size)
         reply = reply.leftJustified(c.exchange.replyBytes, '\0', true);
     ReplyRig rig;
     rig.answer = reply;
-    c.run(rig, port);
-    return 0;
+    return c.run(rig, port) ? 1 : 0;
 }

@@ -12,6 +12,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QThread>
 #include <csignal>
@@ -66,7 +67,10 @@ int main(int argc, char** argv)
     long long totalLines = 0;
 
     for (int round = 1; round <= rounds && problems.isEmpty(); ++round) {
-        const QString path = dir.filePath(QStringLiteral("round%1.csv").arg(round, 4, 10, QLatin1Char('0')));
+        // Each round logs into a folder of its own (the logger stamps the name).
+        const QString folder = dir.filePath(QStringLiteral("round%1").arg(round, 4, 10, QLatin1Char('0')));
+        QDir().mkpath(folder);
+        const QString path = QDir(folder).filePath(QStringLiteral("log.csv"));
         QProcess p;
         p.setProgram(child);
         p.setArguments({path, QString::number(seed * 1000 + round)});
@@ -94,9 +98,9 @@ int main(int argc, char** argv)
         }
         const long long reported = lastReported(out);
 
-        LogCheck::Report report;
-        QSet<QString> seen;
-        LogCheck::checkFile(path, report, seen);
+        const LogCheck::Report report = LogCheck::checkFolder(folder);
+        if (report.files != 1)
+            problems << QStringLiteral("round %1: %2 log files").arg(round).arg(report.files);
         for (const QString& problem : report.problems)
             problems << QStringLiteral("round %1: %2").arg(round).arg(problem);
         // Every line reported is in the file; at most the one being written
@@ -108,7 +112,8 @@ int main(int argc, char** argv)
         for (const auto& [file, digest] : earlier)
             if (digestOf(file) != digest)
                 problems << QStringLiteral("round %1: %2 changed").arg(round).arg(file);
-        earlier[path] = digestOf(path);
+        for (const QFileInfo& file : QDir(folder).entryInfoList(QDir::Files))
+            earlier[file.filePath()] = digestOf(file.filePath());
         std::printf("round %d: killed after %lld lines reported, %lld in the file\n", round, reported,
                     report.dataLines);
         std::fflush(stdout);

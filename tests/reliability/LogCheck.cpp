@@ -43,7 +43,7 @@ void checkFile(const QString& path, Report& report, QSet<QString>& seen)
     }
     const QByteArray timeZero = lines.size() > 1 ? lines[1] : QByteArray();
     qsizetype legend = 0;
-    while (legend < lines.size() && !lines[legend].startsWith("TimeStamp"))
+    while (legend < lines.size() && !lines[legend].startsWith("TimeStamp,"))
         ++legend;
     if (legend == lines.size()) {
         problem(QStringLiteral("no legend"));

@@ -30,7 +30,7 @@ void writeAll(const QString& path, const QByteArray& bytes)
 // The data lines of a log: everything after the legend line.
 qsizetype firstDataLine(const QByteArray& log)
 {
-    const qsizetype legend = log.indexOf("\r\nTimeStamp");
+    const qsizetype legend = log.indexOf("\r\nTimeStamp,");
     return log.indexOf("\r\n", legend + 2) + 2;
 }
 
@@ -45,8 +45,7 @@ TEST(LogCheck, FindsEveryKindOfDamageInALogTheProgramWrote)
     QTemporaryDir dir;
     LoggingRun run;
     ASSERT_TRUE(run.open());
-    const QString path = dir.filePath(QStringLiteral("good.csv"));
-    ASSERT_TRUE(run.startLogging(path));
+    ASSERT_TRUE(run.startLogging(dir.filePath(QStringLiteral("good.csv"))));
     int stored = 0;
     for (int n = 0; n < 20; ++n)
         stored += run.cycle() ? 1 : 0;
@@ -58,7 +57,10 @@ TEST(LogCheck, FindsEveryKindOfDamageInALogTheProgramWrote)
     EXPECT_EQ(good.files, 1);
     EXPECT_EQ(good.dataLines, 20);
 
-    const QByteArray log = readAll(path);
+    // The logger stamps the name it was given.
+    const QStringList files = QDir(dir.path()).entryList({QStringLiteral("*.csv")}, QDir::Files);
+    ASSERT_EQ(files.size(), 1);
+    const QByteArray log = readAll(dir.filePath(files[0]));
     const qsizetype data = firstDataLine(log);
     const qsizetype second = log.indexOf("\r\n", data) + 2;
     const QByteArray firstLine = log.mid(data, second - data);
@@ -73,7 +75,7 @@ TEST(LogCheck, FindsEveryKindOfDamageInALogTheProgramWrote)
              return b.remove(second, secondLine.size()).insert(data, secondLine);
          },
          "does not follow"},
-        {"no legend", [](QByteArray b) { return b.replace("TimeStamp", "Stamp"); }, "no legend"},
+        {"no legend", [](QByteArray b) { return b.replace("TimeStamp,", "Stamp,"); }, "no legend"},
     };
     for (const Spoil& s : spoils) {
         QTemporaryDir spoilt;
