@@ -132,7 +132,7 @@ const std::vector<ReplyCase>& cases()
         // firmware identity and whatever the open asks next from the input.
         {Exchanges::Firmware, [](ReplyRig& r, int) {
              const QByteArray firmware = r.answer;
-             r.box.responder = [&r, firmware](int command) {
+             r.box.responder = [firmware](int command) {
                  return command == Cmd::Identify ? QByteArray(BoxText::Identification) : firmware;
              };
              r.box.close();
