@@ -567,7 +567,9 @@ Result readLines(LineSource& src, const QString& modelName, const QString& separ
         r.outcome = Outcome::NoPortColumns;
         return r;
     }
-    if (rows > 0 && time.rows == 0) {
+    // Rows whose stamps were read but that neither buffer holds show nothing:
+    // the file has no row that can be shown.
+    if (rows > 0 && (time.rows == 0 || (dataCount == 0 && graphCount == 0))) {
         r.outcome = Outcome::NoReadableRows;
         return r;
     }

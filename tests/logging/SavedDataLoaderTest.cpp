@@ -545,6 +545,20 @@ TEST_F(LoaderTest, ALogWithoutOneReadableRowLeavesTheDataOnScreen)
     EXPECT_EQ(reportsContaining(QStringLiteral("2 of 2 rows could not be read and were skipped: lines 6, 7")), 1);
 }
 
+TEST_F(LoaderTest, ALogWhoseOnlyReadableRowIsNeitherKeptNorDrawnLeavesTheDataOnScreen)
+{
+    // One row more than the loaded buffers hold: the data buffer keeps the
+    // last 10000 rows, the graph every second row from the first. The one
+    // readable row (row 2) is in neither; nothing could be shown.
+    fillLive();
+    QByteArray t = Header;
+    for (int r = 1; r <= 10002; ++r)
+        t += r == 2 ? row("2.000") : row(QByteArray::number(r) + ".000", "x");
+    EXPECT_FALSE(loader->loadFile(write(dir.path(), "hidden.csv", t)));
+    expectLiveUntouched();
+    EXPECT_EQ(reportsContaining(QStringLiteral("10001 of 10002 rows could not be read")), 1);
+}
+
 // A clock that moves on every look, as a long load does.
 class MovingClock : public SettableClock {
 public:

@@ -1,0 +1,46 @@
+#include "LoggingRun.h"
+
+LoggingRun::LoggingRun() : PageParts(line, clock)
+{
+    line.attach(1);
+    logging.connectToGraph(live);
+}
+
+bool LoggingRun::open()
+{
+    connection.setPortIndex(0);
+    connection.cmdOpen_Click();
+    // The cycles are driven one by one, not by the polling timer.
+    link.tmrGetMore().stop();
+    // The open resets the buffers: the next point is the first.
+    lastHead_ = 0;
+    lastStamp_ = -1;
+    return link.talking();
+}
+
+bool LoggingRun::startLogging(const QString& path, int rollover)
+{
+    DataLogger& logger = logging.logger();
+    logger.txtFilename_Change(path);
+    logger.txtLogRoll_Change(QString::number(rollover));
+    logger.cboxWhen_Click(0);
+    logger.Start_Click();
+    return state.LoggingActive;
+}
+
+bool LoggingRun::cycle(qint64 ms)
+{
+    clock.advance(ms);
+    live.GetMoreData();
+    link.tmrGetMore().stop();
+    if (link.talking() && !line.isOpen()) {
+        ++linesLost;
+        connection.LineLost(line.takeError());
+    }
+    const RingBuffer& data = state.Live.Data;
+    const long long stamp = data.Head > 0 ? data.Time.at(size_t(data.Head)) : -1;
+    const bool stored = data.Head > 0 && (data.Head != lastHead_ || stamp != lastStamp_);
+    lastHead_ = data.Head;
+    lastStamp_ = stamp;
+    return stored;
+}
