@@ -34,6 +34,10 @@ LoggingSubsystem::LoggingSubsystem(const PageContext& context, const LoggingPart
         setLoadSavedDataEnabled(true);
         logger_.linkLost();
     });
+    connect(&events, &ShellEvents::linkResumed, this, [this] {
+        setLoadSavedDataEnabled(false);
+        logger_.linkResumed();
+    });
     connect(&events, &ShellEvents::linkClosed, this, [this] {
         stopLogging();
         setLoadSavedDataEnabled(true);
