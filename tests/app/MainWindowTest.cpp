@@ -406,3 +406,24 @@ TEST_F(WindowFixture, ADamagedAccessCodeRecordIsReportedOnceAndTheBuiltInCodeApp
     EXPECT_TRUE(window->errors().logText().contains(QStringLiteral("ExpertAccess/Level4 ignored")));
 }
 }
+
+namespace {
+
+// Options > Reconnect Automatically: on at first, and the choice is kept for
+// the next run.
+TEST_F(MainWindowTest, ReconnectOptionIsOnAtFirstAndKeptForTheNextRun)
+{
+    auto* action = find<QAction>("ReconnectAutomatically");
+    ASSERT_NE(action, nullptr);
+    EXPECT_TRUE(action->isCheckable());
+    EXPECT_TRUE(action->isChecked());
+    EXPECT_TRUE(window->connection().reconnect());
+
+    action->trigger();
+    EXPECT_FALSE(window->connection().reconnect());
+    window.reset();
+    makeWindow();
+    EXPECT_FALSE(find<QAction>("ReconnectAutomatically")->isChecked());
+    EXPECT_FALSE(window->connection().reconnect());
+}
+}
