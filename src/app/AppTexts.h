@@ -16,6 +16,11 @@ inline QString windowTitle(const QString& programName, const QString& version)
 }
 
 inline const QString HelpTitle = QStringLiteral("410-link Help");
+inline const QString OptionsMenu = QStringLiteral("&Options");
+inline const QString ReconnectAction = QStringLiteral("&Reconnect Automatically");
+inline const QString ReconnectTip = QStringLiteral(
+    "When the link is lost (adapter pulled, box switched off), open it again by itself "
+    "as soon as the box is back, keeping the graph and the logging run");
 
 // The support text of the Help box: product, version, where support comes from.
 inline QString helpText(const QString& programName, const QString& version, const QString& crlf)

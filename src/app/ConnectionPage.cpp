@@ -79,10 +79,18 @@ ConnectionPage::ConnectionPage(ConnectionManager& connection, MemoryStatusLog& m
     linkLostDetail_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     linkLostDetail_->setWordWrap(true);
     linkLostDetail_->setVisible(false);
+    // A port the user may not open: what to do about it.
+    openProblem_ = new QLabel(linkBox);
+    openProblem_->setObjectName(QStringLiteral("lblOpenProblem"));
+    openProblem_->setStyleSheet(QStringLiteral("color: #c00000;"));
+    openProblem_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    openProblem_->setWordWrap(true);
+    openProblem_->setVisible(false);
     auto* lostBox = new QVBoxLayout;
     lostBox->setSpacing(0);
     lostBox->addWidget(linkLost_);
     lostBox->addWidget(linkLostDetail_);
+    lostBox->addWidget(openProblem_);
     auto* hint = new QLabel(QStringLiteral("The data graph and logging pages appear once a box answers."),
                             linkBox);
     hint->setObjectName(QStringLiteral("lblLinkHint"));
@@ -166,6 +174,8 @@ void ConnectionPage::showControls(const ConnectionControls& c)
     linkLost_->setVisible(!c.linkLost.isEmpty());
     linkLostDetail_->setText(c.linkLostDetail);
     linkLostDetail_->setVisible(!c.linkLostDetail.isEmpty());
+    openProblem_->setText(c.openProblem);
+    openProblem_->setVisible(!c.openProblem.isEmpty());
 }
 
 void ConnectionPage::addSection(QWidget* section) { sections_->addWidget(section); }

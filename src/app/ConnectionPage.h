@@ -35,6 +35,7 @@ private:
     QLabel* status_;
     QLabel* linkLost_;
     QLabel* linkLostDetail_;
+    QLabel* openProblem_;
     QPlainTextEdit* memoryStatus_;
     QVBoxLayout* sections_;
 };

@@ -4,6 +4,7 @@
 #include "app/AppTexts.h"
 #include "app/ConnectionPage.h"
 #include "app/ErrorPanel.h"
+#include "app/ReconnectSetting.h"
 #include "app/Startup.h"
 #include "core/Clock.h"
 #include "core/CustomDialog.h"
@@ -46,6 +47,7 @@ MainWindow::MainWindow(const MainWindowSeams& seams, QWidget* parent)
       services_{state_, state_, errors_, dialogs_, clock_, device_, transport_, link_, protocol_},
       memoryStatus_(state_.CrLf),
       connection_(services_, memoryStatus_, events_),
+      reconnect_(connection_, device_, events_),
       context_{services_, connection_, [this]() -> MessageDialog& { return customDialog(); }, memoryStatus_,
                *this, events_},
       tabSwitch_(state_, services_, events_),
@@ -66,6 +68,7 @@ MainWindow::MainWindow(const MainWindowSeams& seams, QWidget* parent)
     if (auto* lineDevice = dynamic_cast<QtSerialDevice*>(&device_))
         connect(lineDevice, &QtSerialDevice::lineLost, &connection_, &ConnectionManager::LineLost);
     connect(&events_, &ShellEvents::expertLevelChanged, this, &MainWindow::expertLevelChanged);
+    connection_.setReconnect(ReconnectSetting::load(settings_));
     FormLoad();
     if (seams.protocolTrace)
         setProtocolTrace(true);
@@ -74,6 +77,7 @@ MainWindow::MainWindow(const MainWindowSeams& seams, QWidget* parent)
 MainWindow::~MainWindow()
 {
     link_.tmrGetMore().stop();
+    reconnect_.retryTimer().stop();
     transport_.setTrace(nullptr);
 }
 
@@ -176,6 +180,16 @@ void MainWindow::buildMenus()
     exitAction->setShortcut(QKeySequence::Quit);
     connect(exitAction, &QAction::triggered, this, &MainWindow::Exit_Click);
 
+    QMenu* options = menuBar()->addMenu(AppText::OptionsMenu);
+    QAction* reconnect = options->addAction(AppText::ReconnectAction);
+    reconnect->setObjectName(QStringLiteral("ReconnectAutomatically"));
+    reconnect->setCheckable(true);
+    reconnect->setChecked(connection_.reconnect());
+    reconnect->setToolTip(AppText::ReconnectTip);
+    reconnect->setStatusTip(AppText::ReconnectTip);
+    options->setToolTipsVisible(true);
+    connect(reconnect, &QAction::toggled, this, &MainWindow::setReconnect);
+
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     QAction* helpAction = help->addAction(QStringLiteral("&Help"));
     helpAction->setObjectName(QStringLiteral("Help"));
@@ -184,6 +198,14 @@ void MainWindow::buildMenus()
     QAction* aboutAction = help->addAction(QStringLiteral("&About 410-link"));
     aboutAction->setObjectName(QStringLiteral("About"));
     connect(aboutAction, &QAction::triggered, this, &MainWindow::About_Click);
+}
+
+void MainWindow::setReconnect(bool on)
+{
+    connection_.setReconnect(on);
+    ReconnectSetting::save(settings_, on);
+    if (auto* action = findChild<QAction*>(QStringLiteral("ReconnectAutomatically")); action && action->isChecked() != on)
+        action->setChecked(on);
 }
 
 MessageDialog& MainWindow::customDialog()

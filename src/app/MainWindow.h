@@ -13,6 +13,7 @@
 #include "link/BoxProtocol.h"
 #include "link/ConnectionManager.h"
 #include "link/LinkControl.h"
+#include "link/LinkReconnect.h"
 #include "link/ProtocolTrace.h"
 #include "link/SerialTransport.h"
 #include "link/Services.h"
@@ -62,6 +63,9 @@ public:
     ErrorReporter& errors() { return errors_; }
     LinkControl& link() { return link_; }
     ConnectionManager& connection() { return connection_; }
+    LinkReconnect& reconnect() { return reconnect_; }
+    // Options > Reconnect Automatically: stored in the settings.
+    void setReconnect(bool on);
     MemoryStatusLog& memoryStatus() { return memoryStatus_; }
     ShellEvents& events() { return events_; }
     MainTabSwitch& tabSwitch() { return tabSwitch_; }
@@ -123,6 +127,7 @@ private:
     ShellEvents events_;
     MemoryStatusLog memoryStatus_;
     ConnectionManager connection_;
+    LinkReconnect reconnect_;
     PageContext context_;
     MainTabSwitch tabSwitch_;
     ProgramExit exit_;

@@ -25,6 +25,9 @@ signals:
     void linkClosed();
     // The line failed while open (cable pulled, box switched off).
     void lineLost();
+    // The line lost before is back to the same box: polling resumes with the
+    // graph and a logging run kept as they were.
+    void linkResumed();
     // Another sensor port (1..4) was chosen in SensorSelect.
     void sensorPortChanged(int port);
     // The expert level changed (About box).

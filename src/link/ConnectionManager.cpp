@@ -1,4 +1,5 @@
 #include "link/ConnectionManager.h"
+#include "core/Clock.h"
 #include "core/Dialogs.h"
 #include "core/ErrorReporter.h"
 #include "core/MemoryStatusLog.h"
@@ -79,8 +80,12 @@ void ConnectionManager::cmdOpen_Click()
 {
     try {
         findSystemPorts();
+        // A user's open ends the wait for a lost line.
+        awaitingReturn_ = false;
         controls_.linkLost.clear();
         controls_.linkLostDetail.clear();
+        if (!searching_)
+            controls_.openProblem.clear();
         setOpenButtons(false);
         // Whatever answers now is a new box: nothing of the one before holds.
         s_.link.resetBoxIdentity();
@@ -92,8 +97,10 @@ void ConnectionManager::cmdOpen_Click()
             s_.device.close();
         if (!s_.device.isOpen()) {
             s_.device.takeError();   // what a lost earlier line left behind is not about this one
-            if (!s_.device.open(com))
-                s_.device.takeError();   // a port that cannot be opened shows as "Not Valid" only
+            // A port that cannot be opened shows as "Not Valid"; one the user
+            // may not open also says what to do about it.
+            if (!s_.device.open(com) && s_.device.takeError() == RuntimeError::PermissionDenied)
+                controls_.openProblem = ConnText::noAccess(SerialDevice::portName(com), s_.device.devicePath(com));
         }
 
         // Held through the graph reset; polling starts when it ends and a
@@ -152,6 +159,12 @@ void ConnectionManager::FindElectronicsBox()
     try {
         setStatus(ConnText::Searching);
         closePort();
+        controls_.openProblem.clear();
+        searching_ = true;
+        struct SearchEnd {
+            bool& flag;
+            ~SearchEnd() { flag = false; }
+        } searchEnd{searching_};
         for (int n = FirstCom; n <= LastCom; ++n) {
             portIndex_ = n - 1;
             emit portIndexChanged(portIndex_);
@@ -183,6 +196,9 @@ void ConnectionManager::GetFirmwareVersion()
                 s_.link.HighPrecision = version >= HighPrecisionFrom;
                 s_.link.FirmwareShortForm = reply->shortForm;
                 s_.link.BoxParams = reply->params;
+                identity_ = {true, reply->name, reply->versionText, reply->shortForm, reply->params};
+            } else {
+                identity_ = {};
             }
         } catch (const std::exception& e) {
             s_.errors.report(QStringLiteral("GetFirmwareVersion"), describeFailure(e));
@@ -205,6 +221,7 @@ void ConnectionManager::cmdClose_Click()
             == MsgAnswer::Cancel)
             return;
 
+        awaitingReturn_ = false;
         s_.linkControl.setTalking(false);
         closePort();
         setLoadInfo(false);
@@ -251,21 +268,126 @@ void ConnectionManager::LineLost(const QString& description)
         // Once per loss of a port this side holds open.
         if (!portHeld_)
             return;
+        const int com = s_.device.comNumber();
         s_.linkControl.setTalking(false);
         closePort();
         const QString detail = description.isEmpty() ? RuntimeError::DeviceIOError : description;
         s_.errors.report(QStringLiteral("LineLost"), detail, ConnText::LinkLost);
         controls_.cmdOpenEnabled = true;
         controls_.autoOpenEnabled = true;
-        controls_.cmdCloseEnabled = false;
         controls_.loadInfoEnabled = false;
         controls_.saveInfoEnabled = false;
-        controls_.linkLost = ConnText::LinkLost;
         controls_.linkLostDetail = detail;
-        publish();
-        emit dataTabsHidden();
+        awaitingReturn_ = reconnect_;
+        if (awaitingReturn_) {
+            lostCom_ = com;
+            lostAtTick_ = s_.clock.ticks();
+            setStatus(ConnText::waitingFor(SerialDevice::portName(com)));
+            memoryStatus_.appendLine(ConnText::waitingFor(SerialDevice::portName(com)));
+            controls_.cmdCloseEnabled = true;
+            controls_.linkLost = ConnText::LinkLostWaiting;
+            publish();
+        } else {
+            controls_.cmdCloseEnabled = false;
+            controls_.linkLost = ConnText::LinkLost;
+            publish();
+            emit dataTabsHidden();
+        }
         emit events_.lineLost();
     } catch (const std::exception& e) {
         s_.errors.report(QStringLiteral("LineLost"), describeFailure(e));
+    }
+}
+
+void ConnectionManager::setReconnect(bool on)
+{
+    reconnect_ = on;
+    if (!on && awaitingReturn_)
+        stopAwaiting();
+}
+
+// The wait ends as a loss without reconnecting would have: the controls of a
+// closed link, the data tabs hidden.
+void ConnectionManager::stopAwaiting()
+{
+    awaitingReturn_ = false;
+    setStatus(ConnText::Closed);
+    controls_.cmdCloseEnabled = false;
+    controls_.linkLost = ConnText::LinkLost;
+    publish();
+    emit dataTabsHidden();
+}
+
+bool ConnectionManager::resumeLink()
+{
+    if (!awaitingReturn_ || resuming_)
+        return !awaitingReturn_;
+    resuming_ = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{resuming_};
+    try {
+        const int com = lostCom_;
+        s_.device.takeError();
+        if (!s_.device.open(com)) {
+            s_.device.takeError();
+            return false;
+        }
+        portHeld_ = true;
+        // Held while the box is identified; polling restarts when it ends
+        // and the box is talking.
+        LinkLease lease = s_.linkControl.take();
+        const std::optional<QString> ident = s_.protocol.identify();
+        std::optional<FirmwareReply> reply;
+        if (ident && *ident == QLatin1String(BoxText::Identification))
+            reply = s_.protocol.firmware();
+        // The line may have gone again under the exchanges, or the user may
+        // have opened or closed meanwhile.
+        if (!awaitingReturn_ || !s_.device.isOpen()) {
+            portHeld_ = s_.device.isOpen();
+            return !awaitingReturn_;
+        }
+        BoxIdentity now;
+        if (reply)
+            now = {true, reply->name, reply->versionText, reply->shortForm, reply->params};
+        const bool answered = ident && *ident == QLatin1String(BoxText::Identification);
+        if (!answered || (!reply && identity_.known)) {
+            // The line is back but the box is not talking yet: try again later.
+            portHeld_ = false;
+            s_.device.close();
+            s_.device.takeError();
+            return false;
+        }
+        if (!(now == identity_)) {
+            // Another box (or other firmware): it is opened as a new one.
+            portHeld_ = false;
+            s_.device.close();
+            lease.release();
+            awaitingReturn_ = false;
+            portIndex_ = com - 1;
+            emit portIndexChanged(portIndex_);
+            cmdOpen_Click();
+            return true;
+        }
+
+        awaitingReturn_ = false;
+        controls_.linkLost.clear();
+        controls_.linkLostDetail.clear();
+        controls_.cmdOpenEnabled = false;
+        controls_.autoOpenEnabled = false;
+        controls_.cmdCloseEnabled = true;
+        controls_.loadInfoEnabled = true;
+        controls_.saveInfoEnabled = false;
+        controls_.loadInfoCaption = ConnText::LoadMemory;
+        publish();
+        setStatus(identity_.known ? ConnText::talkingTo(openPortName(), identity_.name) : ConnText::Talking);
+        memoryStatus_.appendLine(ConnText::reopened(openPortName(), s_.clock.ticks() - lostAtTick_));
+        s_.linkControl.setTalking(true);
+        emit events_.linkResumed();
+        return true;
+    } catch (const std::exception& e) {
+        s_.errors.report(QStringLiteral("resumeLink"), describeFailure(e));
+        return false;
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <QObject>
 #include <QString>
+#include <array>
 #include <map>
 
 struct Services;
@@ -20,6 +21,9 @@ struct ConnectionControls {
     // notice and the device's own words as its detail.
     QString linkLost;
     QString linkLostDetail;
+    // Why the last open failed when the user can mend it (no access to the
+    // device), until the next open attempt.
+    QString openProblem;
 };
 
 namespace ConnText {
@@ -31,6 +35,31 @@ inline const QString NothingFound = QStringLiteral("Auto: NO dEzo Found");
 inline const QString LoadMemory = QStringLiteral("Load Memory");
 inline const QString CloseTitle = QStringLiteral("RX-410 Close Communications Warning");
 inline const QString LinkLost = QStringLiteral("The link to the box was lost");
+inline const QString LinkLostWaiting = QStringLiteral(
+    "The link to the box was lost: it opens again by itself when the box is back "
+    "(Close stops waiting)");
+inline QString waitingFor(const QString& port)
+{
+    return QStringLiteral("Link lost: waiting for ") + port + QStringLiteral(" to come back...");
+}
+inline QString reopened(const QString& port, qint64 awayMs)
+{
+    return QStringLiteral("Reopened ") + port + QStringLiteral(", Talking (the link was away %1 s)")
+        .arg(QString::number(double(awayMs) / 1000.0, 'f', 1));
+}
+#ifdef Q_OS_WIN
+inline QString noAccess(const QString& port, const QString&)
+{
+    return port + QStringLiteral(": access denied. Another program may hold the port; close it and try again.");
+}
+#else
+inline QString noAccess(const QString& port, const QString& path)
+{
+    return port + QStringLiteral(" (") + path
+        + QStringLiteral("): permission denied. Serial devices need membership of the dialout group: "
+                         "sudo usermod -aG dialout $USER, then log out and in again.");
+}
+#endif
 inline QString notKxu(int com) { return QStringLiteral("COM%1 is Not KXU").arg(com); }
 inline QString notValid(int com) { return QStringLiteral("COM%1 is Not Valid").arg(com); }
 inline QString trying(int com) { return QStringLiteral("Trying COM%1...").arg(com); }
@@ -88,7 +117,25 @@ public:
     // the box was lost", the description as its detail) and shown on the
     // connection page, and the controls are those after a Close: the graph
     // and log data stay, and the link opens again as after a Close.
+    //
+    // With reconnecting on, the graph and its tabs stay, the status says the
+    // link is awaited, Close stays enabled to stop waiting, and the same COM
+    // number is opened again by resumeLink() when its device is back.
     void LineLost(const QString& description = QString());
+
+    // Reconnecting after a lost line (off until the shell sets it). Turning
+    // it off while waiting ends the wait as a loss without it would.
+    void setReconnect(bool on);
+    bool reconnect() const { return reconnect_; }
+    // A lost line is awaited: the COM number it was on.
+    bool awaitingReturn() const { return awaitingReturn_; }
+    int awaitedCom() const { return lostCom_; }
+    // Opens the awaited COM number again and identifies the box (command 1,
+    // then the firmware). The same box: polling resumes with the graph and
+    // the logging run kept (linkResumed). Another box: it is opened as a
+    // new one (cmdOpen_Click). True when the wait is over; false when the
+    // line or the box is not back yet (the port is closed again).
+    bool resumeLink();
 
     const QString& statusText() const { return status_; }
     const ConnectionControls& controls() const { return controls_; }
@@ -116,6 +163,21 @@ private:
     void publish();
     void closePort();
     QString openPortName() const;
+    void stopAwaiting();
+
+    // What GetFirmwareVersion read of the box, to know it again.
+    struct BoxIdentity {
+        bool known = false;   // the box answered command 2
+        QString name;
+        QString versionText;
+        bool shortForm = false;
+        std::array<int, 4> params{};
+        bool operator==(const BoxIdentity& o) const
+        {
+            return known == o.known && name == o.name && versionText == o.versionText
+                && shortForm == o.shortForm && params == o.params;
+        }
+    };
 
     Services& s_;
     MemoryStatusLog& memoryStatus_;
@@ -123,6 +185,13 @@ private:
     int portIndex_ = 0;
     int sensor_ = 1;
     bool portHeld_ = false;   // a port opened here is open (talking or not)
+    bool reconnect_ = false;
+    bool awaitingReturn_ = false;
+    bool resuming_ = false;
+    bool searching_ = false;
+    int lostCom_ = 0;
+    qint64 lostAtTick_ = 0;
+    BoxIdentity identity_;
     QString status_;
     ConnectionControls controls_;
 };

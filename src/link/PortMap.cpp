@@ -84,7 +84,7 @@ std::vector<SystemSerialPort> PortMap::systemPorts()
 #ifndef Q_OS_WIN
     const auto ports = QSerialPortInfo::availablePorts();
     for (const auto& info : ports)
-        system.push_back({info.systemLocation(), info.hasVendorIdentifier()});
+        system.push_back({info.systemLocation(), info.hasVendorIdentifier(), info.serialNumber()});
 #endif
     return system;
 }

@@ -9,6 +9,7 @@
 struct SystemSerialPort {
     QString path;
     bool isAdapter = false;
+    QString serialNumber;   // the adapter's own serial number, where it has one
 };
 
 // Which device path each of COM1..COM12 stands for. On Windows COMn is the

@@ -1,6 +1,10 @@
 #include "link/QtSerialDevice.h"
 #include "core/RuntimeErrors.h"
 #include <QDeadlineTimer>
+#include <QFileInfo>
+#ifdef Q_OS_WIN
+#include <QSerialPortInfo>
+#endif
 #ifdef Q_OS_UNIX
 #include <sys/ioctl.h>
 #endif
@@ -43,8 +47,61 @@ bool QtSerialDevice::findSystemPorts()
     if (!systemPending_)
         return false;
     systemPending_ = false;
-    map_ = lookup_ ? PortMap::build(lookup_(), explicitPaths_) : PortMap::fromSystem(explicitPaths_);
+    if (lookup_) {
+        mapSystemPorts(lookup_(), explicitPaths_);
+    } else {
+#ifdef Q_OS_WIN
+        map_ = PortMap::fromSystem(explicitPaths_);
+#else
+        mapSystemPorts(PortMap::systemPorts(), explicitPaths_);
+#endif
+    }
     return true;
+}
+
+std::vector<SystemSerialPort> QtSerialDevice::lookUpSystemPorts() const
+{
+    return lookup_ ? lookup_() : PortMap::systemPorts();
+}
+
+void QtSerialDevice::mapSystemPorts(const std::vector<SystemSerialPort>& system, const std::map<int, QString>& paths)
+{
+    map_ = PortMap::build(system, paths);
+    serials_.clear();
+    for (int com = PortMap::FirstCom; com <= PortMap::LastCom; ++com)
+        for (const SystemSerialPort& port : system)
+            if (!port.serialNumber.isEmpty() && port.path == map_.path(com))
+                serials_[com] = port.serialNumber;
+}
+
+bool QtSerialDevice::lineAvailable(int comNumber)
+{
+    const QString path = map_.path(comNumber);
+    if (!path.isEmpty()) {
+        if (QFileInfo::exists(path))
+            return true;
+#ifdef Q_OS_WIN
+        // Windows names ports, not files.
+        const auto present = QSerialPortInfo::availablePorts();
+        for (const QSerialPortInfo& info : present)
+            if (info.portName() == path || info.systemLocation() == path)
+                return true;
+#endif
+    }
+    const auto serial = serials_.find(comNumber);
+    if (serial == serials_.end())
+        return false;
+    const std::vector<SystemSerialPort> system = lookUpSystemPorts();
+    for (const SystemSerialPort& port : system) {
+        if (port.serialNumber != serial->second || port.path.isEmpty() || !QFileInfo::exists(port.path))
+            continue;
+        // The same adapter under another name: this COM number follows it.
+        std::map<int, QString> paths = explicitPaths_;
+        paths[comNumber] = port.path;
+        mapSystemPorts(system, paths);
+        return true;
+    }
+    return false;
 }
 
 QtSerialDevice::~QtSerialDevice()

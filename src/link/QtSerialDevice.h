@@ -47,12 +47,17 @@ public:
 
     QString takeError() override;
     QString devicePath(int comNumber) const override { return map_.path(comNumber); }
+    // The path is there again, or an adapter with the serial number the COM
+    // number's device had (when the system lookup last saw it) is there
+    // under another path: the COM number then stands for that path.
+    bool lineAvailable(int comNumber) override;
 
     // A new map takes effect at the next open.
     void setPortMap(PortMap map)
     {
         map_ = std::move(map);
         systemPending_ = false;
+        serials_.clear();
     }
     const PortMap& portMap() const { return map_; }
     double baudRate() const override { return baud_; }
@@ -67,9 +72,14 @@ private:
     bool requireOpen();
     void takeInWaiting();
     bool writeAll(const char* data, int length);
+    // The map from the system's devices, remembering each COM number's
+    // adapter serial number.
+    void mapSystemPorts(const std::vector<SystemSerialPort>& system, const std::map<int, QString>& paths);
+    std::vector<SystemSerialPort> lookUpSystemPorts() const;
 
     PortMap map_;
     std::map<int, QString> explicitPaths_;
+    std::map<int, QString> serials_;   // COM number -> adapter serial number
     SystemPortLookup lookup_;
     bool systemPending_ = false;
     qint32 baud_;

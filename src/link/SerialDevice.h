@@ -43,6 +43,16 @@ public:
     // window is on screen or a port is needed). True when it looked now.
     virtual bool findSystemPorts() { return false; }
 
+    // Whether the device of a COM number is there now, after its line was
+    // lost: its path is back, or the same adapter (by its serial number) came
+    // up under another path, which the COM number then stands for. Where the
+    // device cannot tell, it says yes and an open attempt finds out.
+    virtual bool lineAvailable(int comNumber)
+    {
+        Q_UNUSED(comNumber);
+        return true;
+    }
+
     // "COM3"; where COM numbers map to device paths, the path is not part of it.
     static QString portName(int comNumber) { return QStringLiteral("COM%1").arg(comNumber); }
 };

@@ -59,6 +59,13 @@ LiveDataController::LiveDataController(const PageContext& context, LiveState& li
         controls_.lcdLive = false;
         hideCommError();
     });
+    // The same box is back: the graph goes on from the same time zero and
+    // the first new point is stamped with the real time the link was away.
+    connect(&events, &ShellEvents::linkResumed, this, [this] {
+        controls_.lcdLive = true;
+        live_.Live.CommGap = true;
+        hideCommError();
+    });
     connect(&events, &ShellEvents::expertLevelChanged, this, &LiveDataController::changed);
 }
 

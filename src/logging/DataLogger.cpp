@@ -177,6 +177,18 @@ void DataLogger::linkLost()
     if (!st_.log.LoggingActive)
         return;
     waitingForLink_ = true;
+    const RingBuffer& data = st_.live.Live.Data;
+    headAtLoss_ = data.Head;
+    stampAtLoss_ = data.Head > 0 && size_t(data.Head) < data.Time.size() ? data.Time.at(size_t(data.Head)) : 0;
+    freshPointDue_ = true;
+    showRunningStatus();
+}
+
+void DataLogger::linkResumed()
+{
+    if (!st_.log.LoggingActive)
+        return;
+    waitingForLink_ = false;
     showRunningStatus();
 }
 
@@ -255,6 +267,7 @@ void DataLogger::finishLogging(bool hideStatus)
     st_.log.LoggingActive = false;
     waitingForLink_ = false;
     newFileDue_ = false;
+    freshPointDue_ = false;
     failing_.clear();
     fileReady_ = false;
     status_.StartCaption = LoggingTexts::StartLogging;
@@ -369,6 +382,7 @@ void DataLogger::Start_Click()
         failing_.clear();
         waitingForLink_ = false;
         newFileDue_ = false;
+        freshPointDue_ = false;
         rescuePath_.clear();
         rescuedLines_ = 0;
         droppedLines_ = 0;
@@ -724,7 +738,14 @@ void DataLogger::tmrLogData_Timer()
         if (tmrLogData_.interval() <= FiveMinuteLoggingTick && !paused && st_.log.LoggingActive
             && !waitingForLink_) {
             const bool commError = commErrorShown_ && commErrorShown_();
-            if (st_.live.Live.InitYet && !commError)
+            if (freshPointDue_) {
+                const RingBuffer& data = st_.live.Live.Data;
+                const bool same = data.Head == headAtLoss_
+                    && (data.Head <= 0 || size_t(data.Head) >= data.Time.size()
+                        || data.Time.at(size_t(data.Head)) == stampAtLoss_);
+                freshPointDue_ = same;
+            }
+            if (st_.live.Live.InitYet && !commError && !freshPointDue_)
                 LogDataNow();
         }
         const int when = st_.log.LogWhen;

@@ -96,6 +96,10 @@ public:
     void stopLogging();
     // The line to the box was lost: logging waits for the link.
     void linkLost();
+    // The lost line came back to the same box with the graph kept: a run
+    // goes on in the same file; a timed run writes its next line only for a
+    // point taken after the return, so no point is logged twice.
+    void linkResumed();
     // A box answered on a newly opened link. A run that goes on continues in
     // a new file: the graph reset of the open starts the stamps again from a
     // new time zero, and the box may be another one.
@@ -189,6 +193,9 @@ private:
     QString failing_;                // what fails while lines cannot be written
     bool waitingForLink_ = false;    // the line was lost while logging
     bool newFileDue_ = false;        // the link was opened again while logging
+    bool freshPointDue_ = false;     // a timed run waits for a point after the line's return
+    int headAtLoss_ = 0;             // the newest point when the line was lost
+    long long stampAtLoss_ = 0;
     QString rescuePath_;             // where lines that could not wait went
     LogFileWriter::FileId rescueId_;
     int rescuedLines_ = 0;

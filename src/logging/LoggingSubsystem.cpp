@@ -2,6 +2,7 @@
 #include "core/MainTabs.h"
 #include "core/PageContext.h"
 #include "core/ShellEvents.h"
+#include "link/ConnectionManager.h"
 #include "link/LinkState.h"
 #include "link/Services.h"
 #include "live/LiveDataController.h"
@@ -30,9 +31,20 @@ LoggingSubsystem::LoggingSubsystem(const PageContext& context, const LoggingPart
     connect(&events, &ShellEvents::boxIdentified, this, &LoggingSubsystem::offerDataTypes);
     // A lost line leaves the controls as a Close does; a logging run waits
     // for the link.
-    connect(&events, &ShellEvents::lineLost, this, [this] {
-        setLoadSavedDataEnabled(true);
+    // While a lost line is awaited the graph holds the live points it goes
+    // on with: no saved log is loaded over them.
+    ConnectionManager& connection = context.connection;
+    connect(&events, &ShellEvents::lineLost, this, [this, &connection] {
+        setLoadSavedDataEnabled(!connection.awaitingReturn());
         logger_.linkLost();
+    });
+    connect(&connection, &ConnectionManager::controlsChanged, this, [this, &connection](const ConnectionControls& c) {
+        if (!connection.awaitingReturn() && !c.cmdCloseEnabled)
+            setLoadSavedDataEnabled(true);
+    });
+    connect(&events, &ShellEvents::linkResumed, this, [this] {
+        setLoadSavedDataEnabled(false);
+        logger_.linkResumed();
     });
     connect(&events, &ShellEvents::linkClosed, this, [this] {
         stopLogging();

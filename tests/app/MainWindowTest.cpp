@@ -462,4 +462,22 @@ TEST_F(MainWindowTest, ATraceFolderThatCannotBeUsedIsReportedAndTheProgramGoesOn
     openBox(1);
     EXPECT_EQ(find<QLabel>("lblComPortStatus")->text(), QStringLiteral("Opened COM1, Talking to D341Ez"));
 }
+
+// Options > Reconnect Automatically: on at first, and the choice is kept for
+// the next run.
+TEST_F(MainWindowTest, ReconnectOptionIsOnAtFirstAndKeptForTheNextRun)
+{
+    auto* action = find<QAction>("ReconnectAutomatically");
+    ASSERT_NE(action, nullptr);
+    EXPECT_TRUE(action->isCheckable());
+    EXPECT_TRUE(action->isChecked());
+    EXPECT_TRUE(window->connection().reconnect());
+
+    action->trigger();
+    EXPECT_FALSE(window->connection().reconnect());
+    window.reset();
+    makeWindow();
+    EXPECT_FALSE(find<QAction>("ReconnectAutomatically")->isChecked());
+    EXPECT_FALSE(window->connection().reconnect());
+}
 }

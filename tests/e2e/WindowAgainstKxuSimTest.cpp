@@ -9,7 +9,10 @@
 #include "live/LiveDataController.h"
 #include "live/LiveDataTab.h"
 #include "core/MainTabs.h"
+#include <QAction>
 #include <QComboBox>
+#include <QFile>
+#include <cmath>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLabel>
@@ -200,6 +203,9 @@ TEST_F(WindowAgainstKxuSim, LostLineStopsPollingAndOpensAgainAsAfterAClose)
     const QString link = dir.filePath(QStringLiteral("kxu"));
     startSim({QStringLiteral("--instant"), QStringLiteral("--link"), link});
     device = link;   // COM1 is the link path, which survives the re-plug
+    // This is the loss without reconnecting.
+    QSettings(dir.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat)
+        .setValue(QStringLiteral("Link/ReconnectAutomatically"), false);
     makeWindow();
     open();
     AppState& s = window->state();
@@ -237,5 +243,71 @@ TEST_F(WindowAgainstKxuSim, LostLineStopsPollingAndOpensAgainAsAfterAClose)
     EXPECT_TRUE(runUntil([&] { return s.Live.Data.Head >= 3; }, 5000));
     EXPECT_TRUE(window->link().tmrGetMore().isActive());
     EXPECT_EQ(window->errors().logText().count(QStringLiteral(" Function: ")), 1);
+}
+
+// The adapter is pulled while every point is logged, and plugged in again
+// 1.5 s later: the loss shows at once with the graph and its tabs kept, the
+// program opens the link again by itself, and polling and logging go on in
+// the same file. Every stored point is in the file once, in order, and the
+// stamps jump by at least the time the link was away.
+TEST_F(WindowAgainstKxuSim, PulledAdapterReconnectsByItselfAndTheLogGoesOnWithEveryPointOnce)
+{
+    const QString link = dir.filePath(QStringLiteral("kxu"));
+    startSim({QStringLiteral("--instant"), QStringLiteral("--link"), link});
+    device = link;
+    makeWindow();
+    ASSERT_TRUE(find<QAction>("ReconnectAutomatically")->isChecked());
+    open();
+    AppState& s = window->state();
+    ASSERT_TRUE(runUntil([&] { return s.Live.Data.Head >= 3; }, 5000));
+    window->mainTabs()->setCurrentIndex(MainTab::Logging);
+    QTest::mouseClick(find<QPushButton>("Start"), Qt::LeftButton);
+    ASSERT_TRUE(s.LoggingActive);
+    const QString file = s.LogFilePath;
+    const int firstLogged = s.Live.Data.Head + 1;
+    window->mainTabs()->setCurrentIndex(MainTab::Graph);
+    ASSERT_TRUE(runUntil([&] { return s.Live.Data.Head >= firstLogged + 5; }, 5000));
+
+    control("link-unplug");
+    ASSERT_TRUE(runUntil([&] { return !line->isOpen(); }, 5000));
+    const int kept = s.Live.Data.Head;
+    EXPECT_EQ(find<QLabel>("lblComPortStatus")->text(), QStringLiteral("Link lost: waiting for COM1 to come back..."));
+    EXPECT_EQ(find<QLabel>("statusLinkState")->text(), QStringLiteral("Link lost: waiting for COM1 to come back..."));
+    // The error panel shows the connection page with the notice; the graph
+    // and logging pages stay.
+    EXPECT_TRUE(window->mainTabs()->isTabVisible(MainTab::Graph));
+    EXPECT_TRUE(window->mainTabs()->isTabVisible(MainTab::Logging));
+    EXPECT_TRUE(find<QLabel>("lblLinkLost")->isVisibleTo(window.get()));
+    EXPECT_TRUE(find<QLabel>("lblLogging")->text().endsWith(QStringLiteral("Waiting for the link to the box...")));
+    QTest::qWait(1500);
+    EXPECT_EQ(s.Live.Data.Head, kept);
+
+    control("link-plug");
+    ASSERT_TRUE(runUntil([&] { return s.Live.Data.Head >= kept + 5; }, 10000)) << s.Live.Data.Head - kept;
+    EXPECT_EQ(find<QLabel>("lblComPortStatus")->text(), QStringLiteral("Opened COM1, Talking to D341Ez"));
+    EXPECT_FALSE(find<QLabel>("lblLinkLost")->isVisibleTo(window.get()));
+    EXPECT_FALSE(find<QLabel>("lblLogging")->text().contains(QStringLiteral("Waiting")));
+    EXPECT_EQ(s.LogFilePath, file);
+    window->mainTabs()->setCurrentIndex(MainTab::Logging);
+    QTest::mouseClick(find<QPushButton>("Start"), Qt::LeftButton);   // stop
+    ASSERT_FALSE(s.LoggingActive);
+    const int lastLogged = s.Live.Data.Head;
+    EXPECT_EQ(window->errors().logText().count(QStringLiteral(" Function: ")), 1)
+        << window->errors().logText().toStdString();
+
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QList<QByteArray> lines = f.readAll().split('\n');
+    while (!lines.isEmpty() && lines.back().trimmed().isEmpty())
+        lines.removeLast();
+    ASSERT_GT(lines.size(), 8);
+    lines = lines.mid(8);
+    ASSERT_EQ(lines.size(), lastLogged - firstLogged + 1);
+    for (int i = 0; i < lines.size(); ++i) {
+        const long long stamp = std::llround(lines[i].split(',')[0].toDouble() * 1000);
+        EXPECT_EQ(stamp, s.Live.Data.Time.at(size_t(firstLogged + i))) << "line " << i;
+    }
+    const long long gap = s.Live.Data.Time.at(size_t(kept + 1)) - s.Live.Data.Time.at(size_t(kept));
+    EXPECT_GE(gap, 1500);
 }
 }

@@ -3,6 +3,8 @@
 #include "link/LinkOptions.h"
 #include "link/PortMap.h"
 #include "link/QtSerialDevice.h"
+#include <QFile>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <gtest/gtest.h>
 
@@ -173,4 +175,59 @@ TEST(SystemPortLookup, DeferredUntilFirstNeededAndDoneOnce)
     EXPECT_EQ(later, 1);
 }
 
+}
+
+namespace {
+
+// After a lost line: is the device of a COM number there again? Its path, or
+// the same adapter (by serial number) under another path, which the COM
+// number then follows. Paths are files in a temporary folder.
+struct ReturnCase {
+    const char* name;
+    bool oldPathBack;
+    QString newAdapterSerial;   // an adapter at another path with this serial ("" none)
+    bool available;
+    const char* pathAfter;      // "old" or "new"
+};
+void PrintTo(const ReturnCase& c, std::ostream* os) { *os << c.name; }
+
+class LineReturn : public ::testing::TestWithParam<ReturnCase> {};
+
+TEST_P(LineReturn, PathOrSameAdapterUnderAnotherName)
+{
+    const ReturnCase& c = GetParam();
+    QTemporaryDir dir;
+    const QString oldPath = dir.filePath(QStringLiteral("ttyUSB0"));
+    const QString newPath = dir.filePath(QStringLiteral("ttyUSB1"));
+    std::vector<SystemSerialPort> system{{oldPath, true, QStringLiteral("A10K7Q")}};
+    QtSerialDevice device(std::map<int, QString>{}, LineSettings::DefaultBaud);
+    device.setSystemPortLookup([&system] { return system; });
+    ASSERT_TRUE(device.findSystemPorts());
+    ASSERT_EQ(device.devicePath(1), oldPath);
+
+    // Unplugged: the path has gone; plugged in again, as the case says.
+    system.clear();
+    EXPECT_FALSE(device.lineAvailable(1));
+    if (c.oldPathBack) {
+        QFile f(oldPath);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        system.push_back({oldPath, true, QStringLiteral("A10K7Q")});
+    }
+    if (!c.newAdapterSerial.isEmpty()) {
+        QFile f(newPath);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        system.push_back({newPath, true, c.newAdapterSerial});
+    }
+
+    EXPECT_EQ(device.lineAvailable(1), c.available);
+    EXPECT_EQ(device.devicePath(1), QLatin1String(c.pathAfter) == QLatin1String("new") ? newPath : oldPath);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Device, LineReturn,
+    ::testing::Values(ReturnCase{"NotBack", false, QString(), false, "old"},
+                      ReturnCase{"SamePath", true, QString(), true, "old"},
+                      ReturnCase{"SameAdapterOtherName", false, QStringLiteral("A10K7Q"), true, "new"},
+                      ReturnCase{"OtherAdapter", false, QStringLiteral("B77"), false, "old"}),
+    [](const auto& info) { return std::string(info.param.name); });
 }

@@ -161,4 +161,55 @@ TEST_F(LoggingFixture, LostLineWaitsForTheLinkAndTheReopenStartsANewFile)
     logger->Start_Click();
 }
 
+// The same box comes back with the graph kept: the run goes on in the same
+// file, every point once. Per point, the first line after the return is the
+// first new point, its stamp showing the time the link was away. On the
+// timer, a tick before a new point arrives writes nothing (the newest point
+// was logged before the loss), and the next point is logged once.
+struct ResumeCase {
+    const char* name;
+    int when;   // 0 every point, 1 every 5 s
+};
+
+class ResumedLink : public LoggingFixture, public ::testing::WithParamInterface<ResumeCase> {};
+
+TEST_P(ResumedLink, TheRunGoesOnInTheSameFileWithEveryPointOnce)
+{
+    const bool timed = GetParam().when != 0;
+    ASSERT_TRUE(start(QStringLiteral("10000"), QStringLiteral("0"), GetParam().when));
+    logger->tmrLogData().setInterval(5000);
+    auto logNow = [&] {
+        if (timed)
+            logger->tmrLogData_Timer();
+        else
+            logger->LogDataNow();
+    };
+    for (int k = 0; k < 2; ++k) {
+        addPoint(st, k, 1000LL * k);
+        logNow();
+    }
+    const QString file = st.LogFilePath;
+    logger->linkLost();
+    if (timed)
+        logNow();   // nothing while the link is away
+    clock.advance(42000);
+    logger->linkResumed();
+    EXPECT_EQ(logger->status().lblLoggingColour, LoggingTexts::ColourLogging);
+    if (timed)
+        logNow();   // no new point yet
+    addPoint(st, 2, 1000 + 42000);
+    logNow();
+    EXPECT_EQ(st.LogFilePath, file);
+    EXPECT_EQ(logger->NumFiles(), 1);
+    const QStringList lines = fileLines(file);
+    ASSERT_EQ(lines.size(), 8 + 3);
+    EXPECT_TRUE(lines[8].startsWith(QStringLiteral("0.000, ")));
+    EXPECT_TRUE(lines[9].startsWith(QStringLiteral("1.000, ")));
+    EXPECT_TRUE(lines[10].startsWith(QStringLiteral("43.000, "))) << lines[10].toStdString();
+    logger->Start_Click();
+}
+
+INSTANTIATE_TEST_SUITE_P(Logging, ResumedLink,
+                         ::testing::Values(ResumeCase{"EveryPoint", 0}, ResumeCase{"Every5s", 1}),
+                         [](const ::testing::TestParamInfo<ResumeCase>& info) { return std::string(info.param.name); });
 }

@@ -154,6 +154,7 @@ TEST_F(LoggingWindowTest, HeaderTimeZeroAgreesWithTheStampsAfterClearAllGraphs)
 // re-open goes on in a new file.
 TEST_F(LoggingWindowTest, LostLineShowsLoggingWaitingAndTheReopenStartsANewFile)
 {
+    window->setReconnect(false);   // the loss as it is without reconnecting
     open();
     LiveDataTab* graph = window->findChild<LiveDataTab*>();
     ASSERT_NE(graph, nullptr);
@@ -174,6 +175,41 @@ TEST_F(LoggingWindowTest, LostLineShowsLoggingWaitingAndTheReopenStartsANewFile)
     EXPECT_NE(window->state().LogFilePath, first);
     EXPECT_EQ(status->palette().color(QPalette::Window), QColor(0, 255, 0));
     EXPECT_TRUE(status->text().startsWith("Logging data to file #2..."));
+}
+
+// With reconnecting on: while the lost line is awaited no saved log can be
+// loaded over the graph, and when the same box is back the run goes on in
+// the same file.
+TEST_F(LoggingWindowTest, AwaitedLinkKeepsLoadSavedDataOffAndTheResumeKeepsTheFile)
+{
+    open();
+    LiveDataTab* graph = window->findChild<LiveDataTab*>();
+    ASSERT_NE(graph, nullptr);
+    find<QTabWidget>("TabMainWindow")->setCurrentIndex(2);
+    QTest::mouseClick(find<QPushButton>("Start"), Qt::LeftButton);
+    clock.advance(1300);
+    graph->controller().GetMoreData();
+    const QString first = window->state().LogFilePath;
+    QPushButton* load = find<QPushButton>("LoadSavedData");
+
+    line.hangUp();
+    window->connection().LineLost();
+    EXPECT_FALSE(load->isEnabled());
+    EXPECT_TRUE(find<QTabWidget>("TabMainWindow")->isTabVisible(2));
+    EXPECT_TRUE(find<QLabel>("lblLogging")->text().endsWith("Waiting for the link to the box..."));
+
+    window->reconnect().poll();
+    window->link().tmrGetMore().stop();
+    ASSERT_TRUE(device.isOpen());
+    clock.advance(1300);
+    graph->controller().GetMoreData();
+    EXPECT_EQ(window->state().LogFilePath, first);
+    EXPECT_TRUE(find<QLabel>("lblLogging")->text().startsWith("Logging data to file #1...\n2 points so far"))
+        << find<QLabel>("lblLogging")->text().toStdString();
+    EXPECT_FALSE(load->isEnabled());
+    QTest::mouseClick(find<QPushButton>("Start"), Qt::LeftButton);
+    close();
+    EXPECT_TRUE(load->isEnabled());
 }
 
 TEST_F(LoggingWindowTest, EveryAcquiredPointIsLoggedAndTheLogLoadsBackIntoTheGraph)
