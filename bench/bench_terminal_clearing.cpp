@@ -13,6 +13,7 @@
 #include "PageFixture.h"
 #include "core/Clock.h"
 #include "io/DigitalIOController.h"
+#include "link/LinkControl.h"
 #include "link/PortMap.h"
 #include "link/QtSerialDevice.h"
 #include "sensor/CalibrationTabs.h"
@@ -118,7 +119,13 @@ public:
             if (!setMode19(p, p - 2 < others ? 5 : 0))
                 return false;
         memory_->SensorSelect_Click(0);
-        return memory_->LoadInfoSub() && parts_->protocol.readPortStatus();
+        if (!memory_->LoadInfoSub())
+            return false;
+        // Polling runs again after the load: the port status is read under
+        // a lease, or a poll cycle takes the line over while its reply is
+        // awaited.
+        LinkLease lease = parts_->link.take();
+        return lease.held() && parts_->protocol.readPortStatus();
     }
     int clear()
     {
@@ -156,7 +163,7 @@ void BM_ClearTerminal9600(benchmark::State& st)
     for (auto _ : st) {
         st.PauseTiming();
         if (!rig->arm(others)) {
-            fprintf(stderr, "%s\n", qPrintable(rig->memoryLog())); st.SkipWithError("arming failed");
+            st.SkipWithError(("arming failed: " + rig->memoryLog().right(300)).toStdString().c_str());
             return;
         }
         st.ResumeTiming();

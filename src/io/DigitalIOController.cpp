@@ -14,6 +14,7 @@
 #include "link/LinkState.h"
 #include "link/Services.h"
 #include "plot/PrettyFormat.h"
+#include "sensor/RecordCheck.h"
 #include "sensor/SensorMemoryController.h"
 #include "sensor/SensorState.h"
 #include "sensor/SensorTexts.h"
@@ -320,6 +321,10 @@ void DigitalIOController::txtDoutDelay_Change(int t, const QString& text)
             throw RuntimeFailure(RuntimeError::TypeMismatch);
         const double whole = std::round(*v);
         if (whole < std::numeric_limits<int16_t>::min() || whole > std::numeric_limits<int16_t>::max())
+            throw RuntimeFailure(RuntimeError::Overflow);
+        // The sensor keeps the count in one byte: a count it cannot hold is
+        // refused here, not first by Save Memory.
+        if (whole < 0 || whole > RecordLimits::ByteMax)
             throw RuntimeFailure(RuntimeError::Overflow);
         delayField(sensor_.Sensor, t) = int16_t(whole);
         memory_.setDataBad(false);

@@ -146,13 +146,14 @@ QWidget* DigitalIOPage::buildTerminal(int t)
 {
     TerminalWidgets& w = terminals_[size_t(Terminal::index(t))];
     const QString n = QString::number(t);
-    const QString prefix = QStringLiteral("Terminal %1: ").arg(t);
+    const QString prefix = IOText::terminalPrefix(t);
     auto* column = new QWidget;
 
     w.outputs = new QGroupBox(IOText::outputFrame(t), column);
     w.outputs->setObjectName(QStringLiteral("frameDigitalOutput") + n);
     w.range = tickBox(QStringLiteral("chkDoutRange") + n, QString(), w.outputs);
     w.prob = tickBox(QStringLiteral("chkDoutProb") + n, IOText::DoutProb, w.outputs);
+    w.prob->setAccessibleName(prefix + IOText::DoutProb);
     w.low = numberBox(QStringLiteral("txtClow") + n, 9, w.outputs);
     w.high = numberBox(QStringLiteral("txtChigh") + n, 9, w.outputs);
     w.limits = new CaptionRow(w.low, w.high, w.outputs);
@@ -183,6 +184,11 @@ QWidget* DigitalIOPage::buildTerminal(int t)
 
     w.mode = new QLabel(column);
     w.mode->setObjectName(QStringLiteral("lblDIOMode") + n);
+    // Hidden while no record is there (or a clearing loads other sensors)
+    // without moving the frames below it.
+    QSizePolicy keep = w.mode->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    w.mode->setSizePolicy(keep);
 
     auto* layout = new QVBoxLayout(column);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -362,6 +368,8 @@ void DigitalIOPage::showState()
         const TerminalScreen& sc = logic_.terminal(t);
         const TerminalEnables e = logic_.enables(t);
         w.range->setText(logic_.rangeCaption());
+        // Both terminals have boxes of the same caption: the name says whose.
+        w.range->setAccessibleName(IOText::terminalPrefix(t) + logic_.rangeCaption());
         w.limits->setText(logic_.limitsCaption());
         setChecked(w.range, sc.ticks.range);
         setChecked(w.prob, sc.ticks.prob);

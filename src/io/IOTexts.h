@@ -132,6 +132,8 @@ inline QString recordMode(int t, int mode)
 {
     return QStringLiteral("Terminal %1 in this record: mode %2, %3").arg(t).arg(mode).arg(modeMeaning(mode));
 }
+// Put before the name of a control that both terminals have.
+inline QString terminalPrefix(int t) { return QStringLiteral("Terminal %1: ").arg(t); }
 inline const QString TableFrame = QStringLiteral("Terminals of all sensors (as the box reports them)");
 inline QString terminalColumn(int t) { return QStringLiteral("Terminal %1").arg(t); }
 inline QString portRow(int port) { return QStringLiteral("P%1").arg(port); }

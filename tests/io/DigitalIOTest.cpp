@@ -209,6 +209,12 @@ TEST_F(DigitalIOTest, TheTextBoxesStoreNumbersAndMarkOthers)
          QStringLiteral("txtDoutDelay19_Change(), ") + QStringLiteral("  (Type mismatch)")},
         {"delay too big", &DigitalIOController::txtDoutDelay_Change, QStringLiteral("40000"), delay, 3, true,
          QStringLiteral("txtDoutDelay19_Change(), ") + QStringLiteral("  (Overflow)")},
+        {"delay beyond the sensor's byte", &DigitalIOController::txtDoutDelay_Change, QStringLiteral("256"), delay, 3,
+         true, QStringLiteral("txtDoutDelay19_Change(), ") + QStringLiteral("  (Overflow)")},
+        {"delay negative", &DigitalIOController::txtDoutDelay_Change, QStringLiteral("-1"), delay, 3, true,
+         QStringLiteral("txtDoutDelay19_Change(), ") + QStringLiteral("  (Overflow)")},
+        {"delay largest", &DigitalIOController::txtDoutDelay_Change, QStringLiteral("255"), delay, 255, false, {}},
+        {"delay again", &DigitalIOController::txtDoutDelay_Change, QStringLiteral("3"), delay, 3, false, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

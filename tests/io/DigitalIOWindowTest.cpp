@@ -9,13 +9,16 @@
 #include "sensor/CalibrationTabs.h"
 #include "sensor/IDChipCodec.h"
 #include "sensor/SensorTexts.h"
+#include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSet>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -224,6 +227,42 @@ TEST_F(DigitalIOWindowTest, TheOverrideNoteShowsHereAndOnTheConnectionPage)
     EXPECT_FALSE(shown("lblOverrideAOs"));
     window->mainTabs()->setCurrentIndex(0);
     EXPECT_FALSE(shown("lblOverrideAOsNotice"));
+}
+
+
+TEST_F(DigitalIOWindowTest, EveryControlIsNamedAndEveryValueLabelSaysItsValue)
+{
+    open();
+    setLevel("field517");
+    toPage();
+    click("LoadInfo");
+    toPage();
+    auto name = [](QObject* o) {
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(o);
+        return a ? a->text(QAccessible::Name).trimmed() : QString();
+    };
+    QWidget* page = strip()->widget(CalibrationTabs::DigitalIO);
+    // Every control has a name of its own: the two terminals' boxes of one
+    // kind are told apart by their names.
+    QSet<QString> names;
+    int controls = 0;
+    for (QWidget* w : page->findChildren<QWidget*>()) {
+        const bool input = qobject_cast<QAbstractButton*>(w) || qobject_cast<QLineEdit*>(w)
+            || qobject_cast<QTableWidget*>(w) || qobject_cast<QProgressBar*>(w);
+        if (!input || w->objectName().isEmpty())
+            continue;
+        ++controls;
+        const QString n = name(w);
+        EXPECT_FALSE(n.isEmpty()) << w->objectName().toStdString();
+        EXPECT_FALSE(names.contains(n)) << w->objectName().toStdString() << ": " << n.toStdString();
+        names.insert(n);
+    }
+    EXPECT_GE(controls, 24);
+    EXPECT_EQ(name(find<QCheckBox>("chkDoutRange20")), QStringLiteral("Terminal 20: Alarm outside concentration range"));
+    // A label that shows a value exposes it.
+    for (const char* label : {"lblDIOMode19", "lblDIOMode20"})
+        EXPECT_EQ(name(find<QLabel>(label)), find<QLabel>(label)->text()) << label;
+    EXPECT_TRUE(name(find<QLabel>("lblDIOMode19")).contains(QStringLiteral("mode 2")));
 }
 
 }
