@@ -1,6 +1,7 @@
 // Live data: the redraw of a full all-ports graph, the acquisition cycle's
 // own work, memory over a long run, and how fast a click is handled while
 // the box is polled.
+#include "KxuSimProcess.h"
 #include "PageFixture.h"
 #include "SettableClock.h"
 #include "app/AppState.h"
@@ -25,7 +26,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMouseEvent>
-#include <QProcess>
 #include <QTabBar>
 #include <QTimer>
 #include "link/PortMap.h"
@@ -280,14 +280,12 @@ void BM_ClickWhilePolling(benchmark::State& st)
         return;
     }
     for (auto _ : st) {
-        QProcess box;
-        box.start(sim, {QStringLiteral("--baud"), QStringLiteral("9600")});
-        if (!box.waitForReadyRead(5000)) {
-            st.SkipWithError("kxu-sim did not start");
+        KxuSimProcess box;
+        if (!box.start(sim, {QStringLiteral("--baud"), QStringLiteral("9600")})) {
+            st.SkipWithError(box.problem().c_str());
             return;
         }
-        const QString path = QString::fromLatin1(box.readLine()).trimmed();
-        QtSerialDevice dev(PortMap::build({}, {{1, path}}));
+        QtSerialDevice dev(PortMap::build({}, {{1, box.device()}}));
         SystemClock clock;
         PageParts parts(dev, clock);
         AppState& state = parts.state;
@@ -344,8 +342,7 @@ void BM_ClickWhilePolling(benchmark::State& st)
         link.tmrGetMore().stop();
         const int points = (state.Live.Data.Head - startHead + state.BufferSize) % state.BufferSize;
         dev.close();
-        box.terminate();
-        box.waitForFinished(3000);
+        box.stop();
         if (waits.empty()) {
             st.SkipWithError("no click was handled");
             return;

@@ -22,7 +22,9 @@
 //
 // Without a display it runs on the offscreen platform. kxu-sim and 410-link
 // are taken from the build tree next to this program.
+#include "KxuSimProcess.h"
 #include "ScriptedDialogs.h"
+#include "WindowSeams.h"
 #include "app/MainWindow.h"
 #include "link/LinkControl.h"
 #include "link/LinkOptions.h"
@@ -87,7 +89,7 @@ double median(std::vector<double> v)
 // kxu-sim at 9600 baud and the real window with COM1 on it.
 struct Rig {
     QTemporaryDir dir;
-    QProcess sim;
+    KxuSimProcess sim;
     std::unique_ptr<QtSerialDevice> line;
     ScriptedDialogs dialogs;
     std::unique_ptr<QSettings> settings;
@@ -96,21 +98,13 @@ struct Rig {
 
     Rig()
     {
-        sim.start(simProgram(), {QStringLiteral("--baud"), QString::number(Baud)});
-        if (!sim.waitForStarted(5000) || !sim.waitForReadyRead(5000)) {
-            problem = "kxu-sim did not start: " + simProgram().toStdString();
+        if (!sim.start(simProgram(), {QStringLiteral("--baud"), QString::number(Baud)})) {
+            problem = sim.problem();
             return;
         }
-        const QString path = QString::fromLatin1(sim.readLine()).trimmed();
-        line = std::make_unique<QtSerialDevice>(PortMap::build({}, {{1, path}}), Baud);
+        line = std::make_unique<QtSerialDevice>(PortMap::build({}, {{1, sim.device()}}), Baud);
         settings = std::make_unique<QSettings>(dir.filePath(QStringLiteral("s.ini")), QSettings::IniFormat);
-        MainWindowSeams seams;
-        seams.device = line.get();
-        seams.dialogs = &dialogs;
-        seams.settings = settings.get();
-        seams.dataDir = dir.filePath(QStringLiteral("RX410Data"));
-        seams.makeDataDirCurrent = false;
-        window = std::make_unique<MainWindow>(seams);
+        window = std::make_unique<MainWindow>(testSeams(*line, dialogs, *settings, dir));
         window->show();
         window->connection().cmdOpen_Click();
         if (!line->isOpen())
@@ -123,10 +117,7 @@ struct Rig {
             window->link().tmrGetMore().stop();
         window.reset();
         line.reset();
-        sim.terminate();
-        if (!sim.waitForFinished(3000))
-            sim.kill();
-        sim.waitForFinished(1000);
+        sim.stop();
     }
     LiveDataController& live() { return window->findChild<LiveDataTab*>()->controller(); }
     QPushButton* button(const char* name) { return window->findChild<QPushButton*>(QLatin1String(name)); }
@@ -246,15 +237,13 @@ void BM_CpuWhilePolling(benchmark::State& st)
         int rawExchanges = 0;
         {
             // The anchor first, on a line of its own.
-            QProcess sim;
-            sim.start(simProgram(), {QStringLiteral("--baud"), QString::number(Baud)});
-            if (!sim.waitForStarted(5000) || !sim.waitForReadyRead(5000)) {
-                st.SkipWithError("kxu-sim did not start");
+            KxuSimProcess sim;
+            if (!sim.start(simProgram(), {QStringLiteral("--baud"), QString::number(Baud)})) {
+                st.SkipWithError(sim.problem().c_str());
                 return;
             }
-            rawShare = rawReaderCpuShare(QString::fromLatin1(sim.readLine()).trimmed(), RunMs, rawExchanges);
-            sim.terminate();
-            sim.waitForFinished(3000);
+            rawShare = rawReaderCpuShare(sim.device(), RunMs, rawExchanges);
+            sim.stop();
         }
         Rig rig;
         if (!rig.problem.empty()) {

@@ -7,6 +7,7 @@
 #include "ScriptedMessageDialog.h"
 #include "SettableClock.h"
 #include "SimSerialDevice.h"
+#include "WindowSeams.h"
 #include "app/MainWindow.h"
 #include "core/Clock.h"
 #include "core/Dialogs.h"
@@ -212,14 +213,7 @@ void BM_FindTempCompInMainWindow(benchmark::State& st)
     SimSerialDevice line{kxu, clock};
     line.attach(1);
     QSettings settings(dir.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
-    MainWindowSeams seams;
-    seams.device = &line;
-    seams.dialogs = &dialogs;
-    seams.clock = &clock;
-    seams.settings = &settings;
-    seams.dataDir = dir.filePath(QStringLiteral("RX410Data"));
-    seams.makeDataDirCurrent = false;
-    MainWindow window(seams);
+    MainWindow window(testSeams(line, dialogs, settings, dir, &clock));
     window.setMessageDialog(&messages);
     window.show();
     window.connection().setPortIndex(0);

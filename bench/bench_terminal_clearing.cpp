@@ -10,6 +10,7 @@
 //
 // Without --sim the simulator is taken from $KXU_SIM, else from the build
 // tree next to this program (../sim/kxu-sim).
+#include "KxuSimProcess.h"
 #include "PageFixture.h"
 #include "core/Clock.h"
 #include "io/DigitalIOController.h"
@@ -20,10 +21,7 @@
 #include "sensor/SensorMemoryController.h"
 #include "sensor/SensorState.h"
 #include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -57,22 +55,11 @@ class ClearingRig {
 public:
     ClearingRig()
     {
-        sim_.setProgram(simProgram);
-        sim_.setArguments({QStringLiteral("--baud"), QString::number(Baud)});
-        sim_.start();
-        if (!sim_.waitForStarted(5000)) {
-            problem_ = "kxu-sim did not start: " + simProgram.toStdString();
+        if (!sim_.start(simProgram, {QStringLiteral("--baud"), QString::number(Baud)})) {
+            problem_ = sim_.problem();
             return;
         }
-        QElapsedTimer t;
-        t.start();
-        while (!sim_.canReadLine() && t.elapsed() < 5000)
-            sim_.waitForReadyRead(100);
-        const QString path = QString::fromLocal8Bit(sim_.readLine()).trimmed();
-        if (path.isEmpty()) {
-            problem_ = "kxu-sim printed no device path";
-            return;
-        }
+        const QString path = sim_.device();
         device_ = std::make_unique<QtSerialDevice>(PortMap::build({}, {{1, path}}), Baud);
         parts_ = std::make_unique<PageParts>(*device_, clock_);
         parts_->state.DataDir = dir_.path();
@@ -93,10 +80,7 @@ public:
         memory_.reset();
         parts_.reset();
         device_.reset();
-        sim_.terminate();
-        if (!sim_.waitForFinished(3000))
-            sim_.kill();
-        sim_.waitForFinished(1000);
+        sim_.stop();
     }
     const std::string& problem() const { return problem_; }
 
@@ -135,7 +119,7 @@ public:
     QString memoryLog() const { return parts_->memoryStatus.text(); }
 
 private:
-    QProcess sim_;
+    KxuSimProcess sim_;
     QTemporaryDir dir_;
     SystemClock clock_;
     bool initYet_ = false;
@@ -193,18 +177,7 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     std::vector<char*> rest;
-    for (int i = 0; i < argc; ++i) {
-        if (QByteArray(argv[i]) == "--sim" && i + 1 < argc) {
-            simProgram = QString::fromLocal8Bit(argv[++i]);
-            continue;
-        }
-        rest.push_back(argv[i]);
-    }
-    if (simProgram.isEmpty())
-        simProgram = qEnvironmentVariable("KXU_SIM");
-    if (simProgram.isEmpty())
-        simProgram = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../sim/kxu-sim"));
-    simProgram = QFileInfo(simProgram).absoluteFilePath();
+    simProgram = KxuSimProcess::programFromArguments(argc, argv, rest);
 
     int restCount = static_cast<int>(rest.size());
     benchmark::Initialize(&restCount, rest.data());

@@ -8,8 +8,10 @@
 //
 // Without --sim the simulator is taken from $KXU_SIM, else from the build
 // tree next to this program (../sim/kxu-sim).
+#include "KxuSimProcess.h"
 #include "PageFixture.h"
 #include "ScriptedDialogs.h"
+#include "WindowSeams.h"
 #include "app/MainWindow.h"
 #include "core/Clock.h"
 #include "core/ShellEvents.h"
@@ -31,7 +33,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMouseEvent>
-#include <QProcess>
 #include <QPushButton>
 #include <QSettings>
 #include <QTabBar>
@@ -51,41 +52,8 @@ constexpr int Baud = 9600;
 // Wire time of the TIR exchange: the command byte and the 834-byte reply.
 double tirWireMs() { return (1 + Exchanges::TIRCurve.replyBytes) * 10.0 * 1000.0 / Baud; }
 
-// One kxu-sim process at 9600 baud; the device path it serves.
-class SimProcess {
-public:
-    SimProcess()
-    {
-        sim_.setProgram(simProgram);
-        sim_.setArguments({QStringLiteral("--baud"), QString::number(Baud)});
-        sim_.start();
-        if (!sim_.waitForStarted(5000)) {
-            problem_ = "kxu-sim did not start: " + simProgram.toStdString();
-            return;
-        }
-        QElapsedTimer t;
-        t.start();
-        while (!sim_.canReadLine() && t.elapsed() < 5000)
-            sim_.waitForReadyRead(100);
-        path_ = QString::fromLocal8Bit(sim_.readLine()).trimmed();
-        if (path_.isEmpty())
-            problem_ = "kxu-sim printed no device path";
-    }
-    ~SimProcess()
-    {
-        sim_.terminate();
-        if (!sim_.waitForFinished(3000))
-            sim_.kill();
-        sim_.waitForFinished(1000);
-    }
-    const std::string& problem() const { return problem_; }
-    const QString& path() const { return path_; }
-
-private:
-    QProcess sim_;
-    QString path_;
-    std::string problem_;
-};
+// kxu-sim at 9600 baud.
+bool startSim(KxuSimProcess& sim) { return sim.start(simProgram, {QStringLiteral("--baud"), QString::number(Baud)}); }
 
 void percentiles(benchmark::State& st, std::vector<double> v, const char* prefix)
 {
@@ -104,12 +72,12 @@ void percentiles(benchmark::State& st, std::vector<double> v, const char* prefix
 // the line carries the TIR exchange alone.
 void BM_FetchAnalyseRedraw(benchmark::State& st)
 {
-    SimProcess sim;
-    if (!sim.problem().empty()) {
+    KxuSimProcess sim;
+    if (!startSim(sim)) {
         st.SkipWithError(sim.problem().c_str());
         return;
     }
-    QtSerialDevice dev(PortMap::build({}, {{1, sim.path()}}), Baud);
+    QtSerialDevice dev(PortMap::build({}, {{1, sim.device()}}), Baud);
     SystemClock clock;
     PageParts parts(dev, clock);
     TIRPage page(parts.context, {parts.state, parts.state});
@@ -219,22 +187,16 @@ BENCHMARK(BM_Redraw)->Unit(benchmark::kMicrosecond);
 void BM_ClickWhileLoggingAllPorts(benchmark::State& st)
 {
     for (auto _ : st) {
-        SimProcess sim;
-        if (!sim.problem().empty()) {
+        KxuSimProcess sim;
+        if (!startSim(sim)) {
             st.SkipWithError(sim.problem().c_str());
             return;
         }
         QTemporaryDir dir;
-        QtSerialDevice dev(PortMap::build({}, {{1, sim.path()}}), Baud);
+        QtSerialDevice dev(PortMap::build({}, {{1, sim.device()}}), Baud);
         ScriptedDialogs dialogs;
         QSettings settings(dir.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
-        MainWindowSeams seams;
-        seams.device = &dev;
-        seams.dialogs = &dialogs;
-        seams.settings = &settings;
-        seams.dataDir = dir.filePath(QStringLiteral("RX410Data"));
-        seams.makeDataDirCurrent = false;
-        MainWindow window(seams);
+        MainWindow window(testSeams(dev, dialogs, settings, dir));
         window.show();
         window.connection().cmdOpen_Click();
         if (!window.link().tmrGetMore().isActive()) {
@@ -310,17 +272,7 @@ int main(int argc, char** argv)
                                                                     : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     std::vector<char*> rest;
-    for (int i = 0; i < argc; ++i) {
-        if (QByteArray(argv[i]) == "--sim" && i + 1 < argc) {
-            simProgram = QString::fromLocal8Bit(argv[++i]);
-            continue;
-        }
-        rest.push_back(argv[i]);
-    }
-    if (simProgram.isEmpty())
-        simProgram = qEnvironmentVariableIsSet("KXU_SIM")
-            ? qEnvironmentVariable("KXU_SIM")
-            : QCoreApplication::applicationDirPath() + QStringLiteral("/../sim/kxu-sim");
+    simProgram = KxuSimProcess::programFromArguments(argc, argv, rest);
     int n = int(rest.size());
     benchmark::Initialize(&n, rest.data());
     benchmark::RunSpecifiedBenchmarks();

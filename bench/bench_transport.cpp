@@ -7,6 +7,7 @@
 //
 // Without --sim the simulator is taken from $KXU_SIM, else from the build
 // tree next to this program (../sim/kxu-sim).
+#include "KxuSimProcess.h"
 #include "app/AppState.h"
 #include "core/Clock.h"
 #include "core/ErrorReporter.h"
@@ -16,10 +17,7 @@
 #include "link/QtSerialDevice.h"
 #include "link/SerialTransport.h"
 #include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFileInfo>
-#include <QProcess>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <map>
@@ -34,23 +32,11 @@ class SimRig {
 public:
     explicit SimRig(const QStringList& simArgs)
     {
-        sim_.setProgram(simProgram);
-        sim_.setArguments(simArgs);
-        sim_.setProcessChannelMode(QProcess::SeparateChannels);
-        sim_.start();
-        if (!sim_.waitForStarted(5000)) {
-            problem_ = "kxu-sim did not start: " + simProgram.toStdString();
+        if (!sim_.start(simProgram, simArgs)) {
+            problem_ = sim_.problem();
             return;
         }
-        QElapsedTimer t;
-        t.start();
-        while (!sim_.canReadLine() && t.elapsed() < 5000)
-            sim_.waitForReadyRead(100);
-        const QString path = QString::fromLocal8Bit(sim_.readLine()).trimmed();
-        if (path.isEmpty()) {
-            problem_ = "kxu-sim printed no device path";
-            return;
-        }
+        const QString path = sim_.device();
         device_ = std::make_unique<QtSerialDevice>(PortMap::build({}, {{1, path}}));
         transport_ = std::make_unique<SerialTransport>(state_, *device_, clock_, errors_);
         if (!device_->open(1))
@@ -60,10 +46,7 @@ public:
     {
         transport_.reset();
         device_.reset();
-        sim_.terminate();
-        if (!sim_.waitForFinished(3000))
-            sim_.kill();
-        sim_.waitForFinished(1000);
+        sim_.stop();
     }
 
     const std::string& problem() const { return problem_; }
@@ -71,7 +54,7 @@ public:
     QString errorLog() const { return errors_.logText(); }
 
 private:
-    QProcess sim_;
+    KxuSimProcess sim_;
     AppState state_;
     SystemClock clock_;
     ErrorReporter errors_{state_.VersionText, clock_};
@@ -138,18 +121,7 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     std::vector<char*> rest;
-    for (int i = 0; i < argc; ++i) {
-        if (QByteArray(argv[i]) == "--sim" && i + 1 < argc) {
-            simProgram = QString::fromLocal8Bit(argv[++i]);
-            continue;
-        }
-        rest.push_back(argv[i]);
-    }
-    if (simProgram.isEmpty())
-        simProgram = qEnvironmentVariable("KXU_SIM");
-    if (simProgram.isEmpty())
-        simProgram = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../sim/kxu-sim"));
-    simProgram = QFileInfo(simProgram).absoluteFilePath();
+    simProgram = KxuSimProcess::programFromArguments(argc, argv, rest);
 
     int restCount = static_cast<int>(rest.size());
     benchmark::Initialize(&restCount, rest.data());

@@ -4,6 +4,7 @@
 #include <QTemporaryDir>
 #include "ScriptedMessageDialog.h"
 #include "WindowFixture.h"
+#include "WindowSeams.h"
 #include "app/ErrorPanel.h"
 #include "core/RecordKeeper.h"
 #include <QAccessible>
@@ -163,14 +164,7 @@ TEST(MainWindowStartUp, SerialPortsAreEnumeratedAfterTheWindowIsShown)
         ScriptedDialogs dialogs;
         LookupCountingLine line{clock};
         QSettings settings(dir.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
-        MainWindowSeams seams;
-        seams.device = &line;
-        seams.dialogs = &dialogs;
-        seams.clock = &clock;
-        seams.settings = &settings;
-        seams.dataDir = dir.filePath(QStringLiteral("RX410Data"));
-        seams.makeDataDirCurrent = false;
-        MainWindow window(seams);
+        MainWindow window(testSeams(line, dialogs, settings, dir, &clock));
         line.window = &window;
         EXPECT_EQ(line.lookups, 0) << trigger;
         auto* ports = window.findChild<QComboBox*>(QStringLiteral("cboPortNumber"));

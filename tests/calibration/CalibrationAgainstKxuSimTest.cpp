@@ -1,7 +1,9 @@
 // A chemical calibration in the real main window against the kxu-sim program
 // on a pseudo-terminal, through QSerialPort: two pairs taken from the
 // sensor, saved, and the box's concentration follows the new curve.
+#include "KxuSimProcess.h"
 #include "ScriptedDialogs.h"
+#include "WindowSeams.h"
 #include "app/AppOptions.h"
 #include "app/MainWindow.h"
 #include "link/PortMap.h"
@@ -13,9 +15,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
-#include <QProcess>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QSettings>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -29,7 +29,7 @@ namespace {
 class CalibrationAgainstKxuSim : public ::testing::Test {
 protected:
     QTemporaryDir dir;
-    QProcess sim;
+    KxuSimProcess sim;
     std::unique_ptr<QtSerialDevice> line;
     ScriptedDialogs dialogs;
     std::unique_ptr<QSettings> settings;
@@ -38,28 +38,17 @@ protected:
     void SetUp() override
     {
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-        sim.setProgram(QStringLiteral(KXU_SIM_EXECUTABLE));
-        sim.setArguments({QStringLiteral("--instant"), QStringLiteral("--seed"), QStringLiteral("11")});
-        sim.start();
-        ASSERT_TRUE(sim.waitForStarted(5000));
-        QByteArray said;
-        while (!said.contains('\n') && sim.waitForReadyRead(10000))
-            said += sim.readAllStandardOutput();
-        const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("(/dev/\\S+)")).match(QString::fromLocal8Bit(said));
-        ASSERT_TRUE(m.hasMatch()) << said.constData();
+        ASSERT_TRUE(sim.start(QStringLiteral(KXU_SIM_EXECUTABLE),
+                              {QStringLiteral("--instant"), QStringLiteral("--seed"), QStringLiteral("11")}))
+            << sim.problem();
         control("fluid 1 conc=20 temp=25 drift=off");
 
         const AppOptions options = AppOptionsParser::parse(
-            {QStringLiteral("410-link"), QStringLiteral("--com"), QStringLiteral("1=") + m.captured(1)});
+            {QStringLiteral("410-link"), QStringLiteral("--com"), QStringLiteral("1=") + sim.device()});
         ASSERT_TRUE(options.error.isEmpty()) << options.error.toStdString();
         line = std::make_unique<QtSerialDevice>(PortMap::fromSystem(options.link.comPaths), options.link.baud);
         settings = std::make_unique<QSettings>(dir.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
-        MainWindowSeams seams;
-        seams.device = line.get();
-        seams.dialogs = &dialogs;
-        seams.settings = settings.get();
-        seams.dataDir = dir.filePath(QStringLiteral("RX410Data"));
-        seams.makeDataDirCurrent = false;
+        const MainWindowSeams seams = testSeams(*line, dialogs, *settings, dir);
         window = std::make_unique<MainWindow>(seams);
         window->show();
     }
@@ -68,17 +57,12 @@ protected:
         if (window)
             window->close();
         window.reset();
-        sim.terminate();
-        if (!sim.waitForFinished(5000)) {
-            sim.kill();
-            sim.waitForFinished(5000);
-        }
+        sim.stop();
     }
 
     void control(const char* command)
     {
-        sim.write(QByteArray(command) + '\n');
-        sim.waitForBytesWritten(2000);
+        sim.control(command);
         QTest::qWait(100);
     }
     template <class T>

@@ -2,7 +2,9 @@
 // pseudo-terminal, through QSerialPort: load a sensor, change a setting and
 // the factory calibration, save, reload, and watch the box's live readings
 // follow what was written.
+#include "KxuSimProcess.h"
 #include "ScriptedDialogs.h"
+#include "WindowSeams.h"
 #include "app/AppOptions.h"
 #include "app/MainPages.h"
 #include "app/MainWindow.h"
@@ -13,9 +15,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <QProcess>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QSettings>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -30,7 +30,7 @@ namespace {
 class SensorMemoryAgainstKxuSim : public ::testing::Test {
 protected:
     QTemporaryDir dir;
-    QProcess sim;
+    KxuSimProcess sim;
     QString device;
     std::unique_ptr<QtSerialDevice> line;
     ScriptedDialogs dialogs;
@@ -40,17 +40,10 @@ protected:
     void SetUp() override
     {
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-        sim.setProgram(QStringLiteral(KXU_SIM_EXECUTABLE));
-        sim.setArguments({QStringLiteral("--instant"), QStringLiteral("--seed"), QStringLiteral("7")});
-        sim.start();
-        ASSERT_TRUE(sim.waitForStarted(5000));
-        const QRegularExpression path(QStringLiteral("(/dev/\\S+)"));
-        QByteArray said;
-        while (!said.contains('\n') && sim.waitForReadyRead(10000))
-            said += sim.readAllStandardOutput();
-        const QRegularExpressionMatch m = path.match(QString::fromLocal8Bit(said));
-        ASSERT_TRUE(m.hasMatch()) << said.constData();
-        device = m.captured(1);
+        ASSERT_TRUE(sim.start(QStringLiteral(KXU_SIM_EXECUTABLE),
+                              {QStringLiteral("--instant"), QStringLiteral("--seed"), QStringLiteral("7")}))
+            << sim.problem();
+        device = sim.device();
         // A still fluid, so that what changes is what was written.
         control("fluid 1 conc=30 temp=25 drift=off");
 
@@ -59,12 +52,7 @@ protected:
         ASSERT_TRUE(options.error.isEmpty()) << options.error.toStdString();
         line = std::make_unique<QtSerialDevice>(PortMap::fromSystem(options.link.comPaths), options.link.baud);
         settings = std::make_unique<QSettings>(dir.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
-        MainWindowSeams seams;
-        seams.device = line.get();
-        seams.dialogs = &dialogs;
-        seams.settings = settings.get();
-        seams.dataDir = dir.filePath(QStringLiteral("RX410Data"));
-        seams.makeDataDirCurrent = false;
+        const MainWindowSeams seams = testSeams(*line, dialogs, *settings, dir);
         window = std::make_unique<MainWindow>(seams);
         window->show();
     }
@@ -74,17 +62,12 @@ protected:
         if (window)
             window->close();
         window.reset();
-        sim.terminate();
-        if (!sim.waitForFinished(5000)) {
-            sim.kill();
-            sim.waitForFinished(5000);
-        }
+        sim.stop();
     }
 
     void control(const char* command)
     {
-        sim.write(QByteArray(command) + '\n');
-        sim.waitForBytesWritten(2000);
+        sim.control(command);
         QTest::qWait(100);
     }
     template <class T>

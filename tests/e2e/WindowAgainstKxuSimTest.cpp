@@ -1,7 +1,9 @@
 // The real main window, driven as a user would, against the kxu-sim program
 // on a pseudo-terminal, through QSerialPort, with COM1 named on the command
 // line as scripts/run does.
+#include "KxuSimProcess.h"
 #include "ScriptedDialogs.h"
+#include "WindowSeams.h"
 #include "app/AppOptions.h"
 #include "app/MainWindow.h"
 #include "link/PortMap.h"
@@ -16,9 +18,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLabel>
-#include <QProcess>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QSettings>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -31,7 +31,7 @@ namespace {
 class WindowAgainstKxuSim : public ::testing::Test {
 protected:
     QTemporaryDir dir;
-    QProcess sim;
+    KxuSimProcess sim;
     QString device;
     std::unique_ptr<QtSerialDevice> line;
     ScriptedDialogs dialogs;
@@ -41,24 +41,13 @@ protected:
     // Starts kxu-sim with `args`; it tells the device it serves on its first line.
     void startSim(const QStringList& args)
     {
-        sim.setProgram(QStringLiteral(KXU_SIM_EXECUTABLE));
-        sim.setArguments(args);
-        sim.start();
-        ASSERT_TRUE(sim.waitForStarted(5000));
-        const QRegularExpression path(QStringLiteral("(/dev/\\S+)"));
-        QByteArray said;
-        while (!said.contains('\n') && sim.waitForReadyRead(10000))
-            said += sim.readAllStandardOutput();
-        const QRegularExpressionMatch m = path.match(QString::fromLocal8Bit(said));
-        ASSERT_TRUE(m.hasMatch()) << said.constData();
-        device = m.captured(1);
+        ASSERT_TRUE(sim.start(QStringLiteral(KXU_SIM_EXECUTABLE), args)) << sim.problem();
+        device = sim.device();
     }
     // A control line to the running simulator (kxu-sim --help lists them).
     void control(const char* text)
     {
-        sim.write(text);
-        sim.write("\n");
-        sim.waitForBytesWritten(1000);
+        sim.control(text);
     }
     // The window as `410-link --com 1=<device> [more]` builds it.
     void makeWindow(const QStringList& more = {})
@@ -68,12 +57,7 @@ protected:
         ASSERT_TRUE(options.error.isEmpty()) << options.error.toStdString();
         line = std::make_unique<QtSerialDevice>(PortMap::fromSystem(options.link.comPaths), options.link.baud);
         settings = std::make_unique<QSettings>(dir.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
-        MainWindowSeams seams;
-        seams.device = line.get();
-        seams.dialogs = &dialogs;
-        seams.settings = settings.get();
-        seams.dataDir = dir.filePath(QStringLiteral("RX410Data"));
-        seams.makeDataDirCurrent = false;
+        const MainWindowSeams seams = testSeams(*line, dialogs, *settings, dir);
         window = std::make_unique<MainWindow>(seams);
         window->show();
     }
@@ -106,11 +90,7 @@ protected:
             window->link().tmrGetMore().stop();
         window.reset();
         line.reset();
-        sim.terminate();
-        if (!sim.waitForFinished(5000)) {
-            sim.kill();
-            sim.waitForFinished(5000);
-        }
+        sim.stop();
     }
 };
 

@@ -1,5 +1,6 @@
 #include "ScriptedSerialDevice.h"
 #include "WindowFixture.h"
+#include "WindowSeams.h"
 #include "app/AppTexts.h"
 #include "app/MainWindow.h"
 #include "live/LiveDataController.h"
@@ -170,14 +171,7 @@ TEST(GraphPageInWindow, GarbledFirmwareAnswerLeavesPollingRunning)
     ScriptedSerialDevice device{clock};
     device.ports[1] = kxuResponder(QByteArrayLiteral("D3x1Ez\x23\x2c\x2d\x7d"));
     QSettings settings(dir.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
-    MainWindowSeams seams;
-    seams.device = &device;
-    seams.dialogs = &dialogs;
-    seams.clock = &clock;
-    seams.settings = &settings;
-    seams.dataDir = dir.filePath(QStringLiteral("RX410Data"));
-    seams.makeDataDirCurrent = false;
-    MainWindow window(seams);
+    MainWindow window(testSeams(device, dialogs, settings, dir, &clock));
 
     window.connection().cmdOpen_Click();
     EXPECT_TRUE(window.errors().logText().contains(QStringLiteral("GetFirmwareVersion(),   (Type mismatch)")));

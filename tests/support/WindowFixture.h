@@ -4,6 +4,7 @@
 #include "ScriptedMessageDialog.h"
 #include "SettableClock.h"
 #include "SimSerialDevice.h"
+#include "WindowSeams.h"
 #include "app/MainWindow.h"
 #include <QSettings>
 #include <QTemporaryDir>
@@ -27,18 +28,12 @@ struct WindowRig {
     std::unique_ptr<MainWindow> window;
     bool protocolTrace = false;   // the window starts as with --trace
 
-    QString dataDir() const { return dir.filePath(QStringLiteral("RX410Data")); }
+    QString dataDir() const { return testDataDir(dir); }
 
     void makeWindow(bool scriptedMessages = false)
     {
         settings = std::make_unique<QSettings>(dir.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
-        MainWindowSeams seams;
-        seams.device = &line;
-        seams.dialogs = &dialogs;
-        seams.clock = &clock;
-        seams.settings = settings.get();
-        seams.dataDir = dataDir();
-        seams.makeDataDirCurrent = false;
+        MainWindowSeams seams = testSeams(line, dialogs, *settings, dir, &clock);
         seams.protocolTrace = protocolTrace;
         window = std::make_unique<MainWindow>(seams);
         if (scriptedMessages)

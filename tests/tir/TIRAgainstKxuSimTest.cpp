@@ -1,15 +1,15 @@
 // The TIR page in the real main window against the kxu-sim program on a
 // pseudo-terminal, through QSerialPort, as scripts/run attaches it.
+#include "KxuSimProcess.h"
 #include "ScriptedDialogs.h"
+#include "WindowSeams.h"
 #include "app/MainWindow.h"
 #include "link/PortMap.h"
 #include "link/QtSerialDevice.h"
 #include "tir/TIRPage.h"
 #include "tir/TIRTexts.h"
 #include <QLabel>
-#include <QProcess>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QSettings>
 #include <QTabBar>
 #include <QTabWidget>
@@ -23,27 +23,16 @@ namespace {
 
 TEST(TIRAgainstKxuSim, FetchesRealEdgesAndAirOverTheLine)
 {
-    QProcess sim;
-    sim.setProgram(QStringLiteral(KXU_SIM_EXECUTABLE));
-    sim.setArguments({QStringLiteral("--instant"), QStringLiteral("--air"), QStringLiteral("2")});
-    sim.start();
-    ASSERT_TRUE(sim.waitForStarted(5000));
-    QByteArray said;
-    while (!said.contains('\n') && sim.waitForReadyRead(10000))
-        said += sim.readAllStandardOutput();
-    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("(/dev/\\S+)")).match(QString::fromLocal8Bit(said));
-    ASSERT_TRUE(m.hasMatch()) << said.constData();
+    KxuSimProcess sim;
+    ASSERT_TRUE(sim.start(QStringLiteral(KXU_SIM_EXECUTABLE),
+                          {QStringLiteral("--instant"), QStringLiteral("--air"), QStringLiteral("2")}))
+        << sim.problem();
 
     QTemporaryDir dir;
-    QtSerialDevice line(PortMap::build({}, {{1, m.captured(1)}}));
+    QtSerialDevice line(PortMap::build({}, {{1, sim.device()}}));
     ScriptedDialogs dialogs;
     QSettings settings(dir.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
-    MainWindowSeams seams;
-    seams.device = &line;
-    seams.dialogs = &dialogs;
-    seams.settings = &settings;
-    seams.dataDir = dir.filePath(QStringLiteral("RX410Data"));
-    seams.makeDataDirCurrent = false;
+    const MainWindowSeams seams = testSeams(line, dialogs, settings, dir);
     auto window = std::make_unique<MainWindow>(seams);
     window->show();
     QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("cmdOpen")), Qt::LeftButton);
@@ -77,10 +66,6 @@ TEST(TIRAgainstKxuSim, FetchesRealEdgesAndAirOverTheLine)
 
     window->link().tmrGetMore().stop();
     window.reset();
-    sim.terminate();
-    if (!sim.waitForFinished(5000)) {
-        sim.kill();
-        sim.waitForFinished(5000);
-    }
+    sim.stop();
 }
 }
