@@ -1,6 +1,7 @@
 // Live data: the redraw of a full all-ports graph, the acquisition cycle's
 // own work, memory over a long run, and how fast a click is handled while
 // the box is polled.
+#include "Finish.h"
 #include "KxuSimProcess.h"
 #include "PageFixture.h"
 #include "SettableClock.h"
@@ -225,7 +226,7 @@ struct PageBench {
         state.HighPrecision = true;
         page.resize(1640, 720);   // a plot area of about 1000 x 500
         page.show();
-        ctl.InitGraphTab();
+        finish(ctl.InitGraphTab());
         link.tmrGetMore().stop();
         ctl.TabSensorNum_Click(4);
     }
@@ -247,7 +248,7 @@ void BM_AcquisitionCycleAllPorts(benchmark::State& st)
     b.ctl.graph().DisplayData();
     for (auto _ : st) {
         b.clock.advance(1300);
-        b.ctl.GetMoreData();
+        finish(b.ctl.GetMoreData());
     }
     if (b.state.Live.Graph.count() != 10000 || b.ctl.graph().view().seriesCount != 4)
         st.SkipWithError("graph not full");
@@ -301,7 +302,7 @@ void BM_ClickWhilePolling(benchmark::State& st)
             return;
         }
         link.setTalking(true);
-        ctl.InitGraphTab();
+        finish(ctl.InitGraphTab());
         fillGraphBuffer(state);   // a full graph from the start
         state.Live.Data.Head = state.BufferSize;
         ctl.TabSensorNum_Click(4);
@@ -376,7 +377,7 @@ void BM_MemoryOverLongRun(benchmark::State& st)
             for (int k = 0; k < cycles; ++k) {
                 b.clock.advance(1300);
                 simClock.advance(1300);
-                b.ctl.GetMoreData();
+                finish(b.ctl.GetMoreData());
             }
         };
         run(10000);

@@ -2,6 +2,7 @@
 // buffer (10,000 points) and opening the wizard on it: its logic alone, its
 // window up to the first paint, and FindTempComp in the main window on the
 // in-process simulator (sensor load included, wire time not).
+#include "Finish.h"
 #include "KxuBox.h"
 #include "ScriptedDialogs.h"
 #include "ScriptedMessageDialog.h"
@@ -43,15 +44,14 @@ constexpr double TrueFTCC1 = -0.000123;
 
 struct StillClock : Clock {
     qint64 ticks() const override { return 1000; }
-    void sleepMs(int) override {}
     QDateTime now() const override { return QDateTime(QDate(2026, 12, 5), QTime(9, 0, 0)); }
 };
 
 struct NoDialogs : Dialogs {
-    MsgAnswer message(const QString&, const QString&, MsgButtons, MsgIcon) override { return MsgAnswer::Ok; }
-    std::optional<QString> inputText(const QString&, const QString&, const QString&) override { return {}; }
-    QString openFileName(const QString&, const QString&, const QString&) override { return {}; }
-    QString saveFileName(const QString&, const QString&, const QString&) override { return {}; }
+    Task<MsgAnswer> message(QString, QString, MsgButtons, MsgIcon) override { co_return MsgAnswer::Ok; }
+    Task<std::optional<QString>> inputText(QString, QString, QString) override { co_return std::nullopt; }
+    Task<QString> openFileName(QString, QString, QString) override { co_return QString(); }
+    Task<QString> saveFileName(QString, QString, QString) override { co_return QString(); }
 };
 
 // Point k of a record taken every 1.3 s while the fluid warms from 20 to

@@ -10,6 +10,7 @@
 //
 // Without --sim the simulator is taken from $KXU_SIM, else from the build
 // tree next to this program (../sim/kxu-sim).
+#include "Finish.h"
 #include "KxuSimProcess.h"
 #include "PageFixture.h"
 #include "core/Clock.h"
@@ -108,8 +109,8 @@ public:
         // Polling runs again after the load: the port status is read under
         // a lease, or a poll cycle takes the line over while its reply is
         // awaited.
-        LinkLease lease = parts_->link.take();
-        return lease.held() && parts_->protocol.readPortStatus();
+        LinkLease lease = finish(parts_->link.take());
+        return lease.held() && finish(parts_->protocol.readPortStatus());
     }
     int clear()
     {

@@ -4,6 +4,7 @@
 // file in a temporary folder per exchange).
 //
 //   bench_trace [Google Benchmark flags]
+#include "Finish.h"
 #include "ScriptedSerialDevice.h"
 #include "SettableClock.h"
 #include "app/AppState.h"
@@ -23,7 +24,7 @@ void LiveExchange(benchmark::State& st)
     AppState state;
     ErrorReporter errors{state.VersionText, clock};
     ScriptedSerialDevice device{clock};
-    SerialTransport transport{state, device, clock, errors};
+    SerialTransport transport{device, clock, errors};
     QTemporaryDir dir;
     ProtocolTrace trace(errors);
     if (traced) {
@@ -39,7 +40,9 @@ void LiveExchange(benchmark::State& st)
         reply[i] = static_cast<char>(i * 7);
     for (auto _ : st) {
         device.reply(Cmd::LiveExtended, reply);
-        if (!transport.GetSerialData(Cmd::LiveExtended, Exchanges::LiveLong.replyBytes, Exchanges::LiveLong.timeout)) {
+        if (!finish(transport.GetSerialData(Cmd::LiveExtended, Exchanges::LiveLong.replyBytes,
+                                            Exchanges::LiveLong.timeout))
+                 .ok()) {
             st.SkipWithError("the exchange failed");
             return;
         }

@@ -7,6 +7,7 @@
 //
 // Without --sim the simulator is taken from $KXU_SIM, else from the build
 // tree next to this program (../sim/kxu-sim).
+#include "Finish.h"
 #include "KxuSimProcess.h"
 #include "app/AppState.h"
 #include "core/Clock.h"
@@ -38,7 +39,7 @@ public:
         }
         const QString path = sim_.device();
         device_ = std::make_unique<QtSerialDevice>(PortMap::build({}, {{1, path}}));
-        transport_ = std::make_unique<SerialTransport>(state_, *device_, clock_, errors_);
+        transport_ = std::make_unique<SerialTransport>(*device_, clock_, errors_);
         if (!device_->open(1))
             problem_ = "cannot open " + path.toStdString();
     }
@@ -50,7 +51,12 @@ public:
     }
 
     const std::string& problem() const { return problem_; }
-    bool exchange() { return transport_->GetSerialData(Cmd::LiveExtended, Exchanges::LiveLong.replyBytes, Exchanges::LiveLong.timeout); }
+    bool exchange()
+    {
+        return finish(transport_->GetSerialData(Cmd::LiveExtended, Exchanges::LiveLong.replyBytes,
+                                                Exchanges::LiveLong.timeout))
+            .ok();
+    }
     QString errorLog() const { return errors_.logText(); }
 
 private:

@@ -7,6 +7,7 @@
 // reply is cut or padded to the length the exchange waits for (bit 7 clear)
 // or sent as it is (a short one then runs into the time-out); the rest is
 // the reply.
+#include "Finish.h"
 #include "FuzzTargets.h"
 #include "PageFixture.h"
 #include "core/RuntimeErrors.h"
@@ -51,7 +52,7 @@ bool livePoint(ReplyRig& rig, int firmware)
     st.Live.Graph.reset(st.BufferSize, false);
     LiveControls controls;
     Acquisition acq(st, st, controls, rig.protocol, rig.clock, rig.errors);
-    const bool stored = acq.GetDataPoint();
+    const bool stored = finish(acq.GetDataPoint());
     if (stored) {
         fuzzExpect(st.Live.Data.count() == 1, "replies", "a stored live point is one point");
         bool finite = true;
@@ -69,9 +70,10 @@ bool livePoint(ReplyRig& rig, int firmware)
 // What LoadInfoSub does with the image of a memory read.
 bool memoryImage(ReplyRig& rig, int port)
 {
-    if (rig.protocol.readMemory(port) != MemoryRead::Read)
+    const Answer<ByteBuffer> read = finish(rig.protocol.readMemory(port));
+    if (!read)
         return false;
-    const ByteBuffer image = rig.state.ReplyBuffer;
+    const ByteBuffer image = *read;
     const int format = image(IDChipLayout::PosFormatCode);
     IDChip chip;
     ByteBuffer scratch;
@@ -82,10 +84,11 @@ bool memoryImage(ReplyRig& rig, int port)
 
 bool lightCurve(ReplyRig& rig, int port)
 {
-    if (!rig.protocol.tirCurve(port))
+    const Answer<ByteBuffer> curve = finish(rig.protocol.tirCurve(port));
+    if (!curve)
         return false;
     try {
-        TIRCurveData t = TIRReply::read(rig.state.ReplyBuffer, rig.errors);
+        TIRCurveData t = TIRReply::read(*curve, rig.errors);
         fuzzExpect(t.TIRSerial.size() <= TIRReply::SerialChars, "replies", "the curve's serial fits its field");
         TIRControls controls;
         controls.TabDataType = TIRAnalysis::DerivativeView;
@@ -107,9 +110,9 @@ struct ReplyCase {
 const std::vector<ReplyCase>& cases()
 {
     static const std::vector<ReplyCase> all{
-        {Exchanges::Identify, [](ReplyRig& r, int) { return r.protocol.identify().has_value(); }},
+        {Exchanges::Identify, [](ReplyRig& r, int) { return finish(r.protocol.identify()).has_value(); }},
         {Exchanges::Firmware, [](ReplyRig& r, int) {
-             const auto f = r.protocol.firmware();
+             const auto f = finish(r.protocol.firmware());
              if (f)
                  fuzzExpect(f->versionText.size() <= 3, "replies", "the firmware version is three characters");
              return f.has_value();
@@ -117,17 +120,20 @@ const std::vector<ReplyCase>& cases()
         {Exchanges::LiveShort, [](ReplyRig& r, int) { return livePoint(r, 306); }},
         {Exchanges::LiveMid, [](ReplyRig& r, int) { return livePoint(r, 331); }},
         {Exchanges::LiveLong, [](ReplyRig& r, int) { return livePoint(r, 341); }},
-        {Exchanges::SerialNumbers, [](ReplyRig& r, int) { return r.protocol.readSerialNumbers(); }},
-        {Exchanges::PortStatus, [](ReplyRig& r, int) { return r.protocol.readPortStatus(); }},
-        {Exchanges::OutputsHigh, [](ReplyRig& r, int) { return r.protocol.outputsHigh() == OverrideReply::Ok; }},
-        {Exchanges::IntensityTest, [](ReplyRig& r, int) { return r.protocol.intensityTest(); }},
+        {Exchanges::SerialNumbers, [](ReplyRig& r, int) { return finish(r.protocol.readSerialNumbers()).has_value(); }},
+        {Exchanges::PortStatus, [](ReplyRig& r, int) { return finish(r.protocol.readPortStatus()); }},
+        {Exchanges::OutputsHigh, [](ReplyRig& r, int) { return finish(r.protocol.outputsHigh()) == OverrideReply::Ok; }},
+        {Exchanges::IntensityTest, [](ReplyRig& r, int) { return finish(r.protocol.intensityTest()).has_value(); }},
         {Exchanges::ReadMemory, memoryImage},
-        {Exchanges::BeginWrite, [](ReplyRig& r, int port) { return r.protocol.beginWrite(port) == WriteStart::Proceed; }},
-        {Exchanges::ConfirmWrite, [](ReplyRig& r, int) { return r.protocol.confirmWrite() == WriteConfirm::Confirmed; }},
-        {Exchanges::InitReadings, [](ReplyRig& r, int port) { return r.protocol.initReadings(port); }},
+        {Exchanges::BeginWrite,
+         [](ReplyRig& r, int port) { return finish(r.protocol.beginWrite(port)) == WriteStart::Proceed; }},
+        {Exchanges::ConfirmWrite,
+         [](ReplyRig& r, int) { return finish(r.protocol.confirmWrite()) == WriteConfirm::Confirmed; }},
+        {Exchanges::InitReadings, [](ReplyRig& r, int port) { return finish(r.protocol.initReadings(port)).has_value(); }},
         {Exchanges::TIRCurve, lightCurve},
-        {Exchanges::IoRReading, [](ReplyRig& r, int port) { return r.protocol.iorReading(port).has_value(); }},
-        {Exchanges::FactoryReading, [](ReplyRig& r, int port) { return r.protocol.factoryReading(port).has_value(); }},
+        {Exchanges::IoRReading, [](ReplyRig& r, int port) { return finish(r.protocol.iorReading(port)).has_value(); }},
+        {Exchanges::FactoryReading,
+         [](ReplyRig& r, int port) { return finish(r.protocol.factoryReading(port)).has_value(); }},
         // Opening the link: identification as the box gives it, then the
         // firmware identity and whatever the open asks next from the input.
         {Exchanges::Firmware, [](ReplyRig& r, int) {
@@ -138,6 +144,7 @@ const std::vector<ReplyCase>& cases()
              r.box.close();
              r.connection.setPortIndex(0);
              r.connection.cmdOpen_Click();
+             settle(r.procedures);
              fuzzExpect(r.state.FirmwareVersion >= 0, "replies", "the firmware version read is not negative");
              return r.link.talking();
          }},

@@ -1,4 +1,5 @@
 #include "app/MainTabSwitch.h"
+#include "core/NestedWait.h"
 #include "app/AppState.h"
 #include "app/AppTexts.h"
 #include "core/CoreTexts.h"
@@ -13,8 +14,8 @@ int MainTabSwitch::TabMainWindow_Click(int leftTab, int newTab)
 {
     try {
         if (leftTab == MainTab::Calibration && state_.DataChanged) {
-            switch (s_.dialogs.message(CoreText::UnsavedTitle, AppText::unsavedText(state_.CrLf),
-                                       MsgButtons::YesNoCancel, MsgIcon::Warning)) {
+            switch (nestedWait(s_.dialogs.message(CoreText::UnsavedTitle, AppText::unsavedText(state_.CrLf),
+                                       MsgButtons::YesNoCancel, MsgIcon::Warning))) {
             case MsgAnswer::Yes:
                 // The record goes to the port it belongs to, under the write
                 // guard; a save that does not complete keeps the user here.

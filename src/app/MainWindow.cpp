@@ -1,4 +1,5 @@
 #include "app/MainWindow.h"
+#include "core/NestedWait.h"
 #include "about/AboutBox.h"
 #include "about/ExpertControlsView.h"
 #include "app/AppTexts.h"
@@ -41,10 +42,10 @@ MainWindow::MainWindow(const MainWindowSeams& seams, QWidget* parent)
       dialogs_(seams.dialogs ? *seams.dialogs : *ownDialogs_),
       ownDevice_(ownUnless<ClosedSerialDevice>(seams.device)),
       device_(seams.device ? *seams.device : *ownDevice_),
-      transport_(state_, device_, clock_, errors_),
-      link_(state_),
+      transport_(device_, clock_, errors_),
       protocol_(transport_, state_, errors_),
-      services_{state_, state_, errors_, dialogs_, clock_, device_, transport_, link_, protocol_},
+      procedures_(errors_),
+      services_{state_, state_, errors_, dialogs_, clock_, device_, transport_, link_, protocol_, procedures_},
       memoryStatus_(state_.CrLf),
       connection_(services_, memoryStatus_, events_),
       reconnect_(connection_, device_, events_),
@@ -76,9 +77,15 @@ MainWindow::MainWindow(const MainWindowSeams& seams, QWidget* parent)
 
 MainWindow::~MainWindow()
 {
+    // Procedures still waiting end first, while all they use exists.
+    procedures_.stopAll();
     link_.tmrGetMore().stop();
     reconnect_.retryTimer().stop();
     transport_.setTrace(nullptr);
+    // The pages (and what else the window holds) go while the state and the
+    // link they use still exist.
+    delete takeCentralWidget();
+    qDeleteAll(findChildren<QObject*>(Qt::FindDirectChildrenOnly));
 }
 
 bool MainWindow::setProtocolTrace(bool on)
@@ -136,7 +143,6 @@ void MainWindow::FormLoad()
         for (int i = MainTab::Graph; i < MainTab::Count; ++i)
             tabs_->setTabVisible(i, false);
 
-        state_.OverrideActive = false;
         state_.resetPortIdent();
 
         connect(tabs_, &QTabWidget::currentChanged, this, &MainWindow::TabMainWindow_Click);
@@ -296,9 +302,9 @@ void MainWindow::closeEvent(QCloseEvent* event)
 void MainWindow::Help_Click()
 {
     try {
-        dialogs_.message(AppText::HelpTitle,
+        nestedWait(dialogs_.message(AppText::HelpTitle,
                          AppText::helpText(state_.ProgramName, state_.VersionText, state_.CrLf),
-                         MsgButtons::Ok, MsgIcon::Information);
+                         MsgButtons::Ok, MsgIcon::Information));
     } catch (const std::exception& e) {
         errors_.report(QStringLiteral("Help_Click"), describeFailure(e));
     }

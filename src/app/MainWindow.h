@@ -9,6 +9,7 @@
 #include "core/MainTabs.h"
 #include "core/MemoryStatusLog.h"
 #include "core/PageContext.h"
+#include "core/Procedures.h"
 #include "core/ShellEvents.h"
 #include "link/BoxProtocol.h"
 #include "link/ConnectionManager.h"
@@ -62,6 +63,8 @@ public:
     Services& services() { return services_; }
     ErrorReporter& errors() { return errors_; }
     LinkControl& link() { return link_; }
+    // The procedures that clicks and timers started and nobody awaits.
+    Procedures& procedures() { return procedures_; }
     ConnectionManager& connection() { return connection_; }
     LinkReconnect& reconnect() { return reconnect_; }
     // Options > Reconnect Automatically: stored in the settings.
@@ -123,6 +126,7 @@ private:
     SerialTransport transport_;
     LinkControl link_;
     BoxProtocol protocol_;
+    Procedures procedures_;
     Services services_;
     ShellEvents events_;
     MemoryStatusLog memoryStatus_;

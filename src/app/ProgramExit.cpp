@@ -1,4 +1,5 @@
 #include "app/ProgramExit.h"
+#include "core/NestedWait.h"
 #include "app/AppState.h"
 #include "app/AppTexts.h"
 #include "core/Dialogs.h"
@@ -11,11 +12,11 @@ bool ProgramExit::Exit_Click()
 {
     try {
         if (state_.DataChanged
-            && s_.dialogs.message(state_.ProgramName, AppText::ExitUnsavedText, MsgButtons::OkCancel,
-                                  MsgIcon::Warning)
+            && nestedWait(s_.dialogs.message(state_.ProgramName, AppText::ExitUnsavedText, MsgButtons::OkCancel,
+                                  MsgIcon::Warning))
                 == MsgAnswer::Cancel)
             return false;
-        connection_.EndLink();
+        nestedWait(connection_.EndLink());
     } catch (const std::exception& e) {
         s_.errors.report(QStringLiteral("Exit_Click"), describeFailure(e));
     }
@@ -25,7 +26,7 @@ bool ProgramExit::Exit_Click()
 void ProgramExit::Form_QueryUnload()
 {
     try {
-        connection_.EndLink();
+        nestedWait(connection_.EndLink());
     } catch (const std::exception& e) {
         s_.errors.report(QStringLiteral("Form_QueryUnload"), describeFailure(e));
     }

@@ -40,7 +40,6 @@ void Main(AppState& s, ErrorReporter& errors, const QString& dataDir, bool makeC
     try {
         s.ModelName = QStringLiteral("RX410");
         s.VersionText = QStringLiteral("4.5.1");
-        s.ReplyBuffer.fill(0);
         s.SensorMemory.fill(0);
         s.CurveChoice = QStringLiteral("Chemical");
         s.CrLf = QStringLiteral("\r\n");
@@ -59,8 +58,6 @@ void Main(AppState& s, ErrorReporter& errors, const QString& dataDir, bool makeC
         s.GraphLimits = {limitText(StartYmax), limitText(StartYmin), limitText(StartZYmax), limitText(StartZYmin)};
 
         s.GetDataBusy = false;
-        s.AbortWait = false;
-        s.OverrideActive = false;
         s.SNCRefreshCount = 0;
         s.BufferSize = 10000;
         s.PortShowIoR.fill(false);

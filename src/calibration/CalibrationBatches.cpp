@@ -1,4 +1,5 @@
 #include "calibration/CalibrationBatches.h"
+#include "core/NestedWait.h"
 #include "calibration/FactoryCalibration.h"
 #include "calibration/RecordCorrections.h"
 #include "core/CoreTexts.h"
@@ -69,8 +70,8 @@ bool CalibrationBatches::settleUnsavedEdits()
     if (!st.DataChanged)
         return true;
     const int owner = st.RecordPort != 0 ? st.RecordPort : parts_.memory.selectedPort();
-    switch (s_.dialogs.message(CoreText::UnsavedTitle, SensorText::unsavedPortText(owner, crlf()),
-                               MsgButtons::YesNoCancel, MsgIcon::Warning)) {
+    switch (nestedWait(s_.dialogs.message(CoreText::UnsavedTitle, SensorText::unsavedPortText(owner, crlf()),
+                               MsgButtons::YesNoCancel, MsgIcon::Warning))) {
     case MsgAnswer::Yes: return parts_.memory.SaveInfoSub();
     case MsgAnswer::No: st.DataChanged = false; return true;
     default: return false;
@@ -86,7 +87,7 @@ bool CalibrationBatches::load(int port)
 CalibrationBatches::PortOutcome CalibrationBatches::save(int port)
 {
     auto once = [&] {
-        LinkLease lease = s_.linkControl.take();
+        LinkLease lease = nestedWait(s_.linkControl.take());
         return parts_.memory.writer().write(lease, port);
     };
     WriteResult r = once();
@@ -186,7 +187,7 @@ void CalibrationBatches::finish(const QString& name, int lastPort, bool cancelle
     emit runningChanged(false);
     emit calibrationPageRequested(CalibrationTabs::MultipleSensors);
     // The last port's memory is loaded; polling resumes.
-    { LinkLease restart = s_.linkControl.take(); }
+    { LinkLease restart = nestedWait(s_.linkControl.take()); }
     emit changed();
 }
 

@@ -1,4 +1,5 @@
 #include "calibration/CalibrationMath.h"
+#include "core/NestedWait.h"
 #include "calibration/CalibrationTexts.h"
 #include "calibration/RegressionObject.h"
 #include "core/Dialogs.h"
@@ -206,6 +207,6 @@ bool chemWarningDue(const IDChip& chip, CurveFit fit) { return fit == CurveFit::
 
 void showChemWarning(Dialogs& dialogs, const QString& programName)
 {
-    dialogs.message(programName + CalibrationText::ChemWarningTitle, CalibrationText::ChemWarningText, MsgButtons::Ok,
-                    MsgIcon::Information);
+    nestedWait(dialogs.message(programName + CalibrationText::ChemWarningTitle, CalibrationText::ChemWarningText, MsgButtons::Ok,
+                    MsgIcon::Information));
 }

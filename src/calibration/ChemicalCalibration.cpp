@@ -1,4 +1,5 @@
 #include "calibration/ChemicalCalibration.h"
+#include "core/NestedWait.h"
 #include "calibration/CalibrationFiles.h"
 #include "calibration/TableFileDialogs.h"
 #include "core/Dialogs.h"
@@ -66,18 +67,18 @@ void ChemicalCalibration::AddConcCal_Click()
         // A full table takes no pair: said before the sensor is asked.
         if (CalTable::firstEmptySlot(chip(), CalTable::Kind::Chemical) == 0) {
             log(CalibrationText::tableFullLine(CalibrationText::ChemTableName, IDChip::ChemPoints));
-            s_.dialogs.message(CalibrationText::TableFullTitle,
+            nestedWait(s_.dialogs.message(CalibrationText::TableFullTitle,
                                CalibrationText::tableFull(CalibrationText::ChemTableName, IDChip::ChemPoints),
-                               MsgButtons::Ok, MsgIcon::Warning);
+                               MsgButtons::Ok, MsgIcon::Warning));
             return;
         }
         if (fields_.GetFromSensor) {
             if (!canRead())
                 return;
-            LinkLease lease = s_.linkControl.take();
+            LinkLease lease = nestedWait(s_.linkControl.take());
             if (!lease.held())
                 return;
-            const std::optional<double> r = s_.protocol.iorReading(recordPort());
+            const Answer<double> r = nestedWait(s_.protocol.iorReading(recordPort()));
             if (!r || !std::isfinite(*r)) {
                 fields_.newIR20C = CalibrationText::CommError;
                 emit changed();
@@ -266,7 +267,7 @@ void ChemicalCalibration::listDblClick(Column column)
             const QString text = column == Column::IoR
                 ? CalibrationText::rowEditRange(QStringLiteral("IR@20C"), QStringLiteral("1.0"), QStringLiteral("1.7"))
                 : CalibrationText::ConcEditRange;
-            s_.dialogs.message(edit.title, text, MsgButtons::Ok, MsgIcon::Warning);
+            nestedWait(s_.dialogs.message(edit.title, text, MsgButtons::Ok, MsgIcon::Warning));
             return;
         }
         field = *v;

@@ -1,4 +1,5 @@
 #include "calibration/FactoryCalibration.h"
+#include "core/NestedWait.h"
 #include "calibration/CalibrationFiles.h"
 #include "calibration/Corrections.h"
 #include "calibration/TableFileDialogs.h"
@@ -75,7 +76,7 @@ bool FactoryCalibration::AddFactoryCalSub(bool askWhenFull)
         setDataBad(false);
         if (!canRead())
             return false;
-        LinkLease lease = s_.linkControl.take();
+        LinkLease lease = nestedWait(s_.linkControl.take());
         if (!lease.held())
             return false;
         const std::optional<double> t = parseTypedNumber(fields_.newIRtemp);
@@ -91,13 +92,13 @@ bool FactoryCalibration::AddFactoryCalSub(bool askWhenFull)
         if (CalTable::firstEmptySlot(chip(), CalTable::Kind::Factory) == 0) {
             log(CalibrationText::tableFullLine(CalibrationText::FactoryTableName, IDChip::FactoryPoints));
             if (askWhenFull)
-                s_.dialogs.message(CalibrationText::TableFullTitle,
+                nestedWait(s_.dialogs.message(CalibrationText::TableFullTitle,
                                    CalibrationText::tableFull(CalibrationText::FactoryTableName, IDChip::FactoryPoints),
-                                   MsgButtons::Ok, MsgIcon::Warning);
+                                   MsgButtons::Ok, MsgIcon::Warning));
             return false;
         }
         const int port = recordPort();
-        const std::optional<std::pair<double, double>> reading = s_.protocol.factoryReading(port);
+        const Answer<std::pair<double, double>> reading = nestedWait(s_.protocol.factoryReading(port));
         if (!reading) {
             fields_.newIRtemp = CalibrationText::CommError;
             emit changed();
@@ -203,10 +204,10 @@ void FactoryCalibration::listDblClick(Column column)
         // An IoR outside the reference range would empty the slot (0) or
         // spoil the curve: the point keeps its value.
         if (column == Column::IoR && !(*v > IoRLow && *v < IoRHigh)) {
-            s_.dialogs.message(edit.title,
+            nestedWait(s_.dialogs.message(edit.title,
                                CalibrationText::rowEditRange(QStringLiteral("IR@temp"), QStringLiteral("1.0"),
                                                              QStringLiteral("1.6")),
-                               MsgButtons::Ok, MsgIcon::Warning);
+                               MsgButtons::Ok, MsgIcon::Warning));
             return;
         }
         field = *v;
@@ -284,10 +285,10 @@ void FactoryCalibration::btn_GetNewSlopeOffset_Click()
             setDataBad(true);
             return;
         }
-        LinkLease lease = s_.linkControl.take();
+        LinkLease lease = nestedWait(s_.linkControl.take());
         if (!lease.held())
             return;
-        const std::optional<double> m = s_.protocol.slopeReading(recordPort());
+        const Answer<double> m = nestedWait(s_.protocol.slopeReading(recordPort()));
         if (!m) {
             fields_.txt_SlopeOffset = CalibrationText::CommError;
         } else {

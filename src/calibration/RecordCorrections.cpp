@@ -1,4 +1,5 @@
 #include "calibration/RecordCorrections.h"
+#include "core/NestedWait.h"
 #include "calibration/Corrections.h"
 #include "core/ErrorReporter.h"
 #include "core/NumericInput.h"
@@ -82,13 +83,13 @@ void RecordCorrections::GetRef_Click()
     try {
         if (!canRead())
             return;
-        LinkLease lease = s_.linkControl.take();
+        LinkLease lease = nestedWait(s_.linkControl.take());
         if (!lease.held())
             return;
         fields_.getRefEnabled = false;
         fields_.RezeroRefTxt = QStringLiteral(" ");
         emit changed();
-        const std::optional<double> r = s_.protocol.iorReading(recordPort());
+        const Answer<double> r = nestedWait(s_.protocol.iorReading(recordPort()));
         fields_.getRefEnabled = true;
         if (!r)
             fields_.RezeroRefTxt = CalibrationText::CommError;
@@ -116,10 +117,10 @@ bool RecordCorrections::ZeroNowSub()
     try {
         if (!canRead())
             return false;
-        LinkLease lease = s_.linkControl.take();
+        LinkLease lease = nestedWait(s_.linkControl.take());
         if (!lease.held())
             return false;
-        const std::optional<double> r = s_.protocol.iorReading(recordPort());
+        const Answer<double> r = nestedWait(s_.protocol.iorReading(recordPort()));
         if (!r) {
             fields_.ReZeroCoeff = CalibrationText::CommError;
         } else if (const std::optional<double> offset =
@@ -148,10 +149,10 @@ void RecordCorrections::TitUpdate_Click()
             setDataBad(true);
             return;
         }
-        LinkLease lease = s_.linkControl.take();
+        LinkLease lease = nestedWait(s_.linkControl.take());
         if (!lease.held())
             return;
-        const std::optional<double> c = s_.protocol.titrationReading(recordPort());
+        const Answer<double> c = nestedWait(s_.protocol.titrationReading(recordPort()));
         if (!c) {
             fields_.TitrationAdjust = CalibrationText::CommError;
         } else if (*c <= NoConcentrationBelow) {

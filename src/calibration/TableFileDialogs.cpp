@@ -1,4 +1,5 @@
 #include "calibration/TableFileDialogs.h"
+#include "core/NestedWait.h"
 #include "calibration/CalibrationFiles.h"
 #include "calibration/CalibrationTexts.h"
 #include "core/Dialogs.h"
@@ -16,14 +17,14 @@ QString proposal(const QString& dir, const QString& extension)
 
 QString askSavePath(Dialogs& dialogs, const Kind& kind, QString& dir, const QString& crlf)
 {
-    QString path = dialogs.saveFileName(kind.title, proposal(dir, kind.extension), kind.filter);
+    QString path = nestedWait(dialogs.saveFileName(kind.title, proposal(dir, kind.extension), kind.filter));
     if (path.isEmpty())
         return QString();
     path = CalFiles::withExtension(path, kind.extension);
     dir = QFileInfo(path).absolutePath();
     if (QFileInfo::exists(path)
-        && dialogs.message(CalibrationText::SaveAsTitle, CalibrationText::overwriteText(crlf), MsgButtons::OkCancel,
-                           MsgIcon::Warning)
+        && nestedWait(dialogs.message(CalibrationText::SaveAsTitle, CalibrationText::overwriteText(crlf), MsgButtons::OkCancel,
+                           MsgIcon::Warning))
             != MsgAnswer::Ok)
         return QString();
     return path;
@@ -31,7 +32,7 @@ QString askSavePath(Dialogs& dialogs, const Kind& kind, QString& dir, const QStr
 
 QString askOpenPath(Dialogs& dialogs, const Kind& kind, QString& dir)
 {
-    const QString path = dialogs.openFileName(kind.title, proposal(dir, kind.extension), kind.filter);
+    const QString path = nestedWait(dialogs.openFileName(kind.title, proposal(dir, kind.extension), kind.filter));
     if (!path.isEmpty())
         dir = QFileInfo(path).absolutePath();
     return path;

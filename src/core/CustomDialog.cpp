@@ -1,4 +1,5 @@
 #include "core/CustomDialog.h"
+#include "core/DialogWait.h"
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QFrame>
@@ -112,10 +113,11 @@ void CustomDialog::setOptionTexts(const QStringList& texts)
 int CustomDialog::selectedOption() const { return optionGroup_->checkedId(); }
 bool CustomDialog::ignoreInFuture() const { return cb1_->isChecked(); }
 
-void CustomDialog::Display(const QString& caption, const QString& message, int mode)
+Task<> CustomDialog::Display(QString caption, QString message, int mode)
 {
+    // One shown before ends as if closed: a question waiting for it reads No.
     if (isVisible())
-        hide();
+        done(QDialog::Rejected);
     layout_ = CustomDialogModes::layoutFor(mode);
     // Each question starts unanswered: one ended by another Display (or the
     // close box) reads No, never an earlier question's Yes.
@@ -139,7 +141,8 @@ void CustomDialog::Display(const QString& caption, const QString& message, int m
 
     if (layout_.modal) {
         setWindowModality(Qt::ApplicationModal);
-        exec();
+        DialogWait answered(this, DialogWait::Keep);
+        co_await answered;
     } else {
         setWindowModality(Qt::NonModal);
         show();

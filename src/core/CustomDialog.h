@@ -20,7 +20,7 @@ class CustomDialog : public QDialog, public MessageDialog {
 public:
     explicit CustomDialog(QWidget* parent = nullptr);
 
-    void Display(const QString& caption, const QString& message, int mode) override;
+    Task<> Display(QString caption, QString message, int mode) override;
     bool DialogAnswer() const override { return answer_; }
     void startTmr() override;
     void stopTmr() override;

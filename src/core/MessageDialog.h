@@ -1,4 +1,5 @@
 #pragma once
+#include "core/Task.h"
 #include <QString>
 
 // CustomDialog as its callers use it: a wait box with a moving bar (mode 0),
@@ -10,8 +11,10 @@ public:
     virtual ~MessageDialog() = default;
 
     // Prepares the dialog for `mode`, sets caption and message, and shows it.
-    // Modes 1, 3 and 4 return when the user has answered.
-    virtual void Display(const QString& caption, const QString& message, int mode) = 0;
+    // For modes 1, 3 and 4 the wait ends when the user has answered (the
+    // dialog stays open for its answer when the waiting procedure is ended
+    // first); for the others at once.
+    virtual Task<> Display(QString caption, QString message, int mode) = 0;
     // true after Yes, false after No; a question opens unanswered (false).
     virtual bool DialogAnswer() const = 0;
 

@@ -1,55 +1,71 @@
 #include "core/QtDialogs.h"
+#include "core/DialogWait.h"
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
 
-MsgAnswer QtDialogs::message(const QString& title, const QString& text, MsgButtons buttons,
-                             MsgIcon icon)
+Task<MsgAnswer> QtDialogs::message(QString title, QString text, MsgButtons buttons, MsgIcon icon)
 {
-    QMessageBox box(parent_);
-    box.setWindowTitle(title);
-    box.setText(QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n")));
+    auto* box = new QMessageBox(parent_);
+    box->setWindowTitle(title);
+    box->setText(text.replace(QLatin1String("\r\n"), QLatin1String("\n")));
     switch (icon) {
-    case MsgIcon::None: box.setIcon(QMessageBox::NoIcon); break;
-    case MsgIcon::Information: box.setIcon(QMessageBox::Information); break;
-    case MsgIcon::Warning: box.setIcon(QMessageBox::Warning); break;
-    case MsgIcon::Critical: box.setIcon(QMessageBox::Critical); break;
-    case MsgIcon::Question: box.setIcon(QMessageBox::Question); break;
+    case MsgIcon::None: box->setIcon(QMessageBox::NoIcon); break;
+    case MsgIcon::Information: box->setIcon(QMessageBox::Information); break;
+    case MsgIcon::Warning: box->setIcon(QMessageBox::Warning); break;
+    case MsgIcon::Critical: box->setIcon(QMessageBox::Critical); break;
+    case MsgIcon::Question: box->setIcon(QMessageBox::Question); break;
     }
     switch (buttons) {
-    case MsgButtons::Ok: box.setStandardButtons(QMessageBox::Ok); break;
-    case MsgButtons::OkCancel: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
-    case MsgButtons::YesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
+    case MsgButtons::Ok: box->setStandardButtons(QMessageBox::Ok); break;
+    case MsgButtons::OkCancel: box->setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
+    case MsgButtons::YesNo: box->setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
     case MsgButtons::YesNoCancel:
-        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        box->setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
         break;
     }
-    switch (box.exec()) {
-    case QMessageBox::Yes: return MsgAnswer::Yes;
-    case QMessageBox::No: return MsgAnswer::No;
-    case QMessageBox::Ok: return MsgAnswer::Ok;
-    default: return MsgAnswer::Cancel;
+    DialogWait wait(box);
+    co_await wait;
+    switch (box->standardButton(box->clickedButton())) {
+    case QMessageBox::Yes: co_return MsgAnswer::Yes;
+    case QMessageBox::No: co_return MsgAnswer::No;
+    case QMessageBox::Ok: co_return MsgAnswer::Ok;
+    default: co_return MsgAnswer::Cancel;
     }
 }
 
-std::optional<QString> QtDialogs::inputText(const QString& prompt, const QString& title,
-                                            const QString& defaultText)
+Task<std::optional<QString>> QtDialogs::inputText(QString prompt, QString title, QString defaultText)
 {
-    bool ok = false;
-    const QString text = QInputDialog::getText(parent_, title, prompt, QLineEdit::Normal, defaultText, &ok);
-    if (!ok)
-        return std::nullopt;
-    return text;
+    auto* input = new QInputDialog(parent_);
+    input->setWindowTitle(title);
+    input->setLabelText(prompt);
+    input->setTextValue(defaultText);
+    DialogWait wait(input);
+    if (co_await wait != QDialog::Accepted)
+        co_return std::nullopt;
+    co_return input->textValue();
 }
 
-QString QtDialogs::openFileName(const QString& title, const QString& dir, const QString& filter)
+Task<QString> QtDialogs::openFileName(QString title, QString dir, QString filter)
 {
-    return QFileDialog::getOpenFileName(parent_, title, dir, filter);
+    auto* files = new QFileDialog(parent_, title, dir, filter);
+    files->setAcceptMode(QFileDialog::AcceptOpen);
+    files->setFileMode(QFileDialog::ExistingFile);
+    DialogWait wait(files);
+    if (co_await wait != QDialog::Accepted || files->selectedFiles().isEmpty())
+        co_return QString();
+    co_return files->selectedFiles().constFirst();
 }
 
-QString QtDialogs::saveFileName(const QString& title, const QString& dir, const QString& filter)
+Task<QString> QtDialogs::saveFileName(QString title, QString dir, QString filter)
 {
+    auto* files = new QFileDialog(parent_, title, dir, filter);
+    files->setAcceptMode(QFileDialog::AcceptSave);
+    files->setFileMode(QFileDialog::AnyFile);
     // The program asks its own overwrite question ("SaveAs Warning").
-    return QFileDialog::getSaveFileName(parent_, title, dir, filter, nullptr,
-                                        QFileDialog::DontConfirmOverwrite);
+    files->setOption(QFileDialog::DontConfirmOverwrite);
+    DialogWait wait(files);
+    if (co_await wait != QDialog::Accepted || files->selectedFiles().isEmpty())
+        co_return QString();
+    co_return files->selectedFiles().constFirst();
 }

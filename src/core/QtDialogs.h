@@ -3,17 +3,17 @@
 
 class QWidget;
 
+// The questions as Qt's own dialogs, each opened window-modal with open():
+// the window keeps running (polling, logging, the graph) while one is open.
 class QtDialogs : public Dialogs {
 public:
     explicit QtDialogs(QWidget* parent = nullptr) : parent_(parent) {}
     void setParent(QWidget* parent) { parent_ = parent; }
 
-    MsgAnswer message(const QString& title, const QString& text, MsgButtons buttons,
-                      MsgIcon icon) override;
-    std::optional<QString> inputText(const QString& prompt, const QString& title,
-                                     const QString& defaultText) override;
-    QString openFileName(const QString& title, const QString& dir, const QString& filter) override;
-    QString saveFileName(const QString& title, const QString& dir, const QString& filter) override;
+    Task<MsgAnswer> message(QString title, QString text, MsgButtons buttons, MsgIcon icon) override;
+    Task<std::optional<QString>> inputText(QString prompt, QString title, QString defaultText) override;
+    Task<QString> openFileName(QString title, QString dir, QString filter) override;
+    Task<QString> saveFileName(QString title, QString dir, QString filter) override;
 
 private:
     QWidget* parent_;

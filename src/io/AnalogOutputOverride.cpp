@@ -1,4 +1,5 @@
 #include "io/AnalogOutputOverride.h"
+#include "core/NestedWait.h"
 #include "core/Dialogs.h"
 #include "core/ErrorReporter.h"
 #include "core/ProgramState.h"
@@ -14,26 +15,26 @@ AnalogOutputOverride::AnalogOutputOverride(Services& services, QObject* parent) 
 void AnalogOutputOverride::OverrideAOsHigh()
 {
     if (confirmed(true))
-        force(QStringLiteral("OverrideAOsHigh"), [](Services& s) { return s.protocol.outputsHigh(); }, true);
+        force(QStringLiteral("OverrideAOsHigh"), [](Services& s) { return nestedWait(s.protocol.outputsHigh()); }, true);
 }
 
 void AnalogOutputOverride::OverrideAOsLow()
 {
     if (confirmed(false))
-        force(QStringLiteral("OverrideAOsLow"), [](Services& s) { return s.protocol.outputsLow(); }, true);
+        force(QStringLiteral("OverrideAOsLow"), [](Services& s) { return nestedWait(s.protocol.outputsLow()); }, true);
 }
 
 void AnalogOutputOverride::OverrideAOsOff()
 {
-    force(QStringLiteral("OverrideAOsOff"), [](Services& s) { return s.protocol.outputsOff(); }, false);
+    force(QStringLiteral("OverrideAOsOff"), [](Services& s) { return nestedWait(s.protocol.outputsOff()); }, false);
 }
 
 bool AnalogOutputOverride::confirmed(bool high)
 {
     if (noteShown_ || !s_.device.isOpen())
         return true;   // already forced (or nothing to force: the exchange says so)
-    return s_.dialogs.message(IOText::OverrideQuestionTitle, IOText::overrideQuestion(high, s_.program.CrLf),
-                              MsgButtons::OkCancel, MsgIcon::Warning)
+    return nestedWait(s_.dialogs.message(IOText::OverrideQuestionTitle, IOText::overrideQuestion(high, s_.program.CrLf),
+                              MsgButtons::OkCancel, MsgIcon::Warning))
         == MsgAnswer::Ok;
 }
 
@@ -42,7 +43,7 @@ void AnalogOutputOverride::force(const QString& handler, OverrideReply (*send)(S
     try {
         OverrideReply reply;
         {
-            LinkLease lease = s_.linkControl.take();
+            LinkLease lease = nestedWait(s_.linkControl.take());
             if (!lease.held())
                 return;   // another action holds the link
             reply = send(s_);
@@ -53,7 +54,7 @@ void AnalogOutputOverride::force(const QString& handler, OverrideReply (*send)(S
             emit changed();
             break;
         case OverrideReply::Other:
-            s_.dialogs.message(s_.program.ProgramName, IOText::OverrideFailed, MsgButtons::Ok, MsgIcon::Information);
+            nestedWait(s_.dialogs.message(s_.program.ProgramName, IOText::OverrideFailed, MsgButtons::Ok, MsgIcon::Information));
             break;
         case OverrideReply::NoReply:
             break;   // nothing came: nothing is shown

@@ -1,6 +1,7 @@
 // DefineIO: a terminal conflict shown, and the clearing of the terminal on
 // the other sensors.
 #include "core/CoreTexts.h"
+#include "core/NestedWait.h"
 #include "core/Dialogs.h"
 #include "core/ErrorReporter.h"
 #include "core/MainTabs.h"
@@ -69,16 +70,16 @@ void DigitalIOController::DefineIO(int t, TerminalKind wanted, int port)
             tabs_->selectPage(CalibrationTabs::DigitalIO);
         const QString& crlf = s_.program.CrLf;
         const std::vector<int> others = TerminalTable::conflicting(s_.link, t, wanted, port);
-        s_.dialogs.message(IOText::ConflictTitle, IOText::conflict(t, wanted == TerminalKind::Output, port, others, crlf),
-                           MsgButtons::Ok, MsgIcon::Warning);
-        if (s_.dialogs.message(s_.program.ProgramName, IOText::clearQuestion(t), MsgButtons::OkCancel,
-                               MsgIcon::Question)
+        nestedWait(s_.dialogs.message(IOText::ConflictTitle, IOText::conflict(t, wanted == TerminalKind::Output, port, others, crlf),
+                           MsgButtons::Ok, MsgIcon::Warning));
+        if (nestedWait(s_.dialogs.message(s_.program.ProgramName, IOText::clearQuestion(t), MsgButtons::OkCancel,
+                               MsgIcon::Question))
             != MsgAnswer::Ok)
             return;
         // The clearing ends by reloading this sensor's record.
         if (sensor_.DataChanged && sensor_.recordOf(port)) {
-            switch (s_.dialogs.message(CoreText::UnsavedTitle, IOText::unsavedBeforeClearing(port, crlf),
-                                       MsgButtons::YesNoCancel, MsgIcon::Warning)) {
+            switch (nestedWait(s_.dialogs.message(CoreText::UnsavedTitle, IOText::unsavedBeforeClearing(port, crlf),
+                                       MsgButtons::YesNoCancel, MsgIcon::Warning))) {
             case MsgAnswer::Yes:
                 if (!memory_.SaveInfoSub())
                     return;
@@ -102,7 +103,7 @@ void DigitalIOController::DefineIO(int t, TerminalKind wanted, int port)
 void DigitalIOController::clearTerminal(int t, int port)
 {
     log(IOText::ClearingIOConfigs);
-    LinkLease lease = s_.linkControl.take();
+    LinkLease lease = nestedWait(s_.linkControl.take());
     if (!lease.held()) {
         log(IOText::LinkBusy);
         return;
@@ -156,7 +157,7 @@ void DigitalIOController::clearTerminal(int t, int port)
             report.sensors.push_back(done);
         }
         step_.reset();
-        report.tableRefreshed = s_.protocol.readPortStatus();
+        report.tableRefreshed = nestedWait(s_.protocol.readPortStatus());
         context_.connection.SensorSelect_Click(port - 1);
         memory_.LoadInfoSub(lease);
         showPage();

@@ -1,4 +1,5 @@
 #include "io/DigitalIOController.h"
+#include "core/NestedWait.h"
 #include "core/Dialogs.h"
 #include "core/ErrorReporter.h"
 #include "core/MemoryStatusLog.h"
@@ -185,8 +186,8 @@ void DigitalIOController::setTick(int t, Box box, bool ticked)
 // cannot be asked.
 bool DigitalIOController::refreshTable()
 {
-    LinkLease lease = s_.linkControl.take();
-    return lease.held() && s_.protocol.readPortStatus();
+    LinkLease lease = nestedWait(s_.linkControl.take());
+    return lease.held() && nestedWait(s_.protocol.readPortStatus());
 }
 
 void DigitalIOController::outputRequest(int t, Box box, bool ticked, const QString& handler)
@@ -233,9 +234,9 @@ void DigitalIOController::inputRequest(int t, Box box, bool ticked, const QStrin
         Working working(*this);
         if (ticked) {
             const QString& title = s_.program.ProgramName;
-            if (s_.dialogs.message(title, IOText::HardwareQuestion, MsgButtons::OkCancel, MsgIcon::Question)
+            if (nestedWait(s_.dialogs.message(title, IOText::HardwareQuestion, MsgButtons::OkCancel, MsgIcon::Question))
                 != MsgAnswer::Ok) {
-                s_.dialogs.message(title, IOText::ConfigureHardware, MsgButtons::Ok, MsgIcon::Information);
+                nestedWait(s_.dialogs.message(title, IOText::ConfigureHardware, MsgButtons::Ok, MsgIcon::Information));
                 setTick(t, box, false);
                 return;
             }

@@ -1,5 +1,4 @@
 #include "link/BoxProtocol.h"
-#include "core/ByteBuffer.h"
 #include "link/Codecs.h"
 #include "link/LinkState.h"
 #include "link/SerialTransport.h"
@@ -14,125 +13,165 @@ BoxProtocol::BoxProtocol(SerialTransport& transport, LinkState& link, ErrorRepor
 {
 }
 
-bool BoxProtocol::exchange(const Exchange& e, int port)
+LinkFailure BoxProtocol::failureOf(const Reply& reply)
+{
+    switch (reply.end) {
+    case Reply::End::Whole: return LinkFailure::None;
+    case Reply::End::NotOpen: return LinkFailure::NotOpen;
+    case Reply::End::Short: return LinkFailure::NoReply;
+    case Reply::End::Garbled: return LinkFailure::WrongReply;
+    case Reply::End::DeviceError: return LinkFailure::DeviceError;
+    }
+    return LinkFailure::NoReply;
+}
+
+Task<Reply> BoxProtocol::exchange(Exchange e, int port)
 {
     return transport_.GetSerialData(e.command(port), e.replyBytes, e.timeout);
 }
 
+Task<Answer<ByteBuffer>> BoxProtocol::bytesOf(Exchange e, int port)
+{
+    const Reply r = co_await exchange(e, port);
+    if (!r.ok())
+        co_return failureOf(r);
+    co_return r.buffer();
+}
+
 void BoxProtocol::rejectReply() { transport_.markLineSuspect(); }
 
-std::optional<QString> BoxProtocol::identify()
+Task<Answer<QString>> BoxProtocol::identify()
 {
-    if (!exchange(Exchanges::Identify))
-        return std::nullopt;
-    return blankControlCharacters(ReplyReader(link_.ReplyBuffer, errors_).ParseString(1, Exchanges::Identify.replyBytes));
+    const Reply r = co_await exchange(Exchanges::Identify);
+    if (!r.ok())
+        co_return failureOf(r);
+    co_return blankControlCharacters(ReplyReader(r.buffer(), errors_).ParseString(1, Exchanges::Identify.replyBytes));
 }
 
-std::optional<FirmwareReply> BoxProtocol::firmware()
+Task<Answer<FirmwareReply>> BoxProtocol::firmware()
 {
-    ReplyReader reply(link_.ReplyBuffer, errors_);
-    FirmwareReply r;
-    if (exchange(Exchanges::Firmware)) {
-        r.name = blankControlCharacters(reply.ParseString(1, 6));
+    FirmwareReply f;
+    Reply r = co_await exchange(Exchanges::Firmware);
+    ByteBuffer b = r.buffer();
+    ReplyReader reply(b, errors_);
+    if (r.ok()) {
+        f.name = blankControlCharacters(reply.ParseString(1, 6));
         for (int k = 0; k < 4; ++k)
-            r.params[static_cast<size_t>(k)] = link_.ReplyBuffer(7 + k);
-    } else if (exchange(Exchanges::FirmwareShort)) {
-        r.name = blankControlCharacters(reply.ParseString(1, 4));
-        r.shortForm = true;
+            f.params[static_cast<size_t>(k)] = b(7 + k);
     } else {
-        return std::nullopt;
+        r = co_await exchange(Exchanges::FirmwareShort);
+        if (!r.ok())
+            co_return failureOf(r);
+        b = r.buffer();
+        f.name = blankControlCharacters(reply.ParseString(1, 4));
+        f.shortForm = true;
     }
-    r.versionText = reply.ParseString(2, 3);
-    return r;
+    f.versionText = reply.ParseString(2, 3);
+    co_return f;
 }
 
-bool BoxProtocol::liveData(const Exchange& form) { return exchange(form); }
+Task<Answer<ByteBuffer>> BoxProtocol::liveData(Exchange form) { return bytesOf(form); }
 
-bool BoxProtocol::readSerialNumbers()
+Task<Answer<LinkState::PortIdentTable>> BoxProtocol::readSerialNumbers()
 {
-    if (!exchange(Exchanges::SerialNumbers))
-        return false;
-    ReplyReader reply(link_.ReplyBuffer, errors_);
+    const Reply r = co_await exchange(Exchanges::SerialNumbers);
+    if (!r.ok())
+        co_return failureOf(r);
+    const ByteBuffer b = r.buffer();
+    ReplyReader reply(b, errors_);
+    LinkState::PortIdentTable ident = link_.PortIdent;
     for (int p = 1; p <= 4; ++p) {
         const int start = IdentBlock * (p - 1) + 1;
-        link_.PortIdent[static_cast<size_t>(p)][0] = blankControlCharacters(reply.ParseString(start, IdentChars));
-        link_.PortIdent[static_cast<size_t>(p)][1] =
-            blankControlCharacters(reply.ParseString(start + IdentChars, IdentChars));
+        ident[static_cast<size_t>(p)][0] = blankControlCharacters(reply.ParseString(start, IdentChars));
+        ident[static_cast<size_t>(p)][1] = blankControlCharacters(reply.ParseString(start + IdentChars, IdentChars));
     }
-    return true;
+    link_.PortIdent = ident;
+    co_return ident;
 }
 
-bool BoxProtocol::readPortStatus()
+Task<bool> BoxProtocol::readPortStatus()
 {
-    if (!exchange(Exchanges::PortStatus))
-        return false;
+    const Reply r = co_await exchange(Exchanges::PortStatus);
+    if (!r.ok())
+        co_return false;
+    const ByteBuffer b = r.buffer();
     for (int p = 1; p <= 4; ++p) {
-        link_.PortStatusA[static_cast<size_t>(p)] = link_.ReplyBuffer(2 * p - 1);
-        link_.PortStatusB[static_cast<size_t>(p)] = link_.ReplyBuffer(2 * p);
+        link_.PortStatusA[static_cast<size_t>(p)] = b(2 * p - 1);
+        link_.PortStatusB[static_cast<size_t>(p)] = b(2 * p);
     }
-    return true;
+    co_return true;
 }
 
-void BoxProtocol::farewell() { exchange(Exchanges::Farewell); }
+Task<> BoxProtocol::farewell() { (void)co_await exchange(Exchanges::Farewell); }
 
-OverrideReply BoxProtocol::outputs(const Exchange& e)
+Task<OverrideReply> BoxProtocol::outputs(Exchange e)
 {
-    if (!exchange(e))
-        return OverrideReply::NoReply;
-    const QString text = ReplyReader(link_.ReplyBuffer, errors_).ParseString(1, e.replyBytes);
-    return text == QLatin1String(BoxText::AOOk) ? OverrideReply::Ok : OverrideReply::Other;
+    const Reply r = co_await exchange(e);
+    if (!r.ok())
+        co_return OverrideReply::NoReply;
+    const QString text = ReplyReader(r.buffer(), errors_).ParseString(1, e.replyBytes);
+    co_return text == QLatin1String(BoxText::AOOk) ? OverrideReply::Ok : OverrideReply::Other;
 }
 
-OverrideReply BoxProtocol::outputsHigh() { return outputs(Exchanges::OutputsHigh); }
-OverrideReply BoxProtocol::outputsLow() { return outputs(Exchanges::OutputsLow); }
-OverrideReply BoxProtocol::outputsOff() { return outputs(Exchanges::OutputsOff); }
+Task<OverrideReply> BoxProtocol::outputsHigh() { return outputs(Exchanges::OutputsHigh); }
+Task<OverrideReply> BoxProtocol::outputsLow() { return outputs(Exchanges::OutputsLow); }
+Task<OverrideReply> BoxProtocol::outputsOff() { return outputs(Exchanges::OutputsOff); }
 
-bool BoxProtocol::intensityTest() { return exchange(Exchanges::IntensityTest); }
+Task<Answer<ByteBuffer>> BoxProtocol::intensityTest() { return bytesOf(Exchanges::IntensityTest); }
 
-MemoryRead BoxProtocol::readMemory(int port)
+Task<Answer<ByteBuffer>> BoxProtocol::readMemory(int port)
 {
-    if (exchange(Exchanges::ReadMemory, port))
-        return MemoryRead::Read;
-    return link_.ReplyBuffer(1) == Cmd::NoSensorMarker ? MemoryRead::NoSensor : MemoryRead::Failed;
+    const Reply r = co_await exchange(Exchanges::ReadMemory, port);
+    if (r.ok())
+        co_return r.buffer();
+    if (!r.bytes.isEmpty() && static_cast<uint8_t>(r.bytes.at(0)) == Cmd::NoSensorMarker)
+        co_return LinkFailure::NoSensor;
+    co_return failureOf(r);
 }
 
-WriteStart BoxProtocol::beginWrite(int port)
+Task<WriteStart> BoxProtocol::beginWrite(int port)
 {
-    if (!exchange(Exchanges::BeginWrite, port))
-        return WriteStart::NoReply;
-    const QString text = ReplyReader(link_.ReplyBuffer, errors_).ParseString(1, Exchanges::BeginWrite.replyBytes);
-    return text == QLatin1String(BoxText::Proceed) ? WriteStart::Proceed : WriteStart::Refused;
+    const Reply r = co_await exchange(Exchanges::BeginWrite, port);
+    if (!r.ok())
+        co_return WriteStart::NoReply;
+    const QString text = ReplyReader(r.buffer(), errors_).ParseString(1, Exchanges::BeginWrite.replyBytes);
+    co_return text == QLatin1String(BoxText::Proceed) ? WriteStart::Proceed : WriteStart::Refused;
 }
 
 bool BoxProtocol::writeImage(const ByteBuffer& image) { return transport_.writeBlock(image.data(), ByteBuffer::Size); }
 
-WriteConfirm BoxProtocol::confirmWrite()
+Task<WriteConfirm> BoxProtocol::confirmWrite()
 {
-    if (!exchange(Exchanges::ConfirmWrite))
-        return WriteConfirm::NoReply;
-    return link_.ReplyBuffer(1) == static_cast<uint8_t>(BoxText::WriteConfirmed) ? WriteConfirm::Confirmed
-                                                                                  : WriteConfirm::NotConfirmed;
+    const Reply r = co_await exchange(Exchanges::ConfirmWrite);
+    if (!r.ok())
+        co_return WriteConfirm::NoReply;
+    co_return static_cast<uint8_t>(r.bytes.at(0)) == static_cast<uint8_t>(BoxText::WriteConfirmed)
+        ? WriteConfirm::Confirmed
+        : WriteConfirm::NotConfirmed;
 }
 
-bool BoxProtocol::initReadings(int port) { return exchange(Exchanges::InitReadings, port); }
+Task<Answer<ByteBuffer>> BoxProtocol::initReadings(int port) { return bytesOf(Exchanges::InitReadings, port); }
 
-bool BoxProtocol::tirCurve(int port) { return exchange(Exchanges::TIRCurve, port); }
+Task<Answer<ByteBuffer>> BoxProtocol::tirCurve(int port) { return bytesOf(Exchanges::TIRCurve, port); }
 
-std::optional<double> BoxProtocol::reading(const Exchange& e, int port)
+Task<Answer<double>> BoxProtocol::reading(Exchange e, int port)
 {
-    if (!exchange(e, port))
-        return std::nullopt;
-    return ReplyReader(link_.ReplyBuffer, errors_).ParseNumber(1);
+    const Reply r = co_await exchange(e, port);
+    if (!r.ok())
+        co_return failureOf(r);
+    co_return ReplyReader(r.buffer(), errors_).ParseNumber(1);
 }
 
-std::optional<double> BoxProtocol::iorReading(int port) { return reading(Exchanges::IoRReading, port); }
-std::optional<double> BoxProtocol::titrationReading(int port) { return reading(Exchanges::TitrationReading, port); }
-std::optional<double> BoxProtocol::slopeReading(int port) { return reading(Exchanges::SlopeReading, port); }
+Task<Answer<double>> BoxProtocol::iorReading(int port) { return reading(Exchanges::IoRReading, port); }
+Task<Answer<double>> BoxProtocol::titrationReading(int port) { return reading(Exchanges::TitrationReading, port); }
+Task<Answer<double>> BoxProtocol::slopeReading(int port) { return reading(Exchanges::SlopeReading, port); }
 
-std::optional<std::pair<double, double>> BoxProtocol::factoryReading(int port)
+Task<Answer<std::pair<double, double>>> BoxProtocol::factoryReading(int port)
 {
-    if (!exchange(Exchanges::FactoryReading, port))
-        return std::nullopt;
-    ReplyReader reply(link_.ReplyBuffer, errors_);
-    return std::make_pair(reply.ParseNumber(1), reply.ParseNumber(5));
+    const Reply r = co_await exchange(Exchanges::FactoryReading, port);
+    if (!r.ok())
+        co_return failureOf(r);
+    const ByteBuffer b = r.buffer();
+    ReplyReader reply(b, errors_);
+    co_return std::make_pair(reply.ParseNumber(1), reply.ParseNumber(5));
 }

@@ -1,4 +1,5 @@
 #include "link/Codecs.h"
+#include "core/NestedWait.h"
 #include "core/ByteBuffer.h"
 #include "core/DecimalDigits.h"
 #include "core/Dialogs.h"
@@ -258,7 +259,7 @@ QString GetString(Dialogs& dialogs, const QString& prompt, const QString& title,
                   const QString& defaultText)
 {
     const QString def = defaultText.trimmed();
-    const std::optional<QString> answer = dialogs.inputText(prompt, title, def);
+    const std::optional<QString> answer = nestedWait(dialogs.inputText(prompt, title, def));
     if (!answer)
         return def;
     const QString trimmed = answer->trimmed();

@@ -7,11 +7,13 @@
 #include "core/RuntimeErrors.h"
 #include "core/ShellEvents.h"
 #include "link/BoxProtocol.h"
+#include "link/Answer.h"
 #include "link/Commands.h"
 #include "link/LinkControl.h"
 #include "link/LinkState.h"
 #include "link/SerialDevice.h"
 #include "link/Services.h"
+#include "core/Procedures.h"
 
 ConnectionManager::ConnectionManager(Services& services, MemoryStatusLog& memoryStatus, ShellEvents& events,
                                      QObject* parent)
@@ -78,6 +80,22 @@ void ConnectionManager::findSystemPorts()
 
 void ConnectionManager::cmdOpen_Click()
 {
+    s_.procedures.start(QStringLiteral("cmdOpen_Click"), cmdOpenSub());
+}
+
+void ConnectionManager::AutoOpen_Click()
+{
+    setOpenButtons(false);
+    s_.procedures.start(QStringLiteral("AutoOpen_Click"), FindElectronicsBox());
+}
+
+void ConnectionManager::cmdClose_Click()
+{
+    s_.procedures.start(QStringLiteral("cmdClose_Click"), cmdCloseSub());
+}
+
+Task<> ConnectionManager::cmdOpenSub()
+{
     try {
         findSystemPorts();
         // A user's open ends the wait for a lost line.
@@ -105,11 +123,11 @@ void ConnectionManager::cmdOpen_Click()
 
         // Held through the graph reset; polling starts when it ends and a
         // box is talking.
-        LinkLease lease = s_.linkControl.take();
+        LinkLease lease = co_await s_.linkControl.take();
 
         if (s_.device.isOpen()) {
             portHeld_ = true;
-            const std::optional<QString> ident = s_.protocol.identify();
+            const Answer<QString> ident = co_await s_.protocol.identify();
             if (!ident) {
                 setStatus(ConnText::notKxu(com));
                 setLoadInfo(false);
@@ -128,6 +146,8 @@ void ConnectionManager::cmdOpen_Click()
                 publish();
                 s_.linkControl.setTalking(true);
                 emit events_.linkOpened();
+                for (const auto& step : openSteps_)
+                    co_await step();
             } else {
                 setStatus(ConnText::NoAck);
                 setOpenButtons(true);
@@ -144,17 +164,7 @@ void ConnectionManager::cmdOpen_Click()
     }
 }
 
-void ConnectionManager::AutoOpen_Click()
-{
-    try {
-        setOpenButtons(false);
-        FindElectronicsBox();
-    } catch (const std::exception& e) {
-        s_.errors.report(QStringLiteral("AutoOpen_Click"), describeFailure(e));
-    }
-}
-
-void ConnectionManager::FindElectronicsBox()
+Task<> ConnectionManager::FindElectronicsBox()
 {
     try {
         setStatus(ConnText::Searching);
@@ -169,9 +179,9 @@ void ConnectionManager::FindElectronicsBox()
             portIndex_ = n - 1;
             emit portIndexChanged(portIndex_);
             setStatus(ConnText::trying(n));
-            cmdOpen_Click();
+            co_await cmdOpenSub();
             if (s_.device.isOpen())
-                return;
+                co_return;
         }
         setStatus(ConnText::NothingFound);
         setOpenButtons(true);
@@ -180,12 +190,11 @@ void ConnectionManager::FindElectronicsBox()
     }
 }
 
-void ConnectionManager::GetFirmwareVersion()
+Task<> ConnectionManager::GetFirmwareVersion()
 {
     try {
-        LinkLease lease = s_.linkControl.take();
         try {
-            const std::optional<FirmwareReply> reply = s_.protocol.firmware();
+            const Answer<FirmwareReply> reply = co_await s_.protocol.firmware();
             if (reply) {
                 setStatus(ConnText::talkingTo(openPortName(), reply->name));
                 bool ok = false;
@@ -213,13 +222,13 @@ void ConnectionManager::GetFirmwareVersion()
     }
 }
 
-void ConnectionManager::cmdClose_Click()
+Task<> ConnectionManager::cmdCloseSub()
 {
     try {
-        if (s_.dialogs.message(ConnText::CloseTitle, ConnText::closeQuestion(s_.program.CrLf),
-                               MsgButtons::OkCancel, MsgIcon::Warning)
+        if (co_await s_.dialogs.message(ConnText::CloseTitle, ConnText::closeQuestion(s_.program.CrLf),
+                                        MsgButtons::OkCancel, MsgIcon::Warning)
             == MsgAnswer::Cancel)
-            return;
+            co_return;
 
         awaitingReturn_ = false;
         s_.linkControl.setTalking(false);
@@ -255,10 +264,10 @@ void ConnectionManager::SensorSelect_Click(int index)
     }
 }
 
-void ConnectionManager::EndLink()
+Task<> ConnectionManager::EndLink()
 {
     s_.linkControl.setTalking(false);
-    s_.protocol.farewell();
+    co_await s_.protocol.farewell();
     closePort();
 }
 
@@ -318,10 +327,10 @@ void ConnectionManager::stopAwaiting()
     emit dataTabsHidden();
 }
 
-bool ConnectionManager::resumeLink()
+Task<bool> ConnectionManager::resumeLink()
 {
     if (!awaitingReturn_ || resuming_)
-        return !awaitingReturn_;
+        co_return !awaitingReturn_;
     resuming_ = true;
     struct Done {
         bool& flag;
@@ -332,32 +341,35 @@ bool ConnectionManager::resumeLink()
         s_.device.takeError();
         if (!s_.device.open(com)) {
             s_.device.takeError();
-            return false;
+            co_return false;
         }
         portHeld_ = true;
         // Held while the box is identified; polling restarts when it ends
         // and the box is talking.
-        LinkLease lease = s_.linkControl.take();
-        const std::optional<QString> ident = s_.protocol.identify();
+        LinkLease lease = co_await s_.linkControl.take();
+        const Answer<QString> ident = co_await s_.protocol.identify();
+        const bool answered = ident && *ident == QLatin1String(BoxText::Identification);
         std::optional<FirmwareReply> reply;
-        if (ident && *ident == QLatin1String(BoxText::Identification))
-            reply = s_.protocol.firmware();
+        if (answered) {
+            Answer<FirmwareReply> firmware = co_await s_.protocol.firmware();
+            if (firmware)
+                reply = std::move(*firmware);
+        }
         // The line may have gone again under the exchanges, or the user may
         // have opened or closed meanwhile.
         if (!awaitingReturn_ || !s_.device.isOpen()) {
             portHeld_ = s_.device.isOpen();
-            return !awaitingReturn_;
+            co_return !awaitingReturn_;
         }
         BoxIdentity now;
         if (reply)
             now = {true, reply->name, reply->versionText, reply->shortForm, reply->params};
-        const bool answered = ident && *ident == QLatin1String(BoxText::Identification);
         if (!answered || (!reply && identity_.known)) {
             // The line is back but the box is not talking yet: try again later.
             portHeld_ = false;
             s_.device.close();
             s_.device.takeError();
-            return false;
+            co_return false;
         }
         if (!(now == identity_)) {
             // Another box (or other firmware): it is opened as a new one.
@@ -367,8 +379,8 @@ bool ConnectionManager::resumeLink()
             awaitingReturn_ = false;
             portIndex_ = com - 1;
             emit portIndexChanged(portIndex_);
-            cmdOpen_Click();
-            return true;
+            co_await cmdOpenSub();
+            co_return true;
         }
 
         awaitingReturn_ = false;
@@ -385,9 +397,9 @@ bool ConnectionManager::resumeLink()
         memoryStatus_.appendLine(ConnText::reopened(openPortName(), s_.clock.ticks() - lostAtTick_));
         s_.linkControl.setTalking(true);
         emit events_.linkResumed();
-        return true;
+        co_return true;
     } catch (const std::exception& e) {
         s_.errors.report(QStringLiteral("resumeLink"), describeFailure(e));
-        return false;
     }
+    co_return false;
 }

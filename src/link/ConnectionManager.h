@@ -1,8 +1,11 @@
 #pragma once
+#include "core/Task.h"
 #include <QObject>
 #include <QString>
 #include <array>
+#include <functional>
 #include <map>
+#include <vector>
 
 struct Services;
 class MemoryStatusLog;
@@ -99,18 +102,26 @@ public:
     // The selection of SensorSelect: 1..4.
     int selectedSensor() const { return sensor_; }
 
+    // The buttons of the connection page: each starts its procedure, which
+    // runs under the link it holds and ends when its last exchange has.
     void cmdOpen_Click();
     void AutoOpen_Click();
-    void FindElectronicsBox();
     void cmdClose_Click();
-    // Reads the firmware identity (command 2) into the link state; called by
-    // the graph reset.
-    void GetFirmwareVersion();
+    Task<> cmdOpenSub();
+    Task<> FindElectronicsBox();
+    Task<> cmdCloseSub();
+    // Reads the firmware identity (command 2) into the link state; run by
+    // the graph reset, whose caller holds the link.
+    Task<> GetFirmwareVersion();
+    // A step that runs, in the order added, under the open's hold after a
+    // box has answered the identification and linkOpened was emitted (the
+    // graph reset reads the firmware and the ports' serial numbers).
+    void addOpenStep(std::function<Task<>()> step) { openSteps_.push_back(std::move(step)); }
     // index: the list index of SensorSelect (0 = sensor port 1).
     void SensorSelect_Click(int index);
 
     // End of the program: farewell command, port closed, status closed.
-    void EndLink();
+    Task<> EndLink();
     // The line failed while open (the other end hung up, an adapter was
     // pulled) and the device closed the port; `description` is the device's
     // own word for it. Polling stops, the loss is logged once ("The link to
@@ -135,7 +146,7 @@ public:
     // the logging run kept (linkResumed). Another box: it is opened as a
     // new one (cmdOpen_Click). True when the wait is over; false when the
     // line or the box is not back yet (the port is closed again).
-    bool resumeLink();
+    Task<bool> resumeLink();
 
     const QString& statusText() const { return status_; }
     const ConnectionControls& controls() const { return controls_; }
@@ -192,6 +203,7 @@ private:
     int lostCom_ = 0;
     qint64 lostAtTick_ = 0;
     BoxIdentity identity_;
+    std::vector<std::function<Task<>()>> openSteps_;
     QString status_;
     ConnectionControls controls_;
 };

@@ -31,8 +31,13 @@ void LinkReconnect::poll()
         retry_.stop();
         return;
     }
-    if (!device_.lineAvailable(connection_.awaitedCom()))
+    if (resuming() || !device_.lineAvailable(connection_.awaitedCom()))
         return;
-    if (connection_.resumeLink())
+    attempt_ = resumeOnce();
+}
+
+Task<> LinkReconnect::resumeOnce()
+{
+    if (co_await connection_.resumeLink())
         retry_.stop();
 }

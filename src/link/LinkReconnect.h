@@ -1,4 +1,5 @@
 #pragma once
+#include "core/Task.h"
 #include <QObject>
 #include <QTimer>
 
@@ -19,16 +20,22 @@ public:
     LinkReconnect(ConnectionManager& connection, SerialDevice& device, ShellEvents& events,
                   QObject* parent = nullptr);
 
-    // One look (the retry timer's tick). Stops the timer once the wait is over.
+    // One look (the retry timer's tick): starts an attempt to open the line
+    // again when its device is there and no attempt is under way. The timer
+    // stops once the wait is over.
     void poll();
+    // An attempt to open the line again is under way.
+    bool resuming() const { return !attempt_.done(); }
 
     // Runs while a lost line is awaited.
     QTimer& retryTimer() { return retry_; }
 
 private:
     void lineLost();
+    Task<> resumeOnce();
 
     ConnectionManager& connection_;
     SerialDevice& device_;
     QTimer retry_;
+    Task<> attempt_;   // ends with this object
 };

@@ -1,17 +1,11 @@
 #pragma once
-#include "core/ByteBuffer.h"
 #include <QString>
 #include <array>
 #include <cstdint>
 
-// The link to the box: the reply buffer, the hand-over flags, what the box
-// said of itself and of its four ports.
+// What the box said of itself and of its four ports. Written by the link
+// (src/link) alone; pages read it.
 struct LinkState {
-    ByteBuffer ReplyBuffer;
-
-    bool AbortWait = false;        // ends a reply wait at its next pass
-    bool OverrideActive = false;   // a user action holds the link
-
     // Box identity
     static constexpr int NoBoxFirmwareVersion = 306;   // until a box has answered
     static constexpr std::array<int, 4> DefaultBoxParams{35, 44, 45, 125};
@@ -22,7 +16,8 @@ struct LinkState {
 
     // Ports (1..4; element 0 unused). Identification texts from command 5:
     // [port][0] serial number text, [port][1] second text, 20 characters each.
-    std::array<std::array<QString, 2>, 5> PortIdent;
+    using PortIdentTable = std::array<std::array<QString, 2>, 5>;
+    PortIdentTable PortIdent;
     // Port status block from command 10.
     std::array<uint8_t, 5> PortStatusA{};
     std::array<uint8_t, 5> PortStatusB{};

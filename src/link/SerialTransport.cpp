@@ -1,12 +1,9 @@
 #include "link/SerialTransport.h"
-#include "link/LinkState.h"
-#include "core/ByteBuffer.h"
 #include "core/Clock.h"
 #include "core/ErrorReporter.h"
 #include "core/RuntimeErrors.h"
 #include "link/ProtocolTrace.h"
 #include "link/SerialDevice.h"
-#include <QCoreApplication>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -15,16 +12,25 @@ namespace {
 const QString ProcedureName = QStringLiteral("GetSerialData");
 const QString UnknownFailure = QStringLiteral("Unexpected failure");
 
-// Clears AbortWait however GetSerialData ends.
-struct AbortWaitReset {
-    bool& flag;
-    ~AbortWaitReset() { flag = false; }
+// Frees the line however an exchange ends (also when its procedure is ended
+// while it waits).
+struct Turn {
+    bool& busy;
+    ~Turn() { busy = false; }
 };
 }
 
-SerialTransport::SerialTransport(LinkState& link, SerialDevice& device, Clock& clock,
-                                 ErrorReporter& errors)
-        : link_(link), device_(device), clock_(clock), errors_(errors)
+ByteBuffer Reply::buffer() const
+{
+    ByteBuffer b;
+    const int n = std::min<int>(static_cast<int>(bytes.size()), ByteBuffer::Size);
+    if (n > 0)
+        std::memcpy(b.data(), bytes.constData(), static_cast<size_t>(n));
+    return b;
+}
+
+SerialTransport::SerialTransport(SerialDevice& device, Clock& clock, ErrorReporter& errors)
+        : device_(device), clock_(clock), errors_(errors)
 {
 }
 
@@ -46,26 +52,7 @@ int SerialTransport::waiting()
     return n;
 }
 
-void SerialTransport::pass()
-{
-    clock_.sleepMs(PassSleepMs);
-    MyDoEvents();
-}
-
-bool SerialTransport::finishInterruptedReply(InFlight& interrupted)
-{
-    interrupted.takenOver = true;
-    while (waiting() < interrupted.replyBytes && clock_.ticks() < interrupted.deadline && device_.isOpen())
-        pass();
-    const bool whole = waiting() == interrupted.replyBytes;
-    device_.readAll();
-    check(true);
-    device_.clearInput();
-    check(true);
-    return whole;
-}
-
-bool SerialTransport::drainUntilQuiet(qint64 limit)
+Task<bool> SerialTransport::drainUntilQuiet(qint64 limit)
 {
     const int quietMs = silenceMs();
     qint64 lastByte = clock_.ticks();
@@ -74,69 +61,68 @@ bool SerialTransport::drainUntilQuiet(qint64 limit)
             lastByte = clock_.ticks();
         check(true);
         if (clock_.ticks() - lastByte >= quietMs)
-            return true;
-        if (link_.AbortWait || clock_.ticks() >= limit || !device_.isOpen())
-            return false;
-        pass();
+            co_return true;
+        if (clock_.ticks() >= limit || !device_.isOpen())
+            co_return false;
+        co_await clock_.after(PassMs);
     }
 }
 
-bool SerialTransport::nothingFollows(int replyBytes, qint64 limit)
+Task<bool> SerialTransport::nothingFollows(int replyBytes, qint64 limit)
 {
     const qint64 complete = clock_.ticks();
-    while (clock_.ticks() - complete < silenceMs() && clock_.ticks() < limit && !link_.AbortWait) {
-        pass();
+    while (clock_.ticks() - complete < silenceMs() && clock_.ticks() < limit) {
+        co_await clock_.after(PassMs);
         if (waiting() != replyBytes)
-            return false;
+            co_return false;
     }
-    return waiting() == replyBytes;
+    co_return waiting() == replyBytes;
 }
 
-bool SerialTransport::GetSerialData(int command, int replyBytes, int timeout)
+Task<Reply> SerialTransport::GetSerialData(int command, int replyBytes, int timeout)
 {
-    if (!trace_)
-        return runExchange(command, replyBytes, timeout, nullptr);
-    TraceEntry entry;
-    entry.when = clock_.now();
-    entry.command = command;
-    entry.expected = replyBytes;
-    entry.sent = QByteArray(1, static_cast<char>(command));
+    // One exchange at a time: a second waits for the line.
+    while (busy_)
+        co_await clock_.after(PassMs);
+    busy_ = true;
+    Turn turn{busy_};
+
+    const QDateTime when = clock_.now();
     const qint64 start = clock_.ticks();
-    entry.ok = runExchange(command, replyBytes, timeout, &entry.reply);
-    entry.durationMs = clock_.ticks() - start;
-    entry.received = static_cast<int>(entry.reply.size());
-    trace_->record(entry);
-    return entry.ok;
+    Reply reply = co_await runExchange(command, replyBytes, timeout);
+    // The trace as it is now: switched off during the wait, it records nothing.
+    if (TraceSink* sink = trace_) {
+        TraceEntry entry;
+        entry.when = when;
+        entry.command = command;
+        entry.expected = replyBytes;
+        entry.sent = QByteArray(1, static_cast<char>(command));
+        entry.ok = reply.ok();
+        entry.reply = reply.bytes;
+        entry.received = static_cast<int>(reply.bytes.size());
+        entry.durationMs = clock_.ticks() - start;
+        sink->record(entry);
+    }
+    co_return reply;
 }
 
-bool SerialTransport::runExchange(int command, int replyBytes, int timeout, QByteArray* received)
+Task<Reply> SerialTransport::runExchange(int command, int replyBytes, int timeout)
 {
-    AbortWaitReset reset{link_.AbortWait};
     lastPasses_ = 0;
-    InFlight self{replyBytes, 0, false};
-    InFlight* const outer = inFlight_;
-    struct Restore {
-        InFlight*& slot;
-        InFlight* value;
-        ~Restore() { slot = value; }
-    } restore{inFlight_, outer};
+    Reply reply;
     try {
         if (!device_.isOpen())
-            return false;
+            co_return reply;
         const qint64 limitMs = qint64(timeout) * 10;
-
-        // An exchange whose wait runs underneath (a user action taking the
-        // link from polling): its reply is let finish and dropped, so that
-        // it is never read as this one's.
-        if (outer && !outer->takenOver && !finishInterruptedReply(*outer))
-            lineSuspect_ = true;
 
         // Input nobody asked for, or a line that may still carry the rest of
         // a failed exchange: wait until it is quiet.
         if (lineSuspect_ || waiting() > 0) {
             lineSuspect_ = true;
-            if (!drainUntilQuiet(clock_.ticks() + limitMs))
-                return false;
+            if (!co_await drainUntilQuiet(clock_.ticks() + limitMs)) {
+                reply.end = device_.isOpen() ? Reply::End::Garbled : Reply::End::NotOpen;
+                co_return reply;
+            }
         }
 
         device_.readAll();
@@ -145,71 +131,74 @@ bool SerialTransport::runExchange(int command, int replyBytes, int timeout, QByt
         check(true);
 
         check(device_.writeCommand(command));
-        self.deadline = clock_.ticks() + limitMs;
-        inFlight_ = &self;
+        const qint64 deadline = clock_.ticks() + limitMs;
 
         MilliTimer2(true);
         long elapsed = 0;
         int passes = 0;
-        while (waiting() < replyBytes && elapsed < timeout && !link_.AbortWait) {
-            pass();
+        while (device_.isOpen() && waiting() < replyBytes && elapsed < timeout) {
+            co_await clock_.after(PassMs);
             elapsed = std::lround(MilliTimer2(false) / 10.0f);
-            // Kept per pass: an exchange run from the events above has its own count.
             lastPasses_ = ++passes;
+        }
+        if (!device_.isOpen()) {
+            lineSuspect_ = true;
+            co_return reply;
         }
         // After a failure the reply counts only with nothing behind it.
         bool alone = true;
-        if (lineSuspect_ && !self.takenOver && waiting() == replyBytes)
-            alone = nothingFollows(replyBytes, self.deadline);
+        if (lineSuspect_ && waiting() == replyBytes)
+            alone = co_await nothingFollows(replyBytes, deadline);
 
         const int count = waiting();
-
         if (device_.isOpen()) {
-            const QByteArray reply = device_.readAll();
+            reply.bytes = device_.readAll();
             check(true);
-            if (received)
-                *received = reply;
-            const int n = std::min<int>(reply.size(), ByteBuffer::Size);
-            if (n > 0)
-                std::memcpy(link_.ReplyBuffer.data(), reply.constData(), static_cast<size_t>(n));
             device_.clearInput();
             check(true);
         }
-        // An exchange nested in this wait took the line over (and dropped
-        // this reply) and left the line as its own result says; otherwise a
-        // failure may leave bytes on the way.
-        if (self.takenOver)
-            return false;
-        const bool ok = count == replyBytes && alone;
-        lineSuspect_ = !ok;
-        return ok;
+        if (!device_.isOpen())
+            reply.end = Reply::End::NotOpen;
+        else if (count < replyBytes)
+            reply.end = Reply::End::Short;
+        else if (count > replyBytes || !alone)
+            reply.end = Reply::End::Garbled;
+        else
+            reply.end = Reply::End::Whole;
+        lineSuspect_ = !reply.ok();
+        co_return reply;
     } catch (const std::exception& e) {
         lineSuspect_ = true;
         const QString description = describeFailure(e);
         // A failure after which the device has closed the port is the loss
         // of the line: the owner of the line reports it, once.
-        if (description != RuntimeError::PortNotOpen && device_.isOpen())
+        if (description != RuntimeError::PortNotOpen && device_.isOpen()) {
             errors_.report(ProcedureName, description, exchangeText(command, replyBytes));
+            reply.end = Reply::End::DeviceError;
+        }
     } catch (...) {
         lineSuspect_ = true;
         errors_.report(ProcedureName, UnknownFailure, exchangeText(command, replyBytes));
+        reply.end = Reply::End::DeviceError;
     }
-    return false;
+    co_return reply;
 }
 
 bool SerialTransport::writeBlock(const uint8_t* data, int length)
 {
-    if (!trace_)
-        return runWriteBlock(data, length);
-    TraceEntry entry;
-    entry.when = clock_.now();
-    entry.command = TraceEntry::Block;
-    entry.sent = QByteArray(reinterpret_cast<const char*>(data), length);
+    const QDateTime when = clock_.now();
     const qint64 start = clock_.ticks();
-    entry.ok = runWriteBlock(data, length);
-    entry.durationMs = clock_.ticks() - start;
-    trace_->record(entry);
-    return entry.ok;
+    const bool ok = runWriteBlock(data, length);
+    if (TraceSink* sink = trace_) {
+        TraceEntry entry;
+        entry.when = when;
+        entry.command = TraceEntry::Block;
+        entry.sent = QByteArray(reinterpret_cast<const char*>(data), length);
+        entry.ok = ok;
+        entry.durationMs = clock_.ticks() - start;
+        sink->record(entry);
+    }
+    return ok;
 }
 
 bool SerialTransport::runWriteBlock(const uint8_t* data, int length)
@@ -238,13 +227,6 @@ int SerialTransport::silenceMs() const { return silenceMsFor(device_.baudRate())
 QString SerialTransport::exchangeText(int command, int replyBytes)
 {
     return QStringLiteral("command:%1 bytes:%2").arg(command).arg(replyBytes);
-}
-
-void SerialTransport::MyDoEvents()
-{
-    if (QCoreApplication::instance())
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-    clock_.sleepMs(1);
 }
 
 float SerialTransport::MilliTimer2(bool reset)

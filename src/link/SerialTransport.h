@@ -1,46 +1,62 @@
 #pragma once
+#include "core/ByteBuffer.h"
+#include "core/Task.h"
+#include <QByteArray>
 #include <QString>
 #include <QtGlobal>
 #include <cstdint>
 
-struct LinkState;
 class SerialDevice;
 class Clock;
 class ErrorReporter;
 class TraceSink;
-class QByteArray;
 
-// One request, one fixed-length reply. The wait sleeps in short passes and
-// lets the event loop run, so the window stays live while a reply arrives.
+// What one exchange came to: the bytes read as its reply, and whether they
+// are the whole reply.
+struct Reply {
+    enum class End {
+        Whole,         // exactly the reply length came, with nothing behind it
+        NotOpen,       // the port was not open, or closed during the exchange
+        Short,         // fewer bytes than the reply length by the time-out
+        Garbled,       // more bytes than the reply length, or more followed it
+        DeviceError,   // the device refused an operation (reported)
+    };
+    End end = End::NotOpen;
+    QByteArray bytes;   // what was read as the reply, whole or not
+
+    bool ok() const { return end == End::Whole; }
+    // The reply as the codecs read it: its bytes from position 1, zeros after.
+    ByteBuffer buffer() const;
+};
+
+// One request, one fixed-length reply, one exchange at a time. The wait is
+// a procedure's wait (co_await): the event loop runs on while the reply
+// arrives, and whatever runs meanwhile never sees this exchange's bytes.
 //
 // No reply is ever taken for another's:
-// - an exchange started from the events of another's wait (a user action
-//   while polling) first lets the reply on its way arrive, up to its known
-//   length, and drops it;
+// - an exchange begins only when the one before it has ended;
 // - bytes waiting before a command, or any input after a failed exchange,
 //   are read and dropped until the line has been quiet for silenceMs();
 // - after a failure a reply counts only when nothing follows it within
 //   silenceMs().
 class SerialTransport {
 public:
-    SerialTransport(LinkState& link, SerialDevice& device, Clock& clock, ErrorReporter& errors);
+    SerialTransport(SerialDevice& device, Clock& clock, ErrorReporter& errors);
 
     // Writes `command` and waits up to `timeout` x 10 ms for exactly
-    // `replyBytes` bytes, which land in ReplyBuffer from position 1.
-    bool GetSerialData(int command, int replyBytes, int timeout);
+    // `replyBytes` bytes.
+    Task<Reply> GetSerialData(int command, int replyBytes, int timeout);
 
     // Writes a block of bytes (a sensor memory image) in one go; false when
     // the port is closed or the write was refused (reported).
     bool writeBlock(const uint8_t* data, int length);
 
-    // Lets pending events run, then sleeps 1 ms.
-    void MyDoEvents();
-
     // reset: store the present tick as reference and return 0; otherwise the
     // milliseconds since the last reset.
     float MilliTimer2(bool reset);
 
-    static constexpr int PassSleepMs = 5;
+    // One pass of every wait, in clock milliseconds.
+    static constexpr int PassMs = 5;
     // The line counts as quiet after this many character times without a
     // byte, but never less than SilenceFloorMs.
     static constexpr int SilenceChars = 4;
@@ -54,11 +70,14 @@ public:
     bool lineSuspect() const { return lineSuspect_; }
     void markLineSuspect() { lineSuspect_ = true; }
 
-    // Passes made by the last GetSerialData wait loop (for tests and tuning).
+    // An exchange is under way (from its turn on the line to its end).
+    bool busy() const { return busy_; }
+    // Passes made by the last reply wait (for tests and tuning).
     int lastWaitPasses() const { return lastPasses_; }
 
     // Every exchange and block write is handed to `sink` while one is set
-    // (the protocol trace); nullptr: none, at no cost to the exchange.
+    // (the protocol trace); nullptr: none. The sink set when an exchange
+    // ends is the one that records it.
     void setTrace(TraceSink* sink) { trace_ = sink; }
     TraceSink* trace() const { return trace_; }
 
@@ -66,38 +85,22 @@ public:
     static QString exchangeText(int command, int replyBytes);
 
 private:
-    // The exchange whose reply is on its way (between its command write and
-    // the end of its wait).
-    struct InFlight {
-        int replyBytes = 0;
-        qint64 deadline = 0;      // clock tick at which its wait gives up
-        bool takenOver = false;   // an exchange nested in its wait took the line
-    };
-
-    // The exchange itself; `received` (may be nullptr) gets the bytes read
-    // as its reply.
-    bool runExchange(int command, int replyBytes, int timeout, QByteArray* received);
+    Task<Reply> runExchange(int command, int replyBytes, int timeout);
     bool runWriteBlock(const uint8_t* data, int length);
     void check(bool ok);
     int waiting();
-    // One pass of every wait: sleep, then let events run.
-    void pass();
-    // Lets the reply of the exchange whose wait runs underneath finish and
-    // drops it. False: it did not come whole.
-    bool finishInterruptedReply(InFlight& interrupted);
     // Reads and drops input until none has come for silenceMs(); false when
-    // the line was not quiet before `limit` (clock tick) or the wait was aborted.
-    bool drainUntilQuiet(qint64 limit);
+    // the line was not quiet before `limit` (clock tick) or closed.
+    Task<bool> drainUntilQuiet(qint64 limit);
     // After the reply is complete: true when nothing more comes for silenceMs().
-    bool nothingFollows(int replyBytes, qint64 limit);
+    Task<bool> nothingFollows(int replyBytes, qint64 limit);
 
-    LinkState& link_;
     SerialDevice& device_;
     Clock& clock_;
     ErrorReporter& errors_;
     qint32 reference_ = 0;
     int lastPasses_ = 0;
     bool lineSuspect_ = false;
-    InFlight* inFlight_ = nullptr;
+    bool busy_ = false;
     TraceSink* trace_ = nullptr;
 };

@@ -9,6 +9,7 @@ class SerialDevice;
 class SerialTransport;
 class LinkControl;
 class BoxProtocol;
+class Procedures;
 
 // What every subsystem is handed: the program and link parts of the state,
 // the seams to the outside and the link. The shell (or a test fixture) owns
@@ -23,4 +24,6 @@ struct Services {
     SerialTransport& transport;
     LinkControl& linkControl;
     BoxProtocol& protocol;
+    // Where a click or a timer starts a procedure that nobody awaits.
+    Procedures& procedures;
 };

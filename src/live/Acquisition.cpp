@@ -36,35 +36,38 @@ LiveCommand Acquisition::command() const
     return selectLiveCommand(link_.FirmwareVersion, link_.HighPrecision);
 }
 
-bool Acquisition::GetDataPoint()
+Task<bool> Acquisition::GetDataPoint()
 {
     if (state_.GetDataBusy)
-        return false;
+        co_return false;
     state_.GetDataBusy = true;
     BusyGuard guard{state_.GetDataBusy};
     try {
-        return acquire();
+        co_return co_await acquire();
     } catch (const std::exception& e) {
         errors_.report(QStringLiteral("GetDataPoint"), describeFailure(e));
-        return false;
     }
+    co_return false;
 }
 
-bool Acquisition::acquire()
+Task<bool> Acquisition::acquire()
 {
     LiveData& live = state_.Live;
     live.GraphDue = false;
 
     const LiveCommand cmd = command();
     std::array<LivePortValues, 4> values;
-    if (!protocol_.liveData(cmd.exchange) || !readPorts(cmd, values)) {
-        if (live.FailCount > 0) {
+    const Answer<ByteBuffer> reply = co_await protocol_.liveData(cmd.exchange);
+    if (!reply || !readPorts(cmd, *reply, values)) {
+        // Every failed cycle is time the data does not cover: the next good
+        // point takes the real time elapsed, however long. The error label
+        // shows from the second failure in a row.
+        live.CommGap = true;
+        if (live.FailCount > 0)
             controls_.lblErrorVisible = true;
-            live.CommGap = true;
-        } else {
+        else
             live.FailCount += 1;
-        }
-        return false;
+        co_return false;
     }
 
     advanceRings();
@@ -96,12 +99,12 @@ bool Acquisition::acquire()
 
     controls_.lblErrorVisible = false;
     live.FailCount = 0;
-    return stored;
+    co_return stored;
 }
 
-bool Acquisition::readPorts(const LiveCommand& cmd, std::array<LivePortValues, 4>& values)
+bool Acquisition::readPorts(const LiveCommand& cmd, const ByteBuffer& bytes, std::array<LivePortValues, 4>& values)
 {
-    ReplyReader reply(link_.ReplyBuffer, errors_);
+    ReplyReader reply(bytes, errors_);
     for (int p = 0; p < 4; ++p) {
         values[size_t(p)] = decodeLivePort(cmd, reply, p);
         if (!LiveReadingBounds::plausible(cmd, values[size_t(p)])) {

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/Task.h"
 #include "live/LiveCommand.h"
 #include <QString>
 #include <array>
@@ -8,6 +9,7 @@ struct LinkState;
 struct LiveState;
 struct LiveControls;
 class BoxProtocol;
+class ByteBuffer;
 class Clock;
 class ErrorReporter;
 
@@ -22,15 +24,15 @@ public:
     void setPointStored(std::function<void()> f) { pointStored_ = std::move(f); }
 
     // Acquires and stores one point. Returns true when a point was stored.
-    bool GetDataPoint();
+    Task<bool> GetDataPoint();
 
     // The command the present firmware is polled with.
     LiveCommand command() const;
 
 private:
-    bool acquire();
+    Task<bool> acquire();
     // The reply of the four ports, or false when it holds a value no sensor gives.
-    bool readPorts(const LiveCommand& cmd, std::array<LivePortValues, 4>& values);
+    bool readPorts(const LiveCommand& cmd, const ByteBuffer& reply, std::array<LivePortValues, 4>& values);
     void advanceRings();
     void storePorts(const LiveCommand& cmd, const std::array<LivePortValues, 4>& values);
 

@@ -1,4 +1,5 @@
 #include "live/DataGraph.h"
+#include "core/NestedWait.h"
 #include "link/LinkState.h"
 #include "live/LiveState.h"
 #include "core/Dialogs.h"
@@ -416,7 +417,7 @@ void DataGraph::LinearFit_Click(bool checked)
 
 void DataGraph::message(const QString& title, const QString& text)
 {
-    dialogs_.message(title, text, MsgButtons::Ok, MsgIcon::Warning);
+    nestedWait(dialogs_.message(title, text, MsgButtons::Ok, MsgIcon::Warning));
 }
 
 void DataGraph::axisLimitsEntered(bool xAxis, const QString& minText, const QString& maxText)

@@ -94,35 +94,35 @@ void LcdPanel::refreshIdentification()
 {
     if (state_.SNCRefreshCount >= RefreshLimit)
         return;
-    GetSensorSNC(true);
+    refreshDue_ = true;
     state_.SNCRefreshCount = state_.SNCRefreshCount < RefreshStep ? state_.SNCRefreshCount + RefreshStep
                                                                   : BackOff;
 }
 
-void LcdPanel::GetSensorSNC(bool linkHeld)
+Task<> LcdPanel::GetSensorSNC(bool linkHeld)
 {
     try {
         if (linkHeld) {
-            readIdentification();
+            co_await readIdentification();
             if (state_.Live.InitYet)
-                protocol_.readPortStatus();
-            return;
+                co_await protocol_.readPortStatus();
+            co_return;
         }
-        if (LinkLease lease = linkControl_.take(); lease.held())
-            readIdentification();
+        if (LinkLease lease = co_await linkControl_.take(); lease.held())
+            co_await readIdentification();
         if (!state_.Live.InitYet)
-            return;
-        if (LinkLease lease = linkControl_.take(); lease.held())
-            protocol_.readPortStatus();
+            co_return;
+        if (LinkLease lease = co_await linkControl_.take(); lease.held())
+            co_await protocol_.readPortStatus();
     } catch (const std::exception& e) {
         errors_.report(QStringLiteral("GetSensorSNC"), describeFailure(e));
     }
 }
 
-bool LcdPanel::readIdentification()
+Task<bool> LcdPanel::readIdentification()
 {
-    if (!protocol_.readSerialNumbers())
-        return false;
+    if (!co_await protocol_.readSerialNumbers())
+        co_return false;
     QString snc;
     for (int p = 1; p <= 4; ++p) {
         snc += QStringLiteral("P") + QString::number(p) + QStringLiteral(" is ") + link_.PortIdent[p][0]
@@ -132,5 +132,5 @@ bool LcdPanel::readIdentification()
     }
     controls_.lblSNC = snc;
     controls_.lblSNCAlert = false;
-    return true;
+    co_return true;
 }

@@ -1,5 +1,7 @@
 #pragma once
+#include "core/Task.h"
 #include <QString>
+#include <utility>
 
 struct LinkState;
 struct LiveState;
@@ -36,7 +38,11 @@ public:
     // Reads the identification table (command 5) and, once data flows, the
     // port status bytes (command 10). linkHeld: the caller already holds the
     // link (the acquisition cycle), so no hand-over is made here.
-    void GetSensorSNC(bool linkHeld);
+    Task<> GetSensorSNC(bool linkHeld);
+    // The panel found the identification table due for a re-read while it
+    // was built (the back-off allowed it): taken once by the acquisition
+    // cycle, which reads it under its own hold.
+    bool takeRefreshDue() { return std::exchange(refreshDue_, false); }
 
     const Texts& texts() const { return texts_; }
     int refreshCount() const;
@@ -44,7 +50,7 @@ public:
 private:
     void build();
     void refreshIdentification();
-    bool readIdentification();
+    Task<bool> readIdentification();
 
     LinkState& link_;
     LiveState& state_;
@@ -53,4 +59,5 @@ private:
     LinkControl& linkControl_;
     ErrorReporter& errors_;
     Texts texts_;
+    bool refreshDue_ = false;
 };

@@ -12,6 +12,7 @@
 #include "link/ConnectionManager.h"
 #include "link/LinkControl.h"
 #include "link/LinkState.h"
+#include "core/Procedures.h"
 #include "link/Services.h"
 #include "live/GraphQuantities.h"
 #include "live/LiveState.h"
@@ -41,11 +42,13 @@ LiveDataController::LiveDataController(const PageContext& context, LiveState& li
         emit lcdChanged();
     });
     connect(&s_.linkControl.tmrGetMore(), &QTimer::timeout, this, &LiveDataController::tmrGetMore_Timer);
+    // While an action holds the link no point is taken: the next one takes
+    // the real time elapsed, however long the action lasted.
+    connect(&s_.linkControl, &LinkControl::linkTaken, this, [this] { live_.Live.CommGap = true; });
     ShellEvents& events = context_.events;
-    connect(&events, &ShellEvents::linkOpened, this, [this] {
-        linkOpenedTalking();
-        InitGraphTab();
-    });
+    connect(&events, &ShellEvents::linkOpened, this, &LiveDataController::linkOpenedTalking);
+    // The graph reset runs under the open's hold, before polling starts.
+    context_.connection.addOpenStep([this] { return InitGraphTab(); });
     connect(&events, &ShellEvents::openAttemptEnded, this, [this] {
         resetGraphEvery();
         hideCommError();
@@ -73,22 +76,30 @@ void LiveDataController::changed() { emit controlsChanged(); }
 
 void LiveDataController::tmrGetMore_Timer()
 {
-    if (s_.linkControl.tmrGetMore().isActive() && !controls_.PauseGraph)
-        GetMoreData();
-    if (controls_.PauseGraph)
-        s_.link.AbortWait = false;
+    if (s_.linkControl.tmrGetMore().isActive() && !controls_.PauseGraph && cycle_.done())
+        cycle_ = GetMoreData();
 }
 
-void LiveDataController::GetMoreData()
+namespace {
+// The link goes back from the cycle however it ends.
+struct PollTurn {
+    LinkControl& link;
+    ~PollTurn() { link.pollEnd(); }
+};
+}
+
+Task<> LiveDataController::GetMoreData()
 {
-    // A cycle never starts while another one waits for its reply.
-    if (live_.GetDataBusy)
-        return;
+    // A cycle never starts while another one is under way or an action
+    // holds or waits for the link.
+    if (live_.GetDataBusy || !s_.linkControl.pollBegin())
+        co_return;
+    PollTurn turn{s_.linkControl};
     try {
         LiveData& live = live_.Live;
         const bool errorShown = controls_.lblErrorVisible;
         const bool initYet = live.InitYet;
-        const bool stored = acquisition_.GetDataPoint();
+        const bool stored = co_await acquisition_.GetDataPoint();
         if (live.InitYet && live.GraphDue)
             graph_.DisplayData();
         // Only a point stored by this cycle is logged: a failed exchange must
@@ -109,24 +120,27 @@ void LiveDataController::GetMoreData()
         }
         if (hint || errorShown != controls_.lblErrorVisible || initYet != live.InitYet)
             changed();
+        // The panel asked for the ports' identification again; an action
+        // waiting for the link goes first.
+        if (lcd_.takeRefreshDue() && !s_.linkControl.actionWaiting()) {
+            co_await lcd_.GetSensorSNC(true);
+            changed();
+        }
     } catch (const std::exception& e) {
         s_.errors.report(QStringLiteral("GetMoreData"), describeFailure(e));
     }
 }
 
-void LiveDataController::InitGraphTab()
+Task<> LiveDataController::InitGraphTab()
 {
     try {
-        // Held for the firmware and identification reads; polling restarts
-        // when the reset is done (or when the open that runs it ends).
-        LinkLease lease = s_.linkControl.take();
         LiveData& live = live_.Live;
         controls_.graphTitle = s_.program.ModelName + LiveText::GraphTitleSuffix;
         live.InitYet = false;
         live_.PortShowIoR.fill(false);   // no port shows IoR until a reading says so
         controls_.lblErrorVisible = false;
-        context_.connection.GetFirmwareVersion();
-        lcd_.GetSensorSNC(true);
+        co_await context_.connection.GetFirmwareVersion();
+        co_await lcd_.GetSensorSNC(true);
         controls_.TabWhichData = GraphQuantity::Conc;
         controls_.TabSensorNum = 0;
         const QDateTime now = s_.clock.now();
@@ -148,21 +162,28 @@ void LiveDataController::InitGraphTab()
 
 void LiveDataController::ClearScreen_Click()
 {
+    s_.procedures.start(QStringLiteral("ClearScreen_Click"), ClearScreenSub());
+}
+
+Task<> LiveDataController::ClearScreenSub()
+{
     try {
         MessageDialog& dialog = context_.messageDialog();
-        dialog.Display(LiveText::ClearTitle, LiveText::ClearQuestion, CustomDialogModes::YesNo);
+        co_await dialog.Display(LiveText::ClearTitle, LiveText::ClearQuestion, CustomDialogModes::YesNo);
         if (!dialog.DialogAnswer())
-            return;
+            co_return;
         controls_.ClearScreenEnabled = false;
         changed();
+        // Held for the reset's firmware and identification reads; polling
+        // restarts when the clear is done.
+        LinkLease lease = co_await s_.linkControl.take();
         const int portTab = controls_.TabSensorNum;
         const int quantityTab = controls_.TabWhichData;
         const long long firstTick = live_.Live.FirstTick;
         live_.Live.Minus113Seen = false;
         controls_.FindTempCompOffered = false;
-        s_.linkControl.tmrGetMore().stop();
         emit clearAllGraphsStarted();
-        InitGraphTab();
+        co_await InitGraphTab();
         live_.Live.FirstTick = firstTick;
         controls_.TabSensorNum = portTab;
         controls_.TabWhichData = quantityTab;
@@ -202,8 +223,13 @@ void LiveDataController::LCD_Pause_Click(bool checked)
 
 void LiveDataController::UpdateSensorInfo_Click()
 {
+    s_.procedures.start(QStringLiteral("UpdateSensorInfo_Click"), UpdateSensorInfoSub());
+}
+
+Task<> LiveDataController::UpdateSensorInfoSub()
+{
     try {
-        lcd_.GetSensorSNC(false);
+        co_await lcd_.GetSensorSNC(false);
         changed();
     } catch (const std::exception& e) {
         s_.errors.report(QStringLiteral("UpdateSensorInfo_Click"), describeFailure(e));

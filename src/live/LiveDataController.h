@@ -29,17 +29,22 @@ public:
     const PageContext& context() const { return context_; }
     LiveState& live() { return live_; }
 
-    // Acquisition
+    // Acquisition: each tick of tmrGetMore starts a cycle when the link is
+    // free for polling; the cycle holds it until its end.
     void tmrGetMore_Timer();
-    void GetMoreData();
-    // Graph reset and clear
-    void InitGraphTab();
+    Task<> GetMoreData();
+    // A cycle is under way.
+    bool cycleRunning() const { return !cycle_.done(); }
+    // Graph reset, run by the open (or "Clear All Graphs") that holds the link.
+    Task<> InitGraphTab();
     void ClearScreen_Click();
+    Task<> ClearScreenSub();
     // Controls of the page
     void PauseGraph_Click(bool checked);
     void cBoxGraphScale_Click(int index);
     void LCD_Pause_Click(bool checked);
     void UpdateSensorInfo_Click();
+    Task<> UpdateSensorInfoSub();
     void TabSensorNum_Click(int tab);
     void TabWhichData_Click(int quantity);
 
@@ -69,4 +74,5 @@ private:
     LcdPanel lcd_;
     DataGraph graph_;
     PointLogger* logger_ = nullptr;
+    Task<> cycle_;   // the acquisition cycle under way; ends with this object
 };

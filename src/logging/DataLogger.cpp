@@ -1,4 +1,5 @@
 #include "logging/DataLogger.h"
+#include "core/NestedWait.h"
 #include "core/ProgramState.h"
 #include "link/LinkState.h"
 #include "live/LiveState.h"
@@ -168,8 +169,8 @@ void DataLogger::stopForMissingDataType()
     status_.lblLoggingVisible = true;
     status_.lblLoggingText += st_.program.CrLf + LoggingTexts::LoggingStoppedUnaveraged;
     emit statusChanged();
-    messageDialog_().Display(LoggingTexts::LoggingErrorTitle, LoggingTexts::LoggingStoppedUnaveraged,
-                             MessageDialogMode::Notice);
+    nestedWait(messageDialog_().Display(LoggingTexts::LoggingErrorTitle, LoggingTexts::LoggingStoppedUnaveraged,
+                             MessageDialogMode::Notice));
 }
 
 void DataLogger::linkLost()
@@ -296,7 +297,7 @@ void DataLogger::stopLogging()
 
 void DataLogger::showLoggingError(const QString& message)
 {
-    messageDialog_().Display(LoggingTexts::LoggingErrorTitle, message, MessageDialogMode::ModalOk);
+    nestedWait(messageDialog_().Display(LoggingTexts::LoggingErrorTitle, message, MessageDialogMode::ModalOk));
 }
 
 bool DataLogger::validateSettings()
@@ -358,9 +359,9 @@ void DataLogger::Start_Click()
         }
 
         if (!QDir(folderOf(st_.log.LogFilePath)).exists()) {
-            dialogs_.message(st_.program.ProgramName,
+            nestedWait(dialogs_.message(st_.program.ProgramName,
                              LoggingTexts::FolderMissing + st_.program.CrLf + LoggingTexts::FolderMissing2,
-                             MsgButtons::Ok, MsgIcon::None);
+                             MsgButtons::Ok, MsgIcon::None));
             return;
         }
         // A data type the box does not deliver would give a file without lines.
@@ -393,11 +394,11 @@ void DataLogger::Start_Click()
         if (!created.ok) {
             const QString tried = st_.log.LogFilePath;
             showFilename(typed);
-            dialogs_.message(st_.program.ProgramName,
+            nestedWait(dialogs_.message(st_.program.ProgramName,
                              LoggingTexts::CannotCreateLogFile + tried + st_.program.CrLf + QStringLiteral("(")
                                  + created.description + QStringLiteral(")") + st_.program.CrLf
                                  + LoggingTexts::FolderMissing2,
-                             MsgButtons::Ok, MsgIcon::Warning);
+                             MsgButtons::Ok, MsgIcon::Warning));
             logUnaveraged_ = false;
             return;
         }
@@ -766,13 +767,13 @@ void DataLogger::Browse_Click()
 {
     try {
         const QString filter = st_.program.ModelName + QStringLiteral(" CSV Data File (*.csv);;All files (*.*)");
-        const QString path = dialogs_.saveFileName(QStringLiteral("Save As"), dialogFolder(), filter);
+        const QString path = nestedWait(dialogs_.saveFileName(QStringLiteral("Save As"), dialogFolder(), filter));
         if (path.isEmpty())
             return;
         if (QFileInfo::exists(path)) {
-            const MsgAnswer a = dialogs_.message(LoggingTexts::SaveAsWarning,
+            const MsgAnswer a = nestedWait(dialogs_.message(LoggingTexts::SaveAsWarning,
                                                  LoggingTexts::FileExists + st_.program.CrLf + LoggingTexts::OverwriteFile,
-                                                 MsgButtons::OkCancel, MsgIcon::Warning);
+                                                 MsgButtons::OkCancel, MsgIcon::Warning));
             if (a != MsgAnswer::Ok)
                 return;
             // Logging writes a newly stamped name, never the chosen one: the

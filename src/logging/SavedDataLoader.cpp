@@ -1,4 +1,5 @@
 #include "logging/SavedDataLoader.h"
+#include "core/NestedWait.h"
 #include "core/ProgramState.h"
 #include "link/LinkState.h"
 #include "live/LiveState.h"
@@ -37,7 +38,7 @@ bool SavedDataLoader::LoadSavedData_Click()
 {
     try {
         const QString filter = st_.program.ModelName + QStringLiteral(" CSV Data File (*.csv);;All files (*.*)");
-        const QString path = dialogs_.openFileName(QStringLiteral("Open"), dialogFolder(), filter);
+        const QString path = nestedWait(dialogs_.openFileName(QStringLiteral("Open"), dialogFolder(), filter));
         if (path.isEmpty())
             return false;
         emit filenameChosen(path);
@@ -62,8 +63,8 @@ bool SavedDataLoader::loadFile(const QString& path)
             if (!shown) {
                 if (now - startTick < ProgressAfterMs)
                     return;
-                messageDialog_().Display(LoggingTexts::LoadSavedData, LoggingTexts::Loading + name + QStringLiteral("..."),
-                                         MessageDialogMode::Wait);
+                nestedWait(messageDialog_().Display(LoggingTexts::LoadSavedData, LoggingTexts::Loading + name + QStringLiteral("..."),
+                                         MessageDialogMode::Wait));
                 shown = true;
             }
             if (now - lastStep >= ProgressStepMs) {
@@ -82,10 +83,10 @@ bool SavedDataLoader::loadFile(const QString& path)
         case SavedLogReader::Outcome::NotALog:
         case SavedLogReader::Outcome::NoLegend:
         case SavedLogReader::Outcome::NoPortColumns:
-            messageDialog_().Display(LoggingTexts::LoadErrorTitle,
+            nestedWait(messageDialog_().Display(LoggingTexts::LoadErrorTitle,
                                      LoggingTexts::NotRecognised + st_.program.CrLf + QStringLiteral("Please load a ")
                                          + st_.program.ModelName + QStringLiteral(" .CSV file."),
-                                     MessageDialogMode::ModalOk);
+                                     MessageDialogMode::ModalOk));
             return false;
         case SavedLogReader::Outcome::ReadError:
             errors_.report(QStringLiteral("LoadSavedData_Click"), r.description, path);

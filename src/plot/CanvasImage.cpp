@@ -1,4 +1,5 @@
 #include "plot/CanvasImage.h"
+#include "core/NestedWait.h"
 #include "core/Dialogs.h"
 #include "core/ErrorReporter.h"
 #include "core/ProgramState.h"
@@ -35,7 +36,7 @@ bool save(QWidget& holder, Dialogs& dialogs, ErrorReporter& errors, const QStrin
     try {
         const QString proposal = QDir(folder.isEmpty() ? QDir::currentPath() : folder)
                                      .filePath(proposedName + QLatin1Char('.') + CanvasImageText::PngSuffix);
-        path = dialogs.saveFileName(CanvasImageText::SaveTitle, proposal, CanvasImageText::PngFilter);
+        path = nestedWait(dialogs.saveFileName(CanvasImageText::SaveTitle, proposal, CanvasImageText::PngFilter));
         if (path.isEmpty())
             return false;
         if (QFileInfo(path).suffix().isEmpty())

@@ -1,4 +1,5 @@
 #include "sensor/SensorMemoryController.h"
+#include "core/NestedWait.h"
 #include "core/CoreTexts.h"
 #include "core/Clock.h"
 #include "core/Dialogs.h"
@@ -140,7 +141,7 @@ bool SensorMemoryController::LoadInfoSub()
     std::optional<bool> loaded;
     {
         // The link is given back before the other pages show the record.
-        LinkLease lease = s_.linkControl.take();
+        LinkLease lease = nestedWait(s_.linkControl.take());
         loaded = loadWith(lease);
     }
     if (!loaded)
@@ -174,16 +175,17 @@ std::optional<bool> SensorMemoryController::loadWith(const LinkLease& lease)
         }
         progress_.start(ByteBuffer::Size);
         progress_.step(SensorText::Phase::Reading, ByteBuffer::Size, true);
-        const MemoryRead read = s_.protocol.readMemory(port);
+        const Answer<ByteBuffer> read = nestedWait(s_.protocol.readMemory(port));
         progress_.finish();
-        if (read != MemoryRead::Read) {
+        if (!read) {
             MemoryStatusMarks::end(log, SensorText::Loading,
-                                   {read == MemoryRead::NoSensor ? SensorText::noSensor(port) : SensorText::CommError},
+                                   {read.failure() == LinkFailure::NoSensor ? SensorText::noSensor(port)
+                                                                            : SensorText::CommError},
                                    crlf);
             return std::nullopt;
         }
 
-        const ByteBuffer image = s_.link.ReplyBuffer;
+        const ByteBuffer image = *read;
         sensor_.KnownImage[size_t(port)] = image;
         QStringList lines{SensorText::loadedSensor(port)};
         const int format = image(2);
@@ -269,7 +271,7 @@ bool SensorMemoryController::SaveInfoSub()
         // The record is written to the port it belongs to, never to another.
         const int port = sensor_.RecordPort != 0 ? sensor_.RecordPort : selectedPort();
         Busy busy(*this);
-        LinkLease lease = s_.linkControl.take();
+        LinkLease lease = nestedWait(s_.linkControl.take());
         lastWrite_ = writer_.write(lease, port);
         return lastWrite_.written();
     } catch (const std::exception& e) {
@@ -296,29 +298,29 @@ void SensorMemoryController::Initialize_Click()
     try {
         const QString& crlf = s_.program.CrLf;
         MemoryStatusLog& log = context_.memoryStatus;
-        if (s_.dialogs.message(SensorText::InitTitle, SensorText::initText(crlf), MsgButtons::OkCancel,
-                               MsgIcon::Warning)
+        if (nestedWait(s_.dialogs.message(SensorText::InitTitle, SensorText::initText(crlf), MsgButtons::OkCancel,
+                               MsgIcon::Warning))
             != MsgAnswer::Ok)
             return;
         const int port = selectedPort();
         {
             Busy busy(*this);
             MemoryStatusMarks::begin(log, SensorText::Initializing, crlf);
-            LinkLease lease = s_.linkControl.take();
+            LinkLease lease = nestedWait(s_.linkControl.take());
             if (!lease.held()) {
                 MemoryStatusMarks::end(log, SensorText::Initializing, {SensorText::LinkBusy}, crlf);
                 return;
             }
             progress_.start(InitReplyBytes);
             progress_.step(SensorText::Phase::AirReference, InitReplyBytes, true);
-            const bool ok = s_.protocol.initReadings(port);
+            const Answer<ByteBuffer> readings = nestedWait(s_.protocol.initReadings(port));
             progress_.finish();
-            if (!ok) {
+            if (!readings) {
                 MemoryStatusMarks::end(log, SensorText::Initializing, {SensorText::ProblemInitializing}, crlf);
                 return;
             }
             IDChip& c = sensor_.Sensor;
-            ReplyReader reply(s_.link.ReplyBuffer, s_.errors);
+            ReplyReader reply(*readings, s_.errors);
             for (int i = 1; i <= IDChip::AirPoints; ++i) {
                 c.AirRef2[i] = reply.ParseInteger(AirRef2Pos + 2 * (i - 1));
                 c.AirRef[i] = reply.ParseInteger(AirRefPos + 2 * (i - 1));
@@ -361,7 +363,7 @@ void SensorMemoryController::SaveSensorFile_Click()
             QString text = SensorText::saveFileProblem(crlf);
             if (!why.isEmpty())
                 text += crlf + crlf + why;
-            s_.dialogs.message(s_.program.ProgramName, text, MsgButtons::Ok, MsgIcon::Warning);
+            nestedWait(s_.dialogs.message(s_.program.ProgramName, text, MsgButtons::Ok, MsgIcon::Warning));
         };
         if (RecordCurves* curves = writer_.recordCurves(); curves && !curves->refitFactory(c)) {
             problem(SensorText::curveFailed(QStringLiteral("factory")));
@@ -379,14 +381,14 @@ void SensorMemoryController::SaveSensorFile_Click()
         }
         sensor_.SensorMemory = image;
 
-        QString path = s_.dialogs.saveFileName(SensorText::SaveFileTitle,
-                                               SensorFile::proposal(s_.program.DataDir, ext), SensorFile::filter(ext));
+        QString path = nestedWait(s_.dialogs.saveFileName(SensorText::SaveFileTitle,
+                                               SensorFile::proposal(s_.program.DataDir, ext), SensorFile::filter(ext)));
         if (path.isEmpty())
             return;
         path = SensorFile::withExtension(path, ext);
         if (QFileInfo::exists(path)
-            && s_.dialogs.message(SensorText::SaveAsTitle, SensorText::overwriteText(crlf), MsgButtons::OkCancel,
-                                  MsgIcon::Warning)
+            && nestedWait(s_.dialogs.message(SensorText::SaveAsTitle, SensorText::overwriteText(crlf), MsgButtons::OkCancel,
+                                  MsgIcon::Warning))
                 != MsgAnswer::Ok)
             return;
         QString error;
@@ -408,9 +410,9 @@ void SensorMemoryController::LoadSensorFile_Click()
         return;
     try {
         const QString ext = SensorText::FileExtension;
-        const QString path = s_.dialogs.openFileName(SensorText::LoadFileTitle,
+        const QString path = nestedWait(s_.dialogs.openFileName(SensorText::LoadFileTitle,
                                                      SensorFile::proposal(s_.program.DataDir, ext),
-                                                     SensorFile::filter(ext));
+                                                     SensorFile::filter(ext)));
         if (path.isEmpty())
             return;
         if (readFileInto(path, selectedPort()))
@@ -494,8 +496,8 @@ void SensorMemoryController::SensorSelect_Click(int index)
             return;
         if (sensor_.DataChanged) {
             const int owner = sensor_.RecordPort != 0 ? sensor_.RecordPort : kept;
-            switch (s_.dialogs.message(CoreText::UnsavedTitle, SensorText::unsavedPortText(owner, s_.program.CrLf),
-                                       MsgButtons::YesNoCancel, MsgIcon::Warning)) {
+            switch (nestedWait(s_.dialogs.message(CoreText::UnsavedTitle, SensorText::unsavedPortText(owner, s_.program.CrLf),
+                                       MsgButtons::YesNoCancel, MsgIcon::Warning))) {
             case MsgAnswer::Yes:
                 if (!SaveInfoSub()) {
                     emit portShown(kept);
@@ -558,9 +560,9 @@ void SensorMemoryController::TabCalWindow_Click(int newTab)
     try {
         if (newTab != CalibrationTabs::DigitalIO || !live_.InitYet || busy_)
             return;
-        LinkLease lease = s_.linkControl.take();
+        LinkLease lease = nestedWait(s_.linkControl.take());
         if (lease.held())
-            s_.protocol.readPortStatus();
+            nestedWait(s_.protocol.readPortStatus());
     } catch (const std::exception& e) {
         s_.errors.report(QStringLiteral("TabMainWindow_Click"), describeFailure(e));
     }
@@ -572,7 +574,7 @@ std::optional<QString> SensorMemoryController::grdGrid_MouseDown(const QString& 
         return std::nullopt;
     const std::optional<QString> cell = grid_.grdGrid_MouseDown(label, column, gates());
     // The input box may have held the window a long time: polling starts again.
-    { LinkLease restart = s_.linkControl.take(); }
+    { LinkLease restart = nestedWait(s_.linkControl.take()); }
     emit changed();
     return cell;
 }

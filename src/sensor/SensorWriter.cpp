@@ -1,4 +1,5 @@
 #include "sensor/SensorWriter.h"
+#include "core/NestedWait.h"
 #include "core/Clock.h"
 #include "core/Dialogs.h"
 #include "core/ErrorReporter.h"
@@ -73,9 +74,9 @@ WriteResult SensorWriter::write(const LinkLease& lease, int port)
         const QString boxSerial = s_.link.PortIdent[size_t(port)][0].trimmed();
         const QString fallback = boxSerial.isEmpty() ? SensorText::SerialUnknown : boxSerial;
         const QString serial = image ? SensorBackup::serialOf(*image, fallback) : fallback;
-        replaceApproved = s_.dialogs.message(SensorText::ReplaceTitle,
+        replaceApproved = nestedWait(s_.dialogs.message(SensorText::ReplaceTitle,
                                              SensorText::replaceQuestion(port, format, serial, crlf),
-                                             MsgButtons::YesNo, MsgIcon::Warning)
+                                             MsgButtons::YesNo, MsgIcon::Warning))
             == MsgAnswer::Yes;
         return replaceApproved;
     };
@@ -137,13 +138,13 @@ WriteResult SensorWriter::write(const LinkLease& lease, int port)
     if (!knownBefore) {
         const qint64 t0 = s_.clock.ticks();
         progress_.step(SensorText::Phase::BackupRead, ByteBuffer::Size, true);
-        const MemoryRead read = s_.protocol.readMemory(port);
+        const Answer<ByteBuffer> read = nestedWait(s_.protocol.readMemory(port));
         r.backupReadMs = s_.clock.ticks() - t0;
-        if (read != MemoryRead::Read) {
+        if (!read) {
             r.lines << SensorText::backupNotRead(port);
             return finish(WriteResult::Outcome::Refused);
         }
-        sensor_.KnownImage[size_t(port)] = s_.link.ReplyBuffer;
+        sensor_.KnownImage[size_t(port)] = *read;
     }
     const ByteBuffer present = *sensor_.KnownImage[size_t(port)];
 
@@ -168,7 +169,7 @@ WriteResult SensorWriter::write(const LinkLease& lease, int port)
 
     const qint64 writeStart = s_.clock.ticks();
     progress_.step(SensorText::Phase::BeginWrite, ProceedBytes, true);
-    switch (s_.protocol.beginWrite(port)) {
+    switch (nestedWait(s_.protocol.beginWrite(port))) {
     case WriteStart::Proceed: break;
     case WriteStart::NoReply:
         r.lines << SensorText::firmwareNoSensor(port);
@@ -185,7 +186,7 @@ WriteResult SensorWriter::write(const LinkLease& lease, int port)
         return finish(WriteResult::Outcome::Failed);
     }
     progress_.step(SensorText::Phase::Confirming, ConfirmBytes, true);
-    const WriteConfirm confirm = s_.protocol.confirmWrite();
+    const WriteConfirm confirm = nestedWait(s_.protocol.confirmWrite());
     r.writeMs = s_.clock.ticks() - writeStart;
     if (confirm != WriteConfirm::Confirmed) {
         sensor_.KnownImage[size_t(port)].reset();
@@ -196,15 +197,15 @@ WriteResult SensorWriter::write(const LinkLease& lease, int port)
 
     const qint64 verifyStart = s_.clock.ticks();
     progress_.step(SensorText::Phase::Verifying, ByteBuffer::Size, true);
-    const MemoryRead back = s_.protocol.readMemory(port);
+    const Answer<ByteBuffer> back = nestedWait(s_.protocol.readMemory(port));
     r.verifyMs = s_.clock.ticks() - verifyStart;
-    if (back != MemoryRead::Read) {
+    if (!back) {
         sensor_.KnownImage[size_t(port)].reset();
         r.lines << SensorText::VerifyUnread;
         return finish(WriteResult::Outcome::Failed);
     }
-    r.differsAt = firstDifference(s_.link.ReplyBuffer, image);
-    sensor_.KnownImage[size_t(port)] = s_.link.ReplyBuffer;
+    r.differsAt = firstDifference(*back, image);
+    sensor_.KnownImage[size_t(port)] = *back;
     if (r.differsAt != 0) {
         r.lines << SensorText::verifyDiffers(r.differsAt);
         return finish(WriteResult::Outcome::Failed);

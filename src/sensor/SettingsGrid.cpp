@@ -1,4 +1,5 @@
 #include "sensor/SettingsGrid.h"
+#include "core/NestedWait.h"
 #include "core/Dialogs.h"
 #include "core/ErrorReporter.h"
 #include "core/LocaleTexts.h"
@@ -277,7 +278,7 @@ double SettingsGrid::PopUpChangeSetting(const QString& prompt, const QString& ti
     if (minimum > maximum)
         return current;
     const QString proposed = fixed(current, digits);
-    const std::optional<QString> answer = dialogs_.inputText(prompt, title, proposed);
+    const std::optional<QString> answer = nestedWait(dialogs_.inputText(prompt, title, proposed));
     if (!answer || answer->trimmed().isEmpty() || answer->trimmed() == proposed)
         return current;
     const std::optional<double> typed = parseTypedNumber(*answer);

@@ -1,4 +1,5 @@
 #include "tcc/TCCWizard.h"
+#include "core/NestedWait.h"
 #include "core/Dialogs.h"
 #include "core/ErrorReporter.h"
 #include "core/MessageDialog.h"
@@ -132,8 +133,8 @@ bool TCCWizard::load(const IDChip& record, const TCCWizardSetup& setup, const st
             controls_.ftcc3Enabled = false;
             controls_.text[at(TCCBox::FTCC3)] = TCCText::FTCC3Initial;
             if (messageDialog_)
-                messageDialog_->Display(TCCText::LoadedCaption, TCCText::derivativeDisabled(setup.bufferSize),
-                                        LoadedMessageMode);
+                nestedWait(messageDialog_->Display(TCCText::LoadedCaption, TCCText::derivativeDisabled(setup.bufferSize),
+                                        LoadedMessageMode));
         }
         RegenerateDD(state_, errors_);
         step();
@@ -322,7 +323,7 @@ TCCOutcome TCCWizard::OptimizeAll_Click()
         o = FTCC3Regress_Click();
     controls_.chkDoFTCCMaxMin = autoFit;
     if (o.ok)
-        dialogs_.message(TCCText::WindowTitle, TCCText::OptimizationComplete, MsgButtons::Ok, MsgIcon::Information);
+        nestedWait(dialogs_.message(TCCText::WindowTitle, TCCText::OptimizationComplete, MsgButtons::Ok, MsgIcon::Information));
     return o;
 }
 
@@ -339,8 +340,8 @@ bool TCCWizard::TCChange_Click()
     }
     if (c->FTCC1 == 0) {
         // 0 is the hand-back's "no change": say so instead of closing as if the sensor were updated.
-        if (dialogs_.message(TCCText::WindowTitle, TCCText::ZeroFTCC1Question, MsgButtons::OkCancel,
-                             MsgIcon::Warning) != MsgAnswer::Ok)
+        if (nestedWait(dialogs_.message(TCCText::WindowTitle, TCCText::ZeroFTCC1Question, MsgButtons::OkCancel,
+                             MsgIcon::Warning)) != MsgAnswer::Ok)
             return false;
         TCCancel_Click();
         return true;
@@ -474,16 +475,16 @@ void TCCWizard::DisplayCompPlot()
 TCCOutcome TCCWizard::SaveCompData_Click(const QString& startFolder)
 {
     try {
-        QString path = dialogs_.saveFileName(TCCText::SaveDialogTitle, startFolder,
-                                             setup_.modelName + TCCText::CsvFilter);
+        QString path = nestedWait(dialogs_.saveFileName(TCCText::SaveDialogTitle, startFolder,
+                                             setup_.modelName + TCCText::CsvFilter));
         if (path.isEmpty())
             return failed(QString());
         if (QFileInfo(path).suffix().isEmpty())
             path += QStringLiteral(".") + TCCText::CsvSuffix;
         if (QFileInfo::exists(path)) {
-            const MsgAnswer a = dialogs_.message(TCCText::SaveAsWarning,
+            const MsgAnswer a = nestedWait(dialogs_.message(TCCText::SaveAsWarning,
                                                  TCCText::FileExists + setup_.crlf + TCCText::OverwriteFile,
-                                                 MsgButtons::OkCancel, MsgIcon::Warning);
+                                                 MsgButtons::OkCancel, MsgIcon::Warning));
             if (a != MsgAnswer::Ok)
                 return failed(QString());
         }

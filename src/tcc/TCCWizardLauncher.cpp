@@ -1,4 +1,5 @@
 #include "tcc/TCCWizardLauncher.h"
+#include "core/NestedWait.h"
 #include "core/ErrorReporter.h"
 #include "core/MainTabs.h"
 #include "core/MemoryStatusLog.h"
@@ -92,7 +93,7 @@ void TCCWizardLauncher::run()
     const int port = live_.controls().TabSensorNum + 1;
 
     // 2. The wait box with its moving bar.
-    wait.Display(TCCText::LoadingCaption, TCCText::LoadingMessage, WaitBoxMode);
+    nestedWait(wait.Display(TCCText::LoadingCaption, TCCText::LoadingMessage, WaitBoxMode));
     wait.startTmr();
 
     // 3. The graph's port in SensorSelect and, unless a saved log is on

@@ -1,4 +1,5 @@
 #include "tcc/TCCWizardWindow.h"
+#include "core/NestedWait.h"
 #include "core/Dialogs.h"
 #include "link/Services.h"
 #include "plot/CanvasImage.h"
@@ -459,7 +460,7 @@ void TCCWizardWindow::run(TCCOutcome (TCCWizard::*action)())
 void TCCWizardWindow::showOutcome(const TCCOutcome& outcome)
 {
     if (!outcome.ok && !outcome.text.isEmpty())
-        dialogs_.message(TCCText::WindowTitle, outcome.text, MsgButtons::Ok, MsgIcon::Information);
+        nestedWait(dialogs_.message(TCCText::WindowTitle, outcome.text, MsgButtons::Ok, MsgIcon::Information));
 }
 
 // ---- zoom on picTempComp ----

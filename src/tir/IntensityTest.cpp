@@ -1,4 +1,5 @@
 #include "tir/IntensityTest.h"
+#include "core/NestedWait.h"
 #include "core/ByteBuffer.h"
 #include "core/Clock.h"
 #include "core/Dialogs.h"
@@ -54,16 +55,17 @@ void IntensityTest::btn_IntensityTest_Click()
         const std::optional<IDChip> record = records_.load(d_.context().connection.selectedSensor(), false);
         if (!record)
             return;
-        LinkLease lease = s.linkControl.take();
+        LinkLease lease = nestedWait(s.linkControl.take());
         if (!lease.held())
             return;   // another action holds the link
-        if (!s.protocol.intensityTest()) {
+        const Answer<ByteBuffer> reply = nestedWait(s.protocol.intensityTest());
+        if (!reply) {
             lease.release();
             d_.setBusy(false);
-            s.dialogs.message(TIRText::IntensityTitle, TIRText::CommProblem, MsgButtons::Ok, MsgIcon::Warning);
+            nestedWait(s.dialogs.message(TIRText::IntensityTitle, TIRText::CommProblem, MsgButtons::Ok, MsgIcon::Warning));
             return;
         }
-        const TIRLogFormat::IntensityMatrix m = readReply(s.link.ReplyBuffer, s.errors);
+        const TIRLogFormat::IntensityMatrix m = readReply(*reply, s.errors);
         lease.release();   // the box is done with; polling goes on while the result is read
         d_.setBusy(false);
         const QDateTime now = s.clock.now();
@@ -72,7 +74,7 @@ void IntensityTest::btn_IntensityTest_Click()
         const LogFileWriter::Result r = appendTextFile(filePath(), (line + s.program.CrLf).toUtf8());
         if (!r.ok)
             throw RuntimeFailure(r.description);
-        s.dialogs.message(TIRText::IntensityTitle, line, MsgButtons::Ok, MsgIcon::Information);
+        nestedWait(s.dialogs.message(TIRText::IntensityTitle, line, MsgButtons::Ok, MsgIcon::Information));
     } catch (const std::exception& e) {
         s.errors.report(QStringLiteral("btn_IntensityTest_Click"), describeFailure(e));
     }

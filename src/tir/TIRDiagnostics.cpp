@@ -1,4 +1,5 @@
 #include "tir/TIRDiagnostics.h"
+#include "core/NestedWait.h"
 #include "core/Clock.h"
 #include "core/ErrorReporter.h"
 #include "core/LocaleTexts.h"
@@ -121,15 +122,16 @@ bool TIRDiagnostics::GetTIRData()
     bool result = false;
     try {
         const int port = controls_.port();
-        LinkLease lease = s.linkControl.take();
+        LinkLease lease = nestedWait(s.linkControl.take());
         if (lease.held() && port >= 1) {
-            if (!s.protocol.tirCurve(port)) {
+            const Answer<ByteBuffer> curve = nestedWait(s.protocol.tirCurve(port));
+            if (!curve) {
                 controls_.TIR_CommErrorVisible = true;
             } else {
                 controls_.TIR_CommErrorVisible = false;
                 // Read whole before it replaces the state: a reply that fails
                 // half-way leaves the previous curve as it was.
-                TIRCurveData t = TIRReply::read(s.link.ReplyBuffer, s.errors);
+                TIRCurveData t = TIRReply::read(*curve, s.errors);
                 applyRecordSerial(t, port);
                 static_cast<TIRCurveData&>(tir_) = t;
                 controls_.curveSource = TIRText::fetchedCurve(port, LocaleTexts::longTime(s.clock.now().time()));

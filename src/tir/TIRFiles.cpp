@@ -1,4 +1,5 @@
 #include "tir/TIRFiles.h"
+#include "core/NestedWait.h"
 #include "core/Dialogs.h"
 #include "core/ErrorReporter.h"
 #include "core/MainTabs.h"
@@ -34,15 +35,15 @@ void TIRFiles::SaveTIR_Click()
     Services& s = d_.context().services;
     try {
         const QString proposed = QDir(dialogFolder_).filePath(fileTitle(d_.tir().TIRSerial) + TIRText::Extension);
-        QString path = s.dialogs.saveFileName(TIRText::SaveTitle, proposed, TIRText::SaveFilter);
+        QString path = nestedWait(s.dialogs.saveFileName(TIRText::SaveTitle, proposed, TIRText::SaveFilter));
         if (path.isEmpty())
             return;
         path = WholeFile::withExtension(path, TIRText::Extension);
         dialogFolder_ = WholeFile::folderOf(path);
         if (QFileInfo::exists(path)) {
-            const MsgAnswer a = s.dialogs.message(TIRText::SaveAsWarning,
+            const MsgAnswer a = nestedWait(s.dialogs.message(TIRText::SaveAsWarning,
                                                   TIRText::FileExists + s.program.CrLf + TIRText::OverwriteFile,
-                                                  MsgButtons::OkCancel, MsgIcon::Warning);
+                                                  MsgButtons::OkCancel, MsgIcon::Warning));
             if (a != MsgAnswer::Ok)
                 return;
         }
@@ -71,8 +72,8 @@ void TIRFiles::LoadTIRCurve()
 {
     Services& s = d_.context().services;
     try {
-        const QString path = s.dialogs.openFileName(TIRText::LoadTitle, dialogFolder_,
-                                                    TIRText::loadFilter(s.program.ModelName));
+        const QString path = nestedWait(s.dialogs.openFileName(TIRText::LoadTitle, dialogFolder_,
+                                                    TIRText::loadFilter(s.program.ModelName)));
         if (path.isEmpty())
             return;
         dialogFolder_ = WholeFile::folderOf(path);
@@ -86,7 +87,7 @@ void TIRFiles::LoadTIRCurve()
             const QString why = r.problemLine == 0
                 ? TIRText::noTable(s.program.CrLf)
                 : TIRText::unreadableLine(r.problemLine, r.problemWhat, r.problemText, s.program.CrLf);
-            s.dialogs.message(TIRText::LoadProblemTitle, why, MsgButtons::Ok, MsgIcon::Warning);
+            nestedWait(s.dialogs.message(TIRText::LoadProblemTitle, why, MsgButtons::Ok, MsgIcon::Warning));
             return;
         }
         static_cast<TIRCurveData&>(d_.tir()) = r.data;
@@ -94,10 +95,10 @@ void TIRFiles::LoadTIRCurve()
         d_.controls().UpdateTIRCaption = TIRText::Reload;
         d_.DisplayTIRData();
         if (r.rows < TIRCurveData::Pixels)
-            s.dialogs.message(TIRText::LoadProblemTitle, TIRText::fewRows(r.rows), MsgButtons::Ok, MsgIcon::Information);
+            nestedWait(s.dialogs.message(TIRText::LoadProblemTitle, TIRText::fewRows(r.rows), MsgButtons::Ok, MsgIcon::Information));
         else if (r.rowsIgnored > 0)
-            s.dialogs.message(TIRText::LoadProblemTitle, TIRText::manyRows(r.rows + r.rowsIgnored), MsgButtons::Ok,
-                              MsgIcon::Information);
+            nestedWait(s.dialogs.message(TIRText::LoadProblemTitle, TIRText::manyRows(r.rows + r.rowsIgnored), MsgButtons::Ok,
+                              MsgIcon::Information));
     } catch (const std::exception& e) {
         s.errors.report(QStringLiteral("LoadTIRCurve"), describeFailure(e));
     }

@@ -1,4 +1,5 @@
 #include "tir/TIRLogger.h"
+#include "core/NestedWait.h"
 #include "core/Clock.h"
 #include "core/Dialogs.h"
 #include "core/ErrorReporter.h"
@@ -68,14 +69,14 @@ void TIRLogger::btn_LogTIR_Click()
         const QString proposed = QDir(QDir::currentPath())
                                      .filePath(TIRText::LogNamePrefix + LogFileNaming::stamp(s.clock.now())
                                                + TIRText::CsvExtension);
-        QString path = s.dialogs.saveFileName(TIRText::LogTitle, proposed, TIRText::logFilter(s.program.ModelName));
+        QString path = nestedWait(s.dialogs.saveFileName(TIRText::LogTitle, proposed, TIRText::logFilter(s.program.ModelName)));
         if (path.isEmpty())
             return;
         path = WholeFile::withExtension(path, TIRText::CsvExtension);
         if (QFileInfo::exists(path)) {
-            const MsgAnswer a = s.dialogs.message(TIRText::SaveAsWarning,
+            const MsgAnswer a = nestedWait(s.dialogs.message(TIRText::SaveAsWarning,
                                                   TIRText::FileExists + s.program.CrLf + TIRText::OverwriteFile,
-                                                  MsgButtons::OkCancel, MsgIcon::Warning);
+                                                  MsgButtons::OkCancel, MsgIcon::Warning));
             if (a != MsgAnswer::Ok)
                 return;
         }

@@ -1,4 +1,5 @@
 #include "tir/TIRRecordLoader.h"
+#include "core/NestedWait.h"
 #include "core/ByteBuffer.h"
 #include "core/Dialogs.h"
 #include "core/ProgramState.h"
@@ -24,8 +25,8 @@ std::optional<IDChip> TIRRecordLoader::load(int port, bool selectPort)
     Services& s = context_.services;
     const bool otherPort = selectPort && port != context_.connection.selectedSensor();
     if (sensor_.DataChanged && (otherPort || loadInfoSub_)) {
-        const MsgAnswer a = s.dialogs.message(TIRText::ReloadWarningTitle, TIRText::reloadWarning(port, s.program.CrLf),
-                                              MsgButtons::OkCancel, MsgIcon::Warning);
+        const MsgAnswer a = nestedWait(s.dialogs.message(TIRText::ReloadWarningTitle, TIRText::reloadWarning(port, s.program.CrLf),
+                                              MsgButtons::OkCancel, MsgIcon::Warning));
         if (a != MsgAnswer::Ok)
             return std::nullopt;
     }
@@ -42,10 +43,13 @@ IDChip TIRRecordLoader::readForThisUse(int port)
 {
     Services& s = context_.services;
     IDChip chip;
-    LinkLease lease = s.linkControl.take();
-    if (!lease.held() || s.protocol.readMemory(port) != MemoryRead::Read)
+    LinkLease lease = nestedWait(s.linkControl.take());
+    if (!lease.held())
         return chip;
-    const ByteBuffer image = s.link.ReplyBuffer;
+    const Answer<ByteBuffer> read = nestedWait(s.protocol.readMemory(port));
+    if (!read)
+        return chip;
+    const ByteBuffer image = *read;
     ByteBuffer scratch;
     const int code = image(FormatByte);
     if (code == Layout102)

@@ -1,3 +1,4 @@
+#include "Finish.h"
 #include "ModalDriver.h"
 #include "ScriptedSerialDevice.h"
 #include <QSettings>
@@ -379,7 +380,7 @@ TEST_F(MainWindowTest, CustomDialogIsOneInstanceForTheWholeRun)
     scripted.answers = {false};
     window->setMessageDialog(&scripted);
     MessageDialog& asked = window->customDialog();
-    asked.Display(QStringLiteral("Clear All Graphs"), QStringLiteral("Sure?"), 1);
+    finish(asked.Display(QStringLiteral("Clear All Graphs"), QStringLiteral("Sure?"), 1));
     EXPECT_FALSE(asked.DialogAnswer());
     ASSERT_EQ(scripted.shown.size(), 1u);
     EXPECT_EQ(scripted.shown[0].mode, 1);

@@ -1,3 +1,4 @@
+#include "Finish.h"
 #include "SettableClock.h"
 #include "app/AppOptions.h"
 #include "app/AppState.h"
@@ -45,7 +46,6 @@ TEST(Startup, MainSetsTheStartValuesAndCreatesTheDataDirectory)
     s.ExpertLevel = 3;
     s.FirmwareVersion = 341;
     s.PortActive[2] = 0;
-    s.ReplyBuffer(5) = 9;
     s.Sensor.SerialNumber = QStringLiteral("X");
 
     Startup::Main(s, errors, dataDir, false);
@@ -55,7 +55,6 @@ TEST(Startup, MainSetsTheStartValuesAndCreatesTheDataDirectory)
     EXPECT_EQ(s.ExpertLevel, 0);
     EXPECT_EQ(s.FirmwareVersion, 306);
     EXPECT_EQ(s.PortActive[2], 1);
-    EXPECT_EQ(s.ReplyBuffer(5), 0);
     EXPECT_EQ(s.BufferSize, 10000);
     EXPECT_EQ(s.DataMode, 1);
     EXPECT_EQ(s.CurveChoice, QStringLiteral("Chemical"));

@@ -1,6 +1,7 @@
 // A chemical calibration in the real main window against the kxu-sim program
 // on a pseudo-terminal, through QSerialPort: two pairs taken from the
 // sensor, saved, and the box's concentration follows the new curve.
+#include "Finish.h"
 #include "KxuSimProcess.h"
 #include "ScriptedDialogs.h"
 #include "WindowSeams.h"
@@ -72,7 +73,11 @@ protected:
         EXPECT_NE(w, nullptr) << name;
         return w;
     }
-    void click(const char* name) { QTest::mouseClick(find<QPushButton>(name), Qt::LeftButton); }
+    void click(const char* name)
+    {
+        QTest::mouseClick(find<QPushButton>(name), Qt::LeftButton);
+        settle(window->procedures());
+    }
     QString memoryLog() const { return find<QPlainTextEdit>("MemoryStatusView")->toPlainText(); }
     // The fluid on P1 changes; the sensor's rolling average has it after a
     // few seconds (`reads`: the concentration the box then reports).

@@ -1,6 +1,7 @@
 // The multi-sensor batches on the simulated box (sensors on P1 to P3, a new
 // head on P4): every port loaded, corrected and written through the sensor
 // page's writer; progress, cancel between ports, and what each port got.
+#include "Finish.h"
 #include "CalibrationFixture.h"
 #include "FaultPlan.h"
 #include "calibration/CalibrationTables.h"
@@ -31,7 +32,7 @@ protected:
             EXPECT_TRUE(on);
         EXPECT_FALSE(batches().running());
         EXPECT_FALSE(memory->busy());
-        EXPECT_FALSE(state.OverrideActive);
+        EXPECT_FALSE(link.held());
     }
 };
 

@@ -1,4 +1,5 @@
 #pragma once
+#include "Finish.h"
 #include "PageFixture.h"
 #include "calibration/CalibrationSubsystem.h"
 #include "link/Codecs.h"
@@ -42,8 +43,9 @@ struct SimCalibration : SimLine, PageParts, CalibrationBits {
         line.attach(1);
         connection.setPortIndex(0);
         connection.cmdOpen_Click();
-        connection.GetFirmwareVersion();
-        protocol.readSerialNumbers();
+        settle(procedures);
+        finish(connection.GetFirmwareVersion());
+        (void)finish(protocol.readSerialNumbers());
     }
     bool load(int port)
     {

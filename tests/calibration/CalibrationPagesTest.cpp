@@ -1,5 +1,6 @@
 // The handlers of the factory and chemical tables and of the rezero and
 // titration corrections, on a scripted box that gives exact readings.
+#include "Finish.h"
 #include "CalibrationFixture.h"
 #include "calibration/CalibrationFiles.h"
 #include "calibration/CalibrationTables.h"
@@ -58,7 +59,7 @@ TEST_F(CalibrationPages, AFactoryPointIsTheSensorsReadingOfTheReferenceFluid)
     EXPECT_TRUE(factory().deleteEnabled());
     EXPECT_EQ(log(), QStringLiteral("Added FactoryCal Point"));
     EXPECT_TRUE(state.DataChanged);
-    EXPECT_FALSE(state.OverrideActive);   // polling resumed
+    EXPECT_FALSE(link.held());   // polling resumed
 }
 
 TEST_F(CalibrationPages, AFactoryPointThatCannotBeTakenLeavesTheTable)
@@ -93,7 +94,7 @@ TEST_F(CalibrationPages, AFactoryPointThatCannotBeTakenLeavesTheTable)
         EXPECT_EQ(state.DataBad, c.dataBad);
         EXPECT_EQ(chip().FactoryIoR[1], 0);
         EXPECT_FALSE(state.DataChanged);
-        EXPECT_FALSE(state.OverrideActive);
+        EXPECT_FALSE(link.held());
     }
 }
 
@@ -303,7 +304,7 @@ TEST_F(CalibrationPages, TheChemicalIoRFromTheSensor)
     EXPECT_EQ(box.written.back().command, P1IoRReading);
     EXPECT_EQ(chemical().fields().newIR20C, QStringLiteral("Comm Error!"));
     EXPECT_EQ(chip().ChemIoR20[1], 0);
-    EXPECT_FALSE(state.OverrideActive);
+    EXPECT_FALSE(link.held());
 
     box.reply(P1IoRReading, f4(1.351234));
     chemical().AddConcCal_Click();
@@ -437,7 +438,7 @@ TEST_F(CalibrationPages, RezeroFromTheSavedOffset)
         EXPECT_FALSE(corrections().ZeroNowSub());
         EXPECT_NEAR(chip().ReZeroCoeff, 0.0007, 1e-12);
         EXPECT_EQ(corrections().fields().ReZeroCoeff, QString::fromLatin1(c.box));
-        EXPECT_FALSE(state.OverrideActive);
+        EXPECT_FALSE(link.held());
     }
 }
 

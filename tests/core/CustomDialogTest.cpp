@@ -1,3 +1,4 @@
+#include "Finish.h"
 #include "ModalDriver.h"
 #include "core/CustomDialog.h"
 #include <QCheckBox>
@@ -64,7 +65,7 @@ TEST_F(CustomDialogTest, EachModeShowsItsControlsAndBlocksOnlyWhenModal)
         bool wasModal = false;
         if (c.answerWith)
             clickWhenModal(c.answerWith, &seen, &wasModal);
-        dialog.Display(QStringLiteral("Caption %1").arg(c.mode), QStringLiteral("Message"), c.mode);
+        finish(dialog.Display(QStringLiteral("Caption %1").arg(c.mode), QStringLiteral("Message"), c.mode));
         if (c.modal) {
             EXPECT_TRUE(wasModal) << c.mode;
             EXPECT_EQ(seen, QLatin1String(c.controls)) << c.mode;
@@ -86,10 +87,10 @@ TEST_F(CustomDialogTest, EachModeShowsItsControlsAndBlocksOnlyWhenModal)
 TEST_F(CustomDialogTest, NoAnswerOverridesAnEarlierYes)
 {
     clickWhenModal("Yes");
-    dialog.Display(QStringLiteral("Clear All Graphs"), QStringLiteral("Sure?"), 1);
+    finish(dialog.Display(QStringLiteral("Clear All Graphs"), QStringLiteral("Sure?"), 1));
     EXPECT_TRUE(dialog.DialogAnswer());
     clickWhenModal("No");
-    dialog.Display(QStringLiteral("Clear All Graphs"), QStringLiteral("Sure?"), 1);
+    finish(dialog.Display(QStringLiteral("Clear All Graphs"), QStringLiteral("Sure?"), 1));
     EXPECT_FALSE(dialog.DialogAnswer());
     EXPECT_TRUE(part<QLabel>("errorLabel")->text().isEmpty());
 }
@@ -97,10 +98,10 @@ TEST_F(CustomDialogTest, NoAnswerOverridesAnEarlierYes)
 TEST_F(CustomDialogTest, ClosingAQuestionWithoutAnAnswerMeansNo)
 {
     clickWhenModal("Yes");
-    dialog.Display(QStringLiteral("Q"), QStringLiteral("Sure?"), 1);
+    finish(dialog.Display(QStringLiteral("Q"), QStringLiteral("Sure?"), 1));
     ASSERT_TRUE(dialog.DialogAnswer());
     modal.onNextModal([](QWidget* m) { QTest::keyClick(m, Qt::Key_Escape); });
-    dialog.Display(QStringLiteral("Q"), QStringLiteral("Sure?"), 1);
+    finish(dialog.Display(QStringLiteral("Q"), QStringLiteral("Sure?"), 1));
     EXPECT_FALSE(dialog.DialogAnswer());
 }
 
@@ -110,13 +111,13 @@ TEST_F(CustomDialogTest, ClosingAQuestionWithoutAnAnswerMeansNo)
 TEST_F(CustomDialogTest, AQuestionEndedByAnotherDisplayIsUnanswered)
 {
     clickWhenModal("Yes");
-    dialog.Display(QStringLiteral("Q"), QStringLiteral("Sure?"), 1);
+    finish(dialog.Display(QStringLiteral("Q"), QStringLiteral("Sure?"), 1));
     ASSERT_TRUE(dialog.DialogAnswer());
     for (int mode : {0, 2}) {
         modal.onNextModal([this, mode](QWidget*) {
-            dialog.Display(QStringLiteral("Please Wait..."), QStringLiteral("Working"), mode);
+            finish(dialog.Display(QStringLiteral("Please Wait..."), QStringLiteral("Working"), mode));
         });
-        dialog.Display(QStringLiteral("Clear All Graphs"), QStringLiteral("Sure?"), 1);
+        finish(dialog.Display(QStringLiteral("Clear All Graphs"), QStringLiteral("Sure?"), 1));
         EXPECT_FALSE(dialog.DialogAnswer()) << mode;
         EXPECT_FALSE(modal.pending()) << mode;
         dialog.hideDialog();
@@ -125,8 +126,8 @@ TEST_F(CustomDialogTest, AQuestionEndedByAnotherDisplayIsUnanswered)
 
 TEST_F(CustomDialogTest, SecondDisplayShowsOnlyTheSecondMessage)
 {
-    dialog.Display(QStringLiteral("Please Wait..."), QStringLiteral("TCC Wizard Loading..."), 0);
-    dialog.Display(QStringLiteral("Done"), QStringLiteral("Loaded\r\nall"), 2);
+    finish(dialog.Display(QStringLiteral("Please Wait..."), QStringLiteral("TCC Wizard Loading..."), 0));
+    finish(dialog.Display(QStringLiteral("Done"), QStringLiteral("Loaded\r\nall"), 2));
     EXPECT_EQ(part<QLabel>("errorLabel")->text(), QStringLiteral("Loaded\nall"));
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Done"));
     EXPECT_EQ(shown(), QStringLiteral("OKButton"));
@@ -136,7 +137,7 @@ TEST_F(CustomDialogTest, SecondDisplayShowsOnlyTheSecondMessage)
 
 TEST_F(CustomDialogTest, BarMovesWithTheTimerWhileTheCallerWorksAndStopTmrFreezesIt)
 {
-    dialog.Display(QStringLiteral("Please Wait..."), QStringLiteral("TCC Wizard Loading..."), 0);
+    finish(dialog.Display(QStringLiteral("Please Wait..."), QStringLiteral("TCC Wizard Loading..."), 0));
     QProgressBar* bar = part<QProgressBar>("loadBar");
     EXPECT_EQ(bar->value(), 0);
     dialog.startTmr();
@@ -155,7 +156,7 @@ TEST_F(CustomDialogTest, BarMovesWithTheTimerWhileTheCallerWorksAndStopTmrFreeze
     EXPECT_EQ(bar->value(), 0);
 
     // Without the bar (mode 2) nothing moves.
-    dialog.Display(QStringLiteral("Note"), QStringLiteral("Saved"), 2);
+    finish(dialog.Display(QStringLiteral("Note"), QStringLiteral("Saved"), 2));
     bar->setValue(30);
     dialog.incLoadBar();
     EXPECT_EQ(bar->value(), 30);
@@ -164,7 +165,7 @@ TEST_F(CustomDialogTest, BarMovesWithTheTimerWhileTheCallerWorksAndStopTmrFreeze
 
 TEST_F(CustomDialogTest, ResetStopsTheTimerAndClearsTheDialog)
 {
-    dialog.Display(QStringLiteral("Please Wait..."), QStringLiteral("Working"), 0);
+    finish(dialog.Display(QStringLiteral("Please Wait..."), QStringLiteral("Working"), 0));
     dialog.startTmr();
     dialog.incLoadBar();
     dialog.resetDialog();

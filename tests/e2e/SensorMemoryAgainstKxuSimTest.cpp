@@ -2,6 +2,7 @@
 // pseudo-terminal, through QSerialPort: load a sensor, change a setting and
 // the factory calibration, save, reload, and watch the box's live readings
 // follow what was written.
+#include "Finish.h"
 #include "KxuSimProcess.h"
 #include "ScriptedDialogs.h"
 #include "WindowSeams.h"
@@ -77,7 +78,11 @@ protected:
         EXPECT_NE(w, nullptr) << name;
         return w;
     }
-    void click(const char* name) { QTest::mouseClick(find<QPushButton>(name), Qt::LeftButton); }
+    void click(const char* name)
+    {
+        QTest::mouseClick(find<QPushButton>(name), Qt::LeftButton);
+        settle(window->procedures());
+    }
     QTableWidget* grid() const { return find<QTableWidget>("grdGrid"); }
     QString value(const QString& label) const
     {

@@ -1,6 +1,7 @@
 // The real main window, driven as a user would, against the kxu-sim program
 // on a pseudo-terminal, through QSerialPort, with COM1 named on the command
 // line as scripts/run does.
+#include "Finish.h"
 #include "KxuSimProcess.h"
 #include "ScriptedDialogs.h"
 #include "WindowSeams.h"
@@ -72,6 +73,7 @@ protected:
     {
         find<QComboBox>("cboPortNumber")->setCurrentIndex(0);
         QTest::mouseClick(find<QPushButton>("cmdOpen"), Qt::LeftButton);
+        settle(window->procedures());
     }
     // Runs the event loop until `done` or `ms` have passed.
     template <class F>

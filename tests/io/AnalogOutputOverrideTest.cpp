@@ -1,5 +1,6 @@
 // The analog-output override against the simulated box: "OK", another
 // answer and silence, and the note that shows while an override is in force.
+#include "Finish.h"
 #include "PageFixture.h"
 #include "io/AnalogOutputOverride.h"
 #include "link/Commands.h"
@@ -43,7 +44,7 @@ TEST_F(OverrideFixture, TheNoteFollowsTheBoxesOK)
         (ao.*s.press)();
         EXPECT_EQ(kxu.outputOverride(), s.box);
         EXPECT_EQ(ao.noteShown(), s.note);
-        EXPECT_FALSE(state.OverrideActive);   // the link given back
+        EXPECT_FALSE(link.held());   // the link given back
     }
     // Leaving normal operation was confirmed (twice); switching while forced was not.
     ASSERT_EQ(dialogs.asked.size(), 2u);
@@ -108,20 +109,20 @@ TEST_F(OverrideFixture, AnotherAnswerSaysSoAndSilenceSaysNothing)
         if (c.message) {
             EXPECT_EQ(messages[0].text, Unable);
         }
-        EXPECT_FALSE(state.OverrideActive);
+        EXPECT_FALSE(link.held());
     }
 }
 
 TEST_F(OverrideFixture, NothingIsSentWhileAnotherActionHoldsTheLink)
 {
-    LinkLease held = link.take();
+    LinkLease held = finish(link.take());
     ASSERT_TRUE(held.held());
     const int sent = line.commandsWritten();
     ao.OverrideAOsHigh();   // confirmed, then refused by the link
     EXPECT_EQ(line.commandsWritten(), sent);
     EXPECT_EQ(kxu.outputOverride(), KxuBox::OutputOverride::None);
     EXPECT_FALSE(ao.noteShown());
-    EXPECT_TRUE(state.OverrideActive);   // still the other action's
+    EXPECT_TRUE(link.held());   // still the other action's
 }
 
 }

@@ -92,7 +92,7 @@ TEST_F(DigitalIOTest, BothAlarmsGiveMode4AndDroppingTheRangeAlarmLeaves3)
     ASSERT_TRUE(memory->SaveInfoSub());
     EXPECT_EQ(sensorRecord(3).DIOMode20, 4);
     state.PortStatusB.fill(0);
-    ASSERT_TRUE(protocol.readPortStatus());
+    ASSERT_TRUE(finish(protocol.readPortStatus()));
     EXPECT_EQ(tableMode(3, 20), 4);
 }
 

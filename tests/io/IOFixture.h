@@ -2,6 +2,7 @@
 // The Digital I/O page's logic on the sensor page's logic, on the simulated
 // box (P1 alarms outside its window on terminal 19, P2 on sensor problems
 // on terminal 20, P3 uses neither, P4 is empty).
+#include "Finish.h"
 #include "../sensor/SensorMemoryFixture.h"
 #include "core/ErrorReporter.h"
 #include "io/DigitalIOController.h"
@@ -33,9 +34,10 @@ protected:
         line.attach(1);
         connection.setPortIndex(0);
         connection.cmdOpen_Click();
+        settle(procedures);
         ASSERT_TRUE(line.isOpen());
-        connection.GetFirmwareVersion();
-        ASSERT_TRUE(protocol.readSerialNumbers());
+        finish(connection.GetFirmwareVersion());
+        ASSERT_TRUE(finish(protocol.readSerialNumbers()));
         io = std::make_unique<DigitalIOController>(context, state, *memory, &calTabs);
     }
     void TearDown() override { link.tmrGetMore().stop(); }
@@ -63,7 +65,7 @@ protected:
     {
         select(port);
         ASSERT_TRUE(memory->LoadInfoSub());
-        ASSERT_TRUE(protocol.readPortStatus());
+        ASSERT_TRUE(finish(protocol.readPortStatus()));
     }
     int tableMode(int port, int t) const { return TerminalTable::mode(state, port, t); }
     QString log() const { return memoryStatus.text(); }

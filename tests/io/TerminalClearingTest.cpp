@@ -2,6 +2,7 @@
 // uses the terminal is loaded, changed and written through the sensor
 // page's writer (backup before, verify after), nothing else starts
 // meanwhile, and the requesting sensor is reloaded at the end.
+#include "Finish.h"
 #include "IOFixture.h"
 #include "io/IOTexts.h"
 #include "sensor/SensorTexts.h"
@@ -30,13 +31,13 @@ protected:
             d.pageBusy = memory->busy();
             d.clearing = io->clearing();
             d.editable = io->editable();
-            d.linkHeld = state.OverrideActive;
+            d.linkHeld = link.held();
             d.otherTabsEnabled = tabs.enabled[MainTab::Graph] || tabs.enabled[MainTab::Logging]
                 || tabs.enabled[MainTab::TIR] || tabs.enabled[MainTab::Connection];
             d.calibrationTabEnabled = tabs.enabled[MainTab::Calibration];
             const int sent = line.commandsWritten();
             d.userLoadRefused = !memory->LoadInfoSub() && line.commandsWritten() == sent;
-            d.linkRefused = !link.take().held();
+            d.linkRefused = !finish(link.take()).held();
             const size_t asked = dialogs.asked.size();
             io->DefineIO(20, TerminalKind::Output, 1);
             d.nestedAskedNothing = dialogs.asked.size() == asked;
@@ -149,7 +150,7 @@ TEST_F(TerminalClearingTest, ClearingWritesEachOtherSensorWithABackupAndAVerify)
     }
     EXPECT_FALSE(memory->busy());
     EXPECT_FALSE(io->clearing());
-    EXPECT_FALSE(state.OverrideActive);
+    EXPECT_FALSE(link.held());
     for (bool enabled : tabs.enabled)
         EXPECT_TRUE(enabled);
     EXPECT_EQ(calTabs.current, CalibrationTabs::DigitalIO);

@@ -1,6 +1,7 @@
 // Every exchange of the protocol layer against the simulated box: the
 // command value and reply length come from the exchange table, and each
 // function reads what it returns from the reply.
+#include "Finish.h"
 #include "LinkFixture.h"
 #include "TransportFixture.h"
 #include "core/ByteBuffer.h"
@@ -33,26 +34,26 @@ TEST(ExchangeTable, PortExchangesAddressTheirPort)
 
 TEST_F(BoxProtocolTest, IdentityFirmwareAndTheTablesOfThePorts)
 {
-    EXPECT_EQ(protocol.identify(), QStringLiteral("ZuviRizad!"));
-    const auto fw = protocol.firmware();
+    EXPECT_EQ(finish(protocol.identify()).value(), QStringLiteral("ZuviRizad!"));
+    const auto fw = finish(protocol.firmware());
     ASSERT_TRUE(fw);
     EXPECT_EQ(fw->name, QStringLiteral("D341Ez"));
     EXPECT_EQ(fw->versionText, QStringLiteral("341"));
     EXPECT_FALSE(fw->shortForm);
     EXPECT_EQ(fw->params, (std::array<int, 4>{35, 44, 45, 125}));
 
-    ASSERT_TRUE(protocol.readSerialNumbers());
+    ASSERT_TRUE(finish(protocol.readSerialNumbers()));
     EXPECT_FALSE(state.PortIdent[1][0].trimmed().isEmpty());
     EXPECT_EQ(state.PortIdent[4][0].trimmed(), QString());   // P4 is empty
     state.PortStatusA.fill(99);
-    ASSERT_TRUE(protocol.readPortStatus());
+    ASSERT_TRUE(finish(protocol.readPortStatus()));
     EXPECT_NE(state.PortStatusA[1], 99);
 
     FirmwareIdentity shortForm;
     shortForm.shortForm = true;
     shortForm.version = FirmwareIdentity::ShortVersion;
     kxu.setFirmware(shortForm);
-    const auto shortFw = protocol.firmware();
+    const auto shortFw = finish(protocol.firmware());
     ASSERT_TRUE(shortFw);
     EXPECT_TRUE(shortFw->shortForm);
     EXPECT_EQ(shortFw->params, (std::array<int, 4>{35, 44, 45, 125}));
@@ -64,53 +65,55 @@ TEST_F(BoxProtocolTest, LiveDataInTheFormOfEachFirmware)
         {330, Exchanges::LiveShort}, {340, Exchanges::LiveMid}, {341, Exchanges::LiveLong}};
     for (const auto& [version, form] : cases) {
         kxu.setFirmware(FirmwareIdentity{version, false});
-        EXPECT_TRUE(protocol.liveData(form)) << version;
-        EXPECT_FALSE(protocol.liveData(form.replyBytes == 304 ? Exchanges::LiveMid : Exchanges::LiveLong))
+        EXPECT_TRUE(finish(protocol.liveData(form))) << version;
+        EXPECT_FALSE(finish(protocol.liveData(form.replyBytes == 304 ? Exchanges::LiveMid : Exchanges::LiveLong)))
             << version << ": a form the firmware does not send";
     }
 }
 
 TEST_F(BoxProtocolTest, MemoryReadAndWriteBack)
 {
-    ASSERT_EQ(protocol.readMemory(1), MemoryRead::Read);
-    ByteBuffer image = state.ReplyBuffer;
+    const Answer<ByteBuffer> read = finish(protocol.readMemory(1));
+    ASSERT_TRUE(read);
+    ByteBuffer image = *read;
     EXPECT_EQ(image(2), 102);
-    EXPECT_EQ(protocol.readMemory(4), MemoryRead::NoSensor);
+    EXPECT_EQ(finish(protocol.readMemory(4)).failure(), LinkFailure::NoSensor);
 
-    ASSERT_EQ(protocol.beginWrite(1), WriteStart::Proceed);
+    ASSERT_EQ(finish(protocol.beginWrite(1)), WriteStart::Proceed);
     ASSERT_TRUE(protocol.writeImage(image));
-    EXPECT_EQ(protocol.confirmWrite(), WriteConfirm::Confirmed);
-    ASSERT_EQ(protocol.readMemory(1), MemoryRead::Read);
-    EXPECT_TRUE(state.ReplyBuffer == image);
+    EXPECT_EQ(finish(protocol.confirmWrite()), WriteConfirm::Confirmed);
+    const Answer<ByteBuffer> back = finish(protocol.readMemory(1));
+    ASSERT_TRUE(back);
+    EXPECT_TRUE(*back == image);
 
-    EXPECT_EQ(protocol.beginWrite(4), WriteStart::NoReply);   // no sensor to take it
+    EXPECT_EQ(finish(protocol.beginWrite(4)), WriteStart::NoReply);   // no sensor to take it
 }
 
 TEST_F(BoxProtocolTest, ReadingsOfAPort)
 {
-    const auto ior = protocol.iorReading(1);
+    const auto ior = finish(protocol.iorReading(1));
     ASSERT_TRUE(ior);
     EXPECT_GT(*ior, 1.3);
     EXPECT_LT(*ior, 1.6);
-    const auto factory = protocol.factoryReading(1);
+    const auto factory = finish(protocol.factoryReading(1));
     ASSERT_TRUE(factory);
     EXPECT_TRUE(std::isfinite(factory->first) && std::isfinite(factory->second));
-    EXPECT_TRUE(protocol.titrationReading(1));
-    EXPECT_TRUE(protocol.slopeReading(1));
-    EXPECT_TRUE(protocol.initReadings(1));
-    EXPECT_TRUE(protocol.tirCurve(1));
-    EXPECT_TRUE(protocol.intensityTest());
+    EXPECT_TRUE(finish(protocol.titrationReading(1)));
+    EXPECT_TRUE(finish(protocol.slopeReading(1)));
+    EXPECT_TRUE(finish(protocol.initReadings(1)));
+    EXPECT_TRUE(finish(protocol.tirCurve(1)));
+    EXPECT_TRUE(finish(protocol.intensityTest()));
 }
 
 TEST_F(BoxProtocolTest, OutputOverride)
 {
-    EXPECT_EQ(protocol.outputsHigh(), OverrideReply::Ok);
-    EXPECT_EQ(protocol.outputsLow(), OverrideReply::Ok);
-    EXPECT_EQ(protocol.outputsOff(), OverrideReply::Ok);
+    EXPECT_EQ(finish(protocol.outputsHigh()), OverrideReply::Ok);
+    EXPECT_EQ(finish(protocol.outputsLow()), OverrideReply::Ok);
+    EXPECT_EQ(finish(protocol.outputsOff()), OverrideReply::Ok);
     kxu.faults().add(Fault{FaultKind::Corrupt, 1, Cmd::AOHigh, 0});
-    EXPECT_EQ(protocol.outputsHigh(), OverrideReply::Other);
+    EXPECT_EQ(finish(protocol.outputsHigh()), OverrideReply::Other);
     kxu.faults().add(Fault{FaultKind::NoReply, 1, Cmd::AOOff, 0});
-    EXPECT_EQ(protocol.outputsOff(), OverrideReply::NoReply);
+    EXPECT_EQ(finish(protocol.outputsOff()), OverrideReply::NoReply);
 }
 
 }
@@ -140,23 +143,26 @@ TEST_F(BoxTexts, ControlCharactersNeverLeaveTheProtocolLayer)
     const Row rows[] = {
         {"serial number with CR LF and tab", Cmd::SerialNumbers,
          field(QByteArray("SN\r\n12\t4", 8)) + field("Sucrose") + others,
-         [](BoxProtocol& p, AppState& s) { return p.readSerialNumbers() ? s.PortIdent[1][0] : QStringLiteral("failed"); },
+         [](BoxProtocol& p, AppState& s) { return finish(p.readSerialNumbers()) ? s.PortIdent[1][0] : QStringLiteral("failed"); },
          QStringLiteral("SN  12 4").leftJustified(20)},
         {"comment with DEL and C1 codes", Cmd::SerialNumbers,
          field("SN1") + field(QByteArray("Glu\x7f" "co\x85se\x9b", 10)) + others,
-         [](BoxProtocol& p, AppState& s) { return p.readSerialNumbers() ? s.PortIdent[1][1] : QStringLiteral("failed"); },
+         [](BoxProtocol& p, AppState& s) { return finish(p.readSerialNumbers()) ? s.PortIdent[1][1] : QStringLiteral("failed"); },
          QStringLiteral("Glu co se ").leftJustified(20)},
         {"NUL padding", Cmd::SerialNumbers, QByteArray("SN7", 3) + QByteArray(17, '\0') + field("x") + others,
-         [](BoxProtocol& p, AppState& s) { return p.readSerialNumbers() ? s.PortIdent[1][0] : QStringLiteral("failed"); },
+         [](BoxProtocol& p, AppState& s) { return finish(p.readSerialNumbers()) ? s.PortIdent[1][0] : QStringLiteral("failed"); },
          QStringLiteral("SN7").leftJustified(20)},
         {"firmware name", Cmd::Firmware, QByteArray("D3\n1E\x00\x23\x2c\x2d\x7d", 10),
          [](BoxProtocol& p, AppState&) {
-             const auto fw = p.firmware();
+             const auto fw = finish(p.firmware());
              return fw ? fw->name : QStringLiteral("failed");
          },
          QStringLiteral("D3 1E ")},
         {"identification", Cmd::Identify, QByteArray("Zuvi\x1bRizad", 10),
-         [](BoxProtocol& p, AppState&) { return p.identify().value_or(QStringLiteral("failed")); },
+         [](BoxProtocol& p, AppState&) {
+             const auto id = finish(p.identify());
+             return id ? *id : QStringLiteral("failed");
+         },
          QStringLiteral("Zuvi Rizad")},
     };
     for (const Row& r : rows) {
@@ -165,7 +171,7 @@ TEST_F(BoxTexts, ControlCharactersNeverLeaveTheProtocolLayer)
     }
     // Printable text beyond ASCII stays as it is.
     box.reply(Cmd::SerialNumbers, field("SN\xb5\xe9") + field("") + others);
-    ASSERT_TRUE(protocol.readSerialNumbers());
+    ASSERT_TRUE(finish(protocol.readSerialNumbers()));
     EXPECT_EQ(state.PortIdent[1][0], (QStringLiteral("SN") + QChar(0xb5) + QChar(0xe9)).leftJustified(20));
 }
 

@@ -1,3 +1,4 @@
+#include "Finish.h"
 #include "LinkFixture.h"
 #include "TransportFixture.h"
 #include "core/RuntimeErrors.h"
@@ -14,10 +15,8 @@ struct EventRecorder {
     QStringList calls;
     void attach(ShellEvents& events, ConnectionManager& connection)
     {
-        QObject::connect(&events, &ShellEvents::linkOpened, [this, &connection] {
-            calls << QStringLiteral("linkOpened");
-            connection.GetFirmwareVersion();
-        });
+        QObject::connect(&events, &ShellEvents::linkOpened, [this] { calls << QStringLiteral("linkOpened"); });
+        connection.addOpenStep([&connection] { return connection.GetFirmwareVersion(); });
         QObject::connect(&events, &ShellEvents::boxIdentified, [this] { calls << QStringLiteral("boxIdentified"); });
         QObject::connect(&events, &ShellEvents::openAttemptEnded, [this] { calls << QStringLiteral("openEnded"); });
         QObject::connect(&events, &ShellEvents::linkClosed, [this] { calls << QStringLiteral("linkClosed"); });
@@ -37,6 +36,7 @@ protected:
     {
         this->connection.setPortIndex(com - 1);
         this->connection.cmdOpen_Click();
+        settle(this->procedures);
     }
 };
 using ConnectionManagerTest = ConnectionTestOn<LinkFixture>;
@@ -70,7 +70,7 @@ TEST_P(FirmwareIdentity, OpenIdentifiesTheBoxAndReadsItsFirmware)
     EXPECT_EQ(state.FirmwareShortForm, c.firmware.shortForm);
     // The link is handed back: polling runs, no action holds the link.
     EXPECT_TRUE(link.tmrGetMore().isActive());
-    EXPECT_FALSE(state.OverrideActive);
+    EXPECT_FALSE(link.held());
     EXPECT_TRUE(line.isOpen());
     const ConnectionControls& ctl = connection.controls();
     EXPECT_FALSE(ctl.cmdOpenEnabled);
@@ -153,6 +153,7 @@ TEST_F(ConnectionManagerTest, WrongIdentificationStopsTheSearchWithThePortOpen)
                      [&statuses](const QString& s) { statuses << s; });
 
     connection.AutoOpen_Click();
+    settle(procedures);
 
     EXPECT_EQ(connection.statusText(), QStringLiteral("Opened, NO ACK!"));
     EXPECT_TRUE(line.isOpen());
@@ -176,6 +177,7 @@ TEST_F(ConnectionManagerTest, SearchFindsTheBoxOnTheFirstPortThatAnswers)
     line.attach(5);
     line.attach(9);
     connection.AutoOpen_Click();
+    settle(procedures);
     EXPECT_EQ(connection.statusText(), QStringLiteral("Opened COM5, Talking to D341Ez"));
     EXPECT_EQ(connection.portIndex(), 4);
 }
@@ -185,6 +187,7 @@ TEST_F(ConnectionManagerTest, SearchOverTwelvePortsWithoutABoxEndsWithBothButton
     for (int com : {3, 8, 12})
         line.attachSilent(com);
     connection.AutoOpen_Click();
+    settle(procedures);
     EXPECT_EQ(connection.statusText(), QStringLiteral("Auto: NO dEzo Found"));
     EXPECT_TRUE(connection.controls().cmdOpenEnabled);
     EXPECT_TRUE(connection.controls().autoOpenEnabled);
@@ -201,6 +204,7 @@ TEST_F(ConnectionManagerTest, SearchClosesAnOpenPortFirst)
     ASSERT_TRUE(line.isOpen());
     kxu.setWrongIdentification(false);
     connection.AutoOpen_Click();
+    settle(procedures);
     EXPECT_EQ(connection.statusText(), QStringLiteral("Opened COM4, Talking to D341Ez"));
 }
 
@@ -224,6 +228,7 @@ TEST_F(ConnectionManagerTest, CancellingTheCloseQuestionLeavesTheLinkRunning)
     dialogs.answers.push_back(MsgAnswer::Cancel);
 
     connection.cmdClose_Click();
+    settle(procedures);
 
     ASSERT_EQ(dialogs.count(QStringLiteral("message")), 1);
     EXPECT_EQ(dialogs.last()->title, QStringLiteral("RX-410 Close Communications Warning"));
@@ -247,12 +252,13 @@ TEST_F(ConnectionManagerTest, ClosingStopsPollingAndLoggingAndHidesTheDataTabs)
     dialogs.answers.push_back(MsgAnswer::Ok);
 
     connection.cmdClose_Click();
+    settle(procedures);
 
     EXPECT_FALSE(line.isOpen());
     EXPECT_FALSE(link.tmrGetMore().isActive());
     // Polling stays stopped until the next open, even when an action gives
     // the link back.
-    link.take().release();
+    finish(link.take()).release();
     EXPECT_FALSE(link.tmrGetMore().isActive());
     EXPECT_EQ(connection.statusText(), QStringLiteral("Status: closed"));
     EXPECT_EQ(hidden.count(), 1);
@@ -306,7 +312,7 @@ TEST_F(ConnectionScriptedTest, EndLinkSaysFarewellAndClosesThePort)
 {
     box.ports[1] = kxuResponder(firmwareReply(341));
     openCom(1);
-    connection.EndLink();
+    finish(connection.EndLink());
     EXPECT_EQ(box.written.back().com, 1);
     EXPECT_EQ(box.written.back().command, Cmd::Farewell);
     EXPECT_FALSE(box.isOpen());
@@ -333,9 +339,9 @@ TEST_F(ConnectionManagerTest, LostLineStopsPollingLogsOneErrorAndLeavesTheContro
     connection.LineLost(RuntimeError::DeviceIOError);
 
     EXPECT_FALSE(link.tmrGetMore().isActive());
-    link.take().release();   // an action ending later does not restart it
+    finish(link.take()).release();   // an action ending later does not restart it
     EXPECT_FALSE(link.tmrGetMore().isActive());
-    EXPECT_FALSE(state.OverrideActive);
+    EXPECT_FALSE(link.held());
     EXPECT_EQ(connection.statusText(), QStringLiteral("Status: closed"));
     const ConnectionControls& ctl = connection.controls();
     EXPECT_TRUE(ctl.cmdOpenEnabled);
@@ -387,6 +393,7 @@ TEST_F(ConnectionManagerTest, EveryOpenForgetsTheFirmwareIdentityOfTheBoxBefore)
     state.FirmwareShortForm = true;
     dialogs.answers.push_back(MsgAnswer::Ok);
     connection.cmdClose_Click();
+    settle(procedures);
     hooks.calls.clear();
 
     kxu.faults().add(Fault{FaultKind::NoReply, 0, Cmd::Firmware, 0});
@@ -401,9 +408,9 @@ TEST_F(ConnectionManagerTest, EveryOpenForgetsTheFirmwareIdentityOfTheBoxBefore)
                                         QStringLiteral("openEnded")}));
 }
 
-// The user closes the link while the firmware is being read (the click runs
-// from the events of that exchange's wait): the link is never given back to
-// polling on the closed port, and the status stays closed.
+// The user closes the link while the firmware is being read: the link is
+// never given back to polling on the closed port, and the status stays
+// closed.
 TEST_F(ConnectionScriptedTest, ClosingDuringTheFirmwareReadNeverRestartsPolling)
 {
     box.ports[1] = kxuResponder(firmwareReply(341));
@@ -427,11 +434,11 @@ TEST_F(ConnectionScriptedTest, ClosingDuringTheFirmwareReadNeverRestartsPolling)
     EXPECT_TRUE(posted);
     EXPECT_FALSE(box.isOpen());
     EXPECT_FALSE(link.tmrGetMore().isActive());
-    EXPECT_FALSE(state.OverrideActive);
+    EXPECT_FALSE(link.held());
     EXPECT_EQ(connection.statusText(), QStringLiteral("Status: closed"));
     EXPECT_FALSE(connection.controls().cmdCloseEnabled);
     EXPECT_TRUE(connection.controls().cmdOpenEnabled);
-    link.take().release();
+    finish(link.take()).release();
     EXPECT_FALSE(link.tmrGetMore().isActive());
     EXPECT_TRUE(hooks.calls.contains(QStringLiteral("linkClosed")));
     EXPECT_FALSE(hooks.calls.contains(QStringLiteral("boxIdentified")));

@@ -1,5 +1,6 @@
 // A lost line that comes back: the wait, the look for the device, the
 // identification of the box, and what ends the wait.
+#include "Finish.h"
 #include "LinkFixture.h"
 #include "TransportFixture.h"
 #include "core/RuntimeErrors.h"
@@ -18,10 +19,8 @@ protected:
 
     void SetUp() override
     {
-        QObject::connect(&events, &ShellEvents::linkOpened, [this] {
-            calls << QStringLiteral("linkOpened");
-            connection.GetFirmwareVersion();
-        });
+        QObject::connect(&events, &ShellEvents::linkOpened, [this] { calls << QStringLiteral("linkOpened"); });
+        connection.addOpenStep([this] { return connection.GetFirmwareVersion(); });
         QObject::connect(&events, &ShellEvents::lineLost, [this] { calls << QStringLiteral("lineLost"); });
         QObject::connect(&events, &ShellEvents::linkResumed, [this] { calls << QStringLiteral("linkResumed"); });
         QObject::connect(&events, &ShellEvents::linkClosed, [this] { calls << QStringLiteral("linkClosed"); });
@@ -29,9 +28,18 @@ protected:
         box.ports[Com] = kxuResponder(firmwareReply(341));
         connection.setPortIndex(Com - 1);
         connection.cmdOpen_Click();
+        settle(procedures);
         ASSERT_TRUE(link.tmrGetMore().isActive());
         calls.clear();
         state.Live.Data.Head = 7;   // points on the graph
+    }
+
+    // One look of the retry timer, to its end.
+    void poll()
+    {
+        watcher.poll();
+        ASSERT_TRUE(FinishDetail::runUntil([this] { return !watcher.resuming(); }, 60000));
+        settle(procedures);
     }
 
     // The adapter is pulled: the device closes and says so.
@@ -95,7 +103,7 @@ TEST_P(LineReturn, OneLookAfterTheLoss)
     const size_t from = box.written.size();
     clock.advance(12000);
 
-    watcher.poll();
+    poll();
 
     EXPECT_EQ(calls, c.events);
     EXPECT_EQ(commandsSince(from), c.commands);
@@ -104,7 +112,7 @@ TEST_P(LineReturn, OneLookAfterTheLoss)
     EXPECT_EQ(watcher.retryTimer().isActive(), !c.waitOver);
     EXPECT_EQ(box.isOpen(), c.waitOver);
     EXPECT_EQ(link.tmrGetMore().isActive(), c.waitOver);
-    EXPECT_FALSE(state.OverrideActive);
+    EXPECT_FALSE(link.held());
     EXPECT_EQ(reportCount(errors), 1);
 }
 
@@ -132,7 +140,7 @@ TEST_F(ReconnectTest, ResumeKeepsTheGraphAndTellsHowLongTheLinkWasAway)
     pull();
     clock.advance(12345);
     box.ports[Com] = kxuResponder(firmwareReply(341));
-    watcher.poll();
+    poll();
     EXPECT_EQ(state.Live.Data.Head, 7);
     EXPECT_TRUE(memoryStatus.text().endsWith(QStringLiteral("\r\nReopened COM2, Talking (the link was away 12.3 s)")))
         << memoryStatus.text().toStdString();
@@ -168,7 +176,7 @@ TEST_P(WaitEnd, NothingIsOpenedAfterTheWaitEnded)
     box.ports[Com] = kxuResponder(firmwareReply(341));
     box.ports[Com + 1] = kxuResponder(firmwareReply(341));
     const size_t from = box.written.size();
-    watcher.poll();
+    poll();
     EXPECT_FALSE(watcher.retryTimer().isActive());
     EXPECT_TRUE(commandsSince(from).empty());
     EXPECT_FALSE(calls.contains(QStringLiteral("linkResumed")));
@@ -180,6 +188,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(EndCase{"Close",
                               [](ReconnectTest& t) {
                                   t.connection.cmdClose_Click();
+                                  settle(t.procedures);
                               },
                               true},
                       EndCase{"OpenOfAnotherPort",
@@ -187,6 +196,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   auto& c = t.connection;
                                   c.setPortIndex(Com);   // COM3, where nothing answers yet
                                   c.cmdOpen_Click();
+                                  settle(t.procedures);
                               },
                               false},
                       EndCase{"ReconnectTurnedOff",
@@ -225,6 +235,7 @@ TEST_P(OpenRefused, PermissionDeniedNamesTheWayToAccess)
     box.failNext(QStringLiteral("open"), GetParam().error);
     connection.setPortIndex(0);
     connection.cmdOpen_Click();
+    settle(procedures);
     EXPECT_EQ(connection.statusText(), QStringLiteral("COM1 is Not Valid"));
     const QString problem = connection.controls().openProblem;
     if (GetParam().hint) {
@@ -240,6 +251,7 @@ TEST_P(OpenRefused, PermissionDeniedNamesTheWayToAccess)
     // The next attempt starts without it.
     box.ports[1] = kxuResponder(firmwareReply(341));
     connection.cmdOpen_Click();
+    settle(procedures);
     EXPECT_TRUE(connection.controls().openProblem.isEmpty());
 }
 

@@ -1,5 +1,6 @@
 // The protocol trace on a scripted line in settable clock time: what one
 // exchange writes, rotation at the size limit, and a trace that is off.
+#include "Finish.h"
 #include "ScriptedSerialDevice.h"
 #include "SettableClock.h"
 #include "TransportFixture.h"
@@ -35,7 +36,7 @@ protected:
     AppState state;
     ErrorReporter errors{state.VersionText, clock};
     ScriptedSerialDevice device{clock};
-    SerialTransport transport{state, device, clock, errors};
+    SerialTransport transport{device, clock, errors};
 };
 
 struct ExchangeCase {
@@ -61,7 +62,7 @@ TEST_P(TracedExchange, WritesTimeCommandLengthsDurationAndHex)
     const QDateTime began = clock.now();
     const qint64 before = clock.tick;
 
-    transport.GetSerialData(c.command, c.replyBytes, 10);
+    (void)finish(transport.GetSerialData(c.command, c.replyBytes, 10));
 
     EXPECT_TRUE(QString::fromLatin1(c.expectedLine).contains(QStringLiteral(" ms=%1 ").arg(clock.tick - before)));
     const QStringList lines = traceLines(tracePath());
@@ -79,12 +80,12 @@ INSTANTIATE_TEST_SUITE_P(
         ExchangeCase{"whole", Cmd::PortStatus, 4, QByteArray("\x01\xAB\x00\xFF", 4), 30,
                      "command=10 expected=4 received=4 ms=30 ok sent=0A reply=01 AB 00 FF"},
         // Two bytes of four: a failure with what did come, after the whole
-        // time-out (100 ms, in passes of 6 ms).
+        // time-out (100 ms, in passes of 5 ms).
         ExchangeCase{"short", Cmd::port(2, Cmd::SubIoR), 4, QByteArray("\x10\x20", 2), 0,
-                     "command=163 expected=4 received=2 ms=96 FAILED sent=A3 reply=10 20"},
+                     "command=163 expected=4 received=2 ms=95 FAILED sent=A3 reply=10 20"},
         // Nothing at all.
         ExchangeCase{"silent", Cmd::Identify, 10, QByteArray(), 0,
-                     "command=1 expected=10 received=0 ms=96 FAILED sent=01 reply="}),
+                     "command=1 expected=10 received=0 ms=95 FAILED sent=01 reply="}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TraceTest, BlockWriteIsTracedWithItsBytes)
@@ -144,7 +145,7 @@ TEST_F(TraceTest, OffByDefaultHoldsNoFileAndAddsNothing)
     EXPECT_EQ(transport.trace(), nullptr);
     device.reply(Cmd::PortStatus, QByteArray(8, '\x01'));
 
-    EXPECT_TRUE(transport.GetSerialData(Cmd::PortStatus, 8, 10));
+    EXPECT_TRUE(finish(transport.GetSerialData(Cmd::PortStatus, 8, 10)).ok());
     trace.record(TraceEntry{});   // a stopped trace ignores entries
 
     EXPECT_TRUE(QDir(dir.path()).isEmpty());

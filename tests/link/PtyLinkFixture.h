@@ -1,7 +1,8 @@
 #pragma once
 #include "PtyPeer.h"
-#include "RecordingClock.h"
+#include "Finish.h"
 #include "TransportFixture.h"
+#include "core/Clock.h"
 #include "link/QtSerialDevice.h"
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -17,7 +18,6 @@ protected:
         ASSERT_TRUE(peer.ok());
         ASSERT_TRUE(device.open(1)) << device.takeError().toStdString();
     }
-    void TearDown() override { link.tmrGetMore().stop(); }
 
     // Runs events for `ms` of real time.
     static void runEvents(int ms)
@@ -42,11 +42,15 @@ protected:
         return false;
     }
 
+    Reply exchange(int command, int replyBytes, int timeout)
+    {
+        return finish(transport.GetSerialData(command, replyBytes, timeout));
+    }
+
     PtyPeer peer;
-    RecordingClock clock;
+    SystemClock clock;
     AppState state;
     ErrorReporter errors{state.VersionText, clock};
     QtSerialDevice device{PortMap::build({}, {{1, peer.path()}})};
-    SerialTransport transport{state, device, clock, errors};
-    LinkControl link{state};
+    SerialTransport transport{device, clock, errors};
 };

@@ -63,7 +63,7 @@ TEST_F(PtyLink, HangUpWhileIdleClosesThePortOnce)
     // Later operations only say that the port is not open.
     EXPECT_EQ(device.bytesWaiting(), 0);
     EXPECT_EQ(device.takeError(), RuntimeError::PortNotOpen);
-    EXPECT_FALSE(transport.GetSerialData(Cmd::LiveShort, 96, 300));
+    EXPECT_FALSE(exchange(Cmd::LiveShort, 96, 300).ok());
     EXPECT_EQ(reportCount(errors), 0);
 }
 
@@ -76,7 +76,7 @@ TEST_F(PtyLink, ReopenAndCloseKeepTheLastComNumber)
     EXPECT_EQ(device.comNumber(), 1);
     ASSERT_TRUE(device.open(1));
     peer.setResponder([](uint8_t byte) { return byte == Cmd::Identify ? QByteArray(BoxText::Identification) : QByteArray(); });
-    EXPECT_TRUE(transport.GetSerialData(Cmd::Identify, Exchanges::Identify.replyBytes, Exchanges::Identify.timeout));
+    EXPECT_TRUE(exchange(Cmd::Identify, Exchanges::Identify.replyBytes, Exchanges::Identify.timeout).ok());
 }
 
 struct MissingCase {
@@ -89,18 +89,20 @@ class MissingDevice : public ::testing::TestWithParam<MissingCase> {};
 
 TEST_P(MissingDevice, OpenFailsAndExchangesFailQuietly)
 {
-    RecordingClock clock;
+    SystemClock clock;
     AppState state;
     ErrorReporter errors{state.VersionText, clock};
     QtSerialDevice device{PortMap::build({}, {{1, QStringLiteral("/nonexistent/ttyKXU0")}})};
-    SerialTransport transport{state, device, clock, errors};
+    SerialTransport transport{device, clock, errors};
 
     EXPECT_FALSE(device.open(GetParam().com));
     EXPECT_FALSE(device.isOpen());
     EXPECT_FALSE(device.takeError().isEmpty());
-    EXPECT_FALSE(transport.GetSerialData(Cmd::Identify, Exchanges::Identify.replyBytes, Exchanges::Identify.timeout));
+    const qint64 start = clock.ticks();
+    EXPECT_EQ(finish(transport.GetSerialData(Cmd::Identify, Exchanges::Identify.replyBytes, Exchanges::Identify.timeout)).end,
+              Reply::End::NotOpen);
     EXPECT_EQ(reportCount(errors), 0);
-    EXPECT_EQ(clock.slept, 0);
+    EXPECT_LT(clock.ticks() - start, 50);   // no wait at all
 }
 
 INSTANTIATE_TEST_SUITE_P(Device, MissingDevice,

@@ -1,35 +1,35 @@
-// GetSerialData, MyDoEvents and MilliTimer2 on a scripted line in settable
-// clock time: every wait is counted in passes and clock milliseconds.
+// GetSerialData and MilliTimer2 on a scripted line in settable clock time:
+// every wait is counted in passes and clock milliseconds.
+#include "Finish.h"
 #include "ScriptedSerialDevice.h"
 #include "SettableClock.h"
 #include "TransportFixture.h"
 #include "core/RuntimeErrors.h"
 #include "link/Commands.h"
 #include "link/Exchanges.h"
+#include "link/ProtocolTrace.h"
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <gtest/gtest.h>
 #include <algorithm>
 
 namespace {
-constexpr uint8_t Untouched = 0xEE;
 
 class TransportTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        state.ReplyBuffer.fill(Untouched);
-        device.open(1);
-    }
+    void SetUp() override { device.open(1); }
     // Clock milliseconds from the command write to the end of the exchange.
     qint64 waitMs() const { return clock.tick - device.written.back().tick; }
+    Reply exchange(int command, int replyBytes, int timeout)
+    {
+        return finish(transport.GetSerialData(command, replyBytes, timeout));
+    }
 
     SettableClock clock;
     AppState state;
     ErrorReporter errors{state.VersionText, clock};
     ScriptedSerialDevice device{clock};
-    SerialTransport transport{state, device, clock, errors};
-    LinkControl link{state};
+    SerialTransport transport{device, clock, errors};
 };
 
 // ---- Reply shapes -------------------------------------------------------
@@ -40,6 +40,7 @@ struct ReplyCase {
     int timeout;
     std::vector<ScriptedSerialDevice::Chunk> chunks;
     bool expected;
+    Reply::End end;
     int passes;     // wait passes made
     qint64 waitMs;  // clock time of the wait
 };
@@ -55,56 +56,48 @@ TEST_P(ReplyShapes, ResultPassesAndReplyBuffer)
         sent += chunk.bytes;
     device.reply(Cmd::LiveExtended, c.chunks);
 
-    const bool ok = transport.GetSerialData(Cmd::LiveExtended, c.replyBytes, c.timeout);
+    const Reply r = exchange(Cmd::LiveExtended, c.replyBytes, c.timeout);
 
-    EXPECT_EQ(ok, c.expected);
+    EXPECT_EQ(r.ok(), c.expected);
+    EXPECT_EQ(r.end, c.end);
     EXPECT_EQ(transport.lastWaitPasses(), c.passes);
     EXPECT_EQ(waitMs(), c.waitMs);
     ASSERT_EQ(device.written.size(), 1u);
     EXPECT_EQ(device.written[0].command, Cmd::LiveExtended);
-    // Whatever arrived by the end of the wait is in ReplyBuffer from 1, and
-    // nothing past it (or past 2048) is touched.
+    // Whatever arrived by the end of the wait is the reply's bytes, whole or
+    // not; the codecs read it from position 1.
     QByteArray arrived;
     for (const auto& chunk : c.chunks)
         if (chunk.afterMs <= c.waitMs)
             arrived += chunk.bytes;
+    EXPECT_EQ(r.bytes, arrived);
     const int copied = std::min<int>(arrived.size(), ByteBuffer::Size);
-    EXPECT_EQ(replyPrefix(state, copied), arrived.left(copied));
-    if (copied < ByteBuffer::Size) {
-        EXPECT_EQ(state.ReplyBuffer(copied + 1), Untouched);
-    }
+    EXPECT_EQ(replyPrefix(r, copied), arrived.left(copied));
     EXPECT_EQ(device.bytesWaiting(), 0);
-    EXPECT_FALSE(state.AbortWait);
+    EXPECT_FALSE(transport.busy());
     EXPECT_EQ(reportCount(errors), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Transport, ReplyShapes,
     ::testing::Values(
-        ReplyCase{"CompleteInFirstPass", 304, 300, {{3, pattern(304)}}, true, 1, 6},
-        ReplyCase{"InPieces", 160, 300, {{3, pattern(100)}, {20, pattern(60, 9)}}, true, 4, 24},
-        ReplyCase{"OneByteShortAtTimeOut", 4, 10, {{3, pattern(3)}}, false, 16, 96},
-        ReplyCase{"SecondPieceAfterTimeOut", 8, 10, {{3, pattern(4)}, {200, pattern(4)}}, false, 16, 96},
-        ReplyCase{"OneByteTooMany", 4, 200, {{3, pattern(5)}}, false, 1, 6},
-        ReplyCase{"NoReply", 10, 20, {}, false, 33, 198},
-        ReplyCase{"StrayNoise", 2, 200, {{3, QByteArray("\x07\xff\x00\x41\x13", 5)}}, false, 1, 6},
-        ReplyCase{"LongerThanReplyBuffer", 2048, 1000, {{3, pattern(3000)}}, false, 1, 6}),
+        // Passes of 5 ms; the time-out counts in tens of milliseconds, rounded.
+        ReplyCase{"CompleteInFirstPass", 304, 300, {{3, pattern(304)}}, true, Reply::End::Whole, 1, 5},
+        ReplyCase{"InPieces", 160, 300, {{3, pattern(100)}, {20, pattern(60, 9)}}, true, Reply::End::Whole, 4, 20},
+        ReplyCase{"OneByteShortAtTimeOut", 4, 10, {{3, pattern(3)}}, false, Reply::End::Short, 19, 95},
+        ReplyCase{"SecondPieceAfterTimeOut", 8, 10, {{3, pattern(4)}, {200, pattern(4)}}, false, Reply::End::Short,
+                  19, 95},
+        ReplyCase{"OneByteTooMany", 4, 200, {{3, pattern(5)}}, false, Reply::End::Garbled, 1, 5},
+        ReplyCase{"NoReply", 10, 20, {}, false, Reply::End::Short, 39, 195},
+        ReplyCase{"StrayNoise", 2, 200, {{3, QByteArray("\x07\xff\x00\x41\x13", 5)}}, false, Reply::End::Garbled, 1,
+                  5},
+        ReplyCase{"LongerThanReplyBuffer", 2048, 1000, {{3, pattern(3000)}}, false, Reply::End::Garbled, 1, 5}),
     [](const auto& info) { return std::string(info.param.name); });
-
-TEST_F(TransportTest, EarlierBytesBeyondAShortReplyStay)
-{
-    device.reply(Cmd::Identify, pattern(10, 3), 3);
-    ASSERT_TRUE(transport.GetSerialData(Cmd::Identify, 10, 200));
-    device.reply(Cmd::AOHigh, QByteArray("OK"), 3);
-    ASSERT_TRUE(transport.GetSerialData(Cmd::AOHigh, 2, 200));
-    EXPECT_EQ(replyPrefix(state, 10), QByteArray("OK") + pattern(10, 3).mid(2));
-}
 
 // ---- Stale input: the line must be quiet before a command goes out ------
 
 struct StaleCase {
     const char* name;
-    bool overrideActive;
     bool stale;        // part of an interrupted reply is waiting, more is on its way
     qint64 writtenAt;  // clock ms from the call to the command write
     bool expected;
@@ -115,8 +108,8 @@ class StaleInput : public TransportTest, public ::testing::WithParamInterface<St
 
 // Bytes already waiting belong to no exchange of this one: what arrives is
 // read and dropped until the line has been quiet for the silence (20 ms at
-// 9600 baud), in passes of 5 ms sleep plus 1 ms in MyDoEvents. The rest of
-// the interrupted reply (2 ms later) is dropped with it, whoever asks.
+// 9600 baud), in passes of 5 ms. The rest of the earlier reply (2 ms later)
+// is dropped with it.
 TEST_P(StaleInput, DrainedUntilTheLineIsQuiet)
 {
     const StaleCase& c = GetParam();
@@ -125,16 +118,15 @@ TEST_P(StaleInput, DrainedUntilTheLineIsQuiet)
         device.arrive(pattern(50, 41), 2);
     }
     device.reply(Cmd::LiveShort, pattern(96), 4);
-    state.OverrideActive = c.overrideActive;
     const qint64 start = clock.tick;
 
-    const bool ok = transport.GetSerialData(Cmd::LiveShort, 96, 300);
+    const Reply r = exchange(Cmd::LiveShort, 96, 300);
 
     ASSERT_EQ(device.written.size(), 1u);
     EXPECT_EQ(device.written[0].tick - start, c.writtenAt);
-    EXPECT_EQ(ok, c.expected);
-    if (ok) {
-        EXPECT_EQ(replyPrefix(state, 96), pattern(96));
+    EXPECT_EQ(r.ok(), c.expected);
+    if (r.ok()) {
+        EXPECT_EQ(r.bytes, pattern(96));
     }
     EXPECT_FALSE(transport.lineSuspect());
 }
@@ -142,10 +134,9 @@ TEST_P(StaleInput, DrainedUntilTheLineIsQuiet)
 INSTANTIATE_TEST_SUITE_P(
     Transport, StaleInput,
     ::testing::Values(
-        // Last byte at 6 (the first pass), quiet from 6 to 30.
-        StaleCase{"UserActionDrainsTheInterruptedReply", true, true, 30, true},
-        StaleCase{"PollingDrainsTheInterruptedReply", false, true, 30, true},
-        StaleCase{"NothingWaitingNoWait", true, false, 0, true}),
+        // Last byte read at 5 (the first pass), quiet from 5 to 25.
+        StaleCase{"EarlierReplyDrained", true, 25, true},
+        StaleCase{"NothingWaitingNoWait", false, 0, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TransportSilence, AFewCharacterTimesButNotBelowWhatAdaptersNeed)
@@ -154,7 +145,7 @@ TEST(TransportSilence, AFewCharacterTimesButNotBelowWhatAdaptersNeed)
     ScriptedSerialDevice device{clock};
     AppState state;
     ErrorReporter errors{state.VersionText, clock};
-    SerialTransport transport{state, device, clock, errors};
+    SerialTransport transport{device, clock, errors};
     // 9600 baud: 4 characters are 4.2 ms, adapters hand bytes over up to 16 ms apart.
     EXPECT_EQ(transport.silenceMs(), SerialTransport::SilenceFloorMs);
     EXPECT_EQ(SerialTransport::silenceMsFor(300), 134);   // 4 x 33.3 ms
@@ -193,8 +184,8 @@ TEST_P(LateReply, IsNeverTakenForTheNextExchangesReply)
 
     std::vector<int> heldOwn;   // 1: success with its own reply, 0: failed, -1: another's reply
     for (int k = 1; k <= 5; ++k) {
-        const bool ok = transport.GetSerialData(Cmd::LiveExtended, n, Exchanges::LiveLong.timeout);
-        heldOwn.push_back(!ok ? 0 : (replyPrefix(state, n) == pattern(n, k) ? 1 : -1));
+        const Reply r = exchange(Cmd::LiveExtended, n, Exchanges::LiveLong.timeout);
+        heldOwn.push_back(!r.ok() ? 0 : (r.bytes == pattern(n, k) ? 1 : -1));
     }
 
     EXPECT_EQ(heldOwn.front(), 0);                           // timed out
@@ -216,140 +207,107 @@ INSTANTIATE_TEST_SUITE_P(Transport, LateReply,
 TEST_F(TransportTest, ARejectedReplyMakesTheNextExchangeCheckTheLine)
 {
     device.reply(Cmd::LiveExtended, pattern(304, 1), 3);
-    ASSERT_TRUE(transport.GetSerialData(Cmd::LiveExtended, 304, 300));
+    ASSERT_TRUE(exchange(Cmd::LiveExtended, 304, 300).ok());
     transport.markLineSuspect();
     EXPECT_TRUE(transport.lineSuspect());
     device.reply(Cmd::LiveExtended, {{3, pattern(304, 2)}, {10, pattern(8, 3)}});
-    EXPECT_FALSE(transport.GetSerialData(Cmd::LiveExtended, 304, 300));   // something followed it
+    EXPECT_EQ(exchange(Cmd::LiveExtended, 304, 300).end, Reply::End::Garbled);   // something followed it
     device.reply(Cmd::LiveExtended, pattern(304, 4), 3);
     const qint64 before = clock.tick;
-    EXPECT_TRUE(transport.GetSerialData(Cmd::LiveExtended, 304, 300));
-    EXPECT_EQ(replyPrefix(state, 304), pattern(304, 4));
-    EXPECT_EQ(device.written.back().tick - before, 24);   // quiet for 20 ms first
+    const Reply r = exchange(Cmd::LiveExtended, 304, 300);
+    EXPECT_TRUE(r.ok());
+    EXPECT_EQ(r.bytes, pattern(304, 4));
+    EXPECT_EQ(device.written.back().tick - before, 20);   // quiet for 20 ms first
     EXPECT_FALSE(transport.lineSuspect());
 }
 
-// ---- AbortWait --------------------------------------------------------
+// ---- One exchange at a time -----------------------------------------------
 
-struct AbortCase {
+// An exchange started while another one's reply is half received (a user
+// action during a polling cycle) waits for the line: it goes out when the
+// first has ended, and each sees only its own reply.
+struct OverlapCase {
     const char* name;
-    qint64 replyAfterMs;
-    bool expected;
+    qint64 firstReplyAfterMs;   // -1: the first reply never comes
+    int firstReplyBytes;
+    qint64 secondWrittenAfterMs;   // from the first command write
+    bool firstOk;
 };
-void PrintTo(const AbortCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const OverlapCase& c, std::ostream* os) { *os << c.name; }
 
-class AbortDuringWait : public TransportTest, public ::testing::WithParamInterface<AbortCase> {};
+class ExchangeDuringAnother : public TransportTest, public ::testing::WithParamInterface<OverlapCase> {};
 
-// A user action ends while the polling exchange waits: KillOldGetData runs
-// from the event loop inside the first pass.
-TEST_P(AbortDuringWait, EndsAtTheNextCheckAndIsClearedAfterwards)
+TEST_P(ExchangeDuringAnother, WaitsForTheLineAndGetsOnlyItsOwnReply)
 {
-    const AbortCase& c = GetParam();
-    device.reply(Cmd::LiveExtended, pattern(304), c.replyAfterMs);
-    state.OverrideActive = true;
-    device.onCommand = [this](int) {
-        QMetaObject::invokeMethod(QCoreApplication::instance(), [this] { link.KillOldGetData(); },
-                                  Qt::QueuedConnection);
-    };
-
-    const bool ok = transport.GetSerialData(Cmd::LiveExtended, 304, 300);
-
-    EXPECT_EQ(ok, c.expected);
-    EXPECT_EQ(transport.lastWaitPasses(), 1);
-    EXPECT_FALSE(state.AbortWait);
-    EXPECT_FALSE(state.OverrideActive);   // KillOldGetData did run inside the wait
-    link.tmrGetMore().stop();
-}
-
-INSTANTIATE_TEST_SUITE_P(Transport, AbortDuringWait,
-                         ::testing::Values(AbortCase{"ReplyNotYetThere", 50, false},
-                                           AbortCase{"ReplyAlreadyComplete", 3, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
-
-// A user action runs from the event loop inside a polling wait: it takes the
-// link, makes its own exchange and gives the link back. It first lets the
-// polling reply finish (its length is known), drops it and then sends its
-// own command, so neither reply is read as the other's; the polling exchange
-// then ends with false and the next one starts on a clean line.
-struct NestedCase {
-    const char* name;
-    qint64 pollingReplyAfterMs;    // -1: the polling reply never comes
-    int pollingReplyBytes;
-    qint64 actionWrittenAfterMs;   // from the polling command write (the action runs
-                                   // from the events of the first pass, after its 5 ms sleep)
-};
-void PrintTo(const NestedCase& c, std::ostream* os) { *os << c.name; }
-
-class UserActionInsidePolling : public TransportTest, public ::testing::WithParamInterface<NestedCase> {};
-
-TEST_P(UserActionInsidePolling, ActionGetsItsReplyPollingFails)
-{
-    const NestedCase& c = GetParam();
+    const OverlapCase& c = GetParam();
     const int action = Cmd::port(1, Cmd::SubIoR);
-    if (c.pollingReplyAfterMs >= 0)
-        device.reply(Cmd::LiveExtended, pattern(c.pollingReplyBytes), c.pollingReplyAfterMs);
+    if (c.firstReplyAfterMs >= 0)
+        device.reply(Cmd::LiveExtended, {{2, pattern(100)}, {c.firstReplyAfterMs, pattern(c.firstReplyBytes - 100, 9)}});
     else
-        device.reply(Cmd::LiveExtended, QByteArray(), 0);
+        device.reply(Cmd::LiveExtended, pattern(100), 2);
     device.reply(action, pattern(4, 77), 3);
-    bool actionOk = false;
-    QByteArray actionReply;
-    bool posted = false;
-    device.onCommand = [&](int command) {
-        if (command != Cmd::LiveExtended || posted)
-            return;
-        posted = true;
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [&] {
-                ASSERT_FALSE(link.OverrideGetData());
-                actionOk = transport.GetSerialData(action, Exchanges::IoRReading.replyBytes, Exchanges::IoRReading.timeout);
-                actionReply = replyPrefix(state, 4);
-                link.KillOldGetData();
-            },
-            Qt::QueuedConnection);
-    };
 
-    EXPECT_FALSE(transport.GetSerialData(Cmd::LiveExtended, 304, Exchanges::LiveLong.timeout));
+    Task<Reply> polling = transport.GetSerialData(Cmd::LiveExtended, 304, Exchanges::LiveLong.timeout);
+    // The action starts while a third of the polling reply has arrived.
+    Task<Reply> user;
+    device.onCommand = [&](int) {};
+    for (int pass = 0; pass < 3 && !polling.done(); ++pass)
+        QCoreApplication::processEvents();
+    ASSERT_FALSE(polling.done());
+    EXPECT_TRUE(transport.busy());
+    user = transport.GetSerialData(action, Exchanges::IoRReading.replyBytes, Exchanges::IoRReading.timeout);
 
-    EXPECT_TRUE(actionOk);
-    EXPECT_EQ(actionReply, pattern(4, 77));
-    EXPECT_EQ(replyPrefix(state, 4), pattern(4, 77));
+    const Reply first = finish(std::move(polling));
+    const Reply second = finish(std::move(user));
+
+    EXPECT_EQ(first.ok(), c.firstOk);
+    if (c.firstOk) {
+        EXPECT_EQ(first.bytes, pattern(100) + pattern(204, 9));
+    }
+    EXPECT_TRUE(second.ok());
+    EXPECT_EQ(second.bytes, pattern(4, 77));
     ASSERT_EQ(device.written.size(), 2u);
     EXPECT_EQ(device.written[1].command, action);
-    EXPECT_EQ(device.written[1].tick - device.written[0].tick, c.actionWrittenAfterMs);
-    EXPECT_FALSE(state.AbortWait);
-    EXPECT_FALSE(state.OverrideActive);
+    EXPECT_EQ(device.written[1].tick - device.written[0].tick, c.secondWrittenAfterMs);
     EXPECT_EQ(device.bytesWaiting(), 0);
-    link.tmrGetMore().stop();
-
-    // The next polling exchange.
-    device.reply(Cmd::LiveExtended, pattern(304, 5), 3);
-    const qint64 before = clock.tick;
-    EXPECT_TRUE(transport.GetSerialData(Cmd::LiveExtended, 304, Exchanges::LiveLong.timeout));
-    EXPECT_EQ(replyPrefix(state, 304), pattern(304, 5));
-    EXPECT_EQ(device.written.back().tick, before);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Transport, UserActionInsidePolling,
+    Transport, ExchangeDuringAnother,
     ::testing::Values(
-        // The polling reply lands at 50: the action goes out at the pass after (5 + 8 x 6).
-        NestedCase{"PollingReplyStillOnItsWay", 50, 304, 53},
-        // Complete when the action starts: dropped at once.
-        NestedCase{"PollingReplyArrived", 2, 304, 5},
-        // Never complete: the action waits out the polling time-out (3 s) and
-        // a quiet line; its own reply is then checked for anything behind it.
-        NestedCase{"PollingReplyShort", 2, 300, 3005 + 24},
-        NestedCase{"PollingReplyNeverComes", -1, 304, 3005 + 24}),
+        // The rest lands at 50: the first ends in that pass, the second follows.
+        OverlapCase{"RestOfTheReplyStillOnItsWay", 50, 304, 50, true},
+        // Never complete: the second waits out the first one's time-out (3 s),
+        // a quiet line (20 ms), and its reply is checked for anything behind it.
+        OverlapCase{"FirstReplyShort", 2, 300, 2995 + 20, false},
+        OverlapCase{"FirstReplyNeverEnds", -1, 304, 2995 + 20, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(TransportTest, AbortWaitSetBeforeTheCallSkipsTheWaitAndIsCleared)
+// ---- The trace ------------------------------------------------------------
+
+// A trace switched off while an exchange waits is never written to; one
+// switched on meanwhile records the exchange.
+TEST_F(TransportTest, TheTraceSetWhenTheExchangeEndsIsTheOneThatRecordsIt)
 {
-    device.reply(Cmd::PortStatus, pattern(8), 3);
-    state.AbortWait = true;
-    EXPECT_FALSE(transport.GetSerialData(Cmd::PortStatus, 8, 200));
-    EXPECT_EQ(transport.lastWaitPasses(), 0);
-    EXPECT_FALSE(state.AbortWait);
+    struct Count : TraceSink {
+        int entries = 0;
+        void record(const TraceEntry&) override { ++entries; }
+    };
+    auto sink = std::make_unique<Count>();
+    device.reply(Cmd::LiveExtended, pattern(304), 30);
+    transport.setTrace(sink.get());
+    Task<Reply> r = transport.GetSerialData(Cmd::LiveExtended, 304, 300);
+    transport.setTrace(nullptr);
+    sink.reset();   // the trace is gone while the exchange waits
+    EXPECT_TRUE(finish(std::move(r)).ok());
+
+    Count later;
+    device.reply(Cmd::LiveExtended, pattern(304), 30);
+    Task<Reply> r2 = transport.GetSerialData(Cmd::LiveExtended, 304, 300);
+    transport.setTrace(&later);
+    EXPECT_TRUE(finish(std::move(r2)).ok());
+    EXPECT_EQ(later.entries, 1);
+    transport.setTrace(nullptr);
 }
 
 // ---- Closed port and failures -----------------------------------------
@@ -357,10 +315,8 @@ TEST_F(TransportTest, AbortWaitSetBeforeTheCallSkipsTheWaitAndIsCleared)
 TEST_F(TransportTest, ClosedPortFailsSilentlyWithoutWriting)
 {
     device.close();
-    state.AbortWait = true;
-    EXPECT_FALSE(transport.GetSerialData(Cmd::Farewell, 1, 10));
+    EXPECT_EQ(exchange(Cmd::Farewell, 1, 10).end, Reply::End::NotOpen);
     EXPECT_TRUE(device.written.empty());
-    EXPECT_FALSE(state.AbortWait);
     EXPECT_EQ(reportCount(errors), 0);
     EXPECT_EQ(clock.tick, 100000);
 }
@@ -380,11 +336,9 @@ TEST_P(DeviceFailures, ReportedOnceWithTheExchangeExceptNotOpen)
     const FailureCase& c = GetParam();
     device.reply(Cmd::LiveShort, pattern(96), 3);
     device.failNext(QString::fromLatin1(c.operation), c.description);
-    state.AbortWait = true;
 
-    EXPECT_FALSE(transport.GetSerialData(Cmd::LiveShort, 96, 300));
-
-    EXPECT_FALSE(state.AbortWait);
+    EXPECT_FALSE(exchange(Cmd::LiveShort, 96, 300).ok());
+    EXPECT_FALSE(transport.busy());
     ASSERT_EQ(reportCount(errors), c.reported ? 1 : 0);
     if (c.reported) {
         EXPECT_TRUE(errors.logText().contains(QStringLiteral("Function: GetSerialData(), command:4 bytes:96  (")
@@ -412,29 +366,29 @@ TEST_F(TransportTest, LineLostMidExchangeFailsQuietlyUntilTheLineIsBack)
         if (hangUp)
             device.hangUp(RuntimeError::DeviceIOError);
     };
-    EXPECT_FALSE(transport.GetSerialData(Cmd::LiveExtended, 304, 300));
+    EXPECT_EQ(exchange(Cmd::LiveExtended, 304, 300).end, Reply::End::NotOpen);
     EXPECT_EQ(transport.lastWaitPasses(), 0);
     EXPECT_EQ(reportCount(errors), 0);
 
     hangUp = false;
-    EXPECT_FALSE(transport.GetSerialData(Cmd::LiveExtended, 304, 300));
+    EXPECT_FALSE(exchange(Cmd::LiveExtended, 304, 300).ok());
     EXPECT_EQ(reportCount(errors), 0);
     EXPECT_EQ(device.written.size(), 1u);
 
     // The line is back once the port is opened again.
     ASSERT_TRUE(device.open(1));
     device.reply(Cmd::LiveExtended, pattern(304), 3);
-    EXPECT_TRUE(transport.GetSerialData(Cmd::LiveExtended, 304, 300));
+    EXPECT_TRUE(exchange(Cmd::LiveExtended, 304, 300).ok());
     EXPECT_EQ(reportCount(errors), 0);
 }
 
-TEST_F(TransportTest, PortClosedByAnActionInsideTheWaitEndsItQuietly)
+TEST_F(TransportTest, PortClosedWhileTheExchangeWaitsEndsItQuietly)
 {
     device.onCommand = [this](int) {
         QMetaObject::invokeMethod(QCoreApplication::instance(), [this] { device.close(); },
                                   Qt::QueuedConnection);
     };
-    EXPECT_FALSE(transport.GetSerialData(Cmd::LiveExtended, 304, 300));
+    EXPECT_EQ(exchange(Cmd::LiveExtended, 304, 300).end, Reply::End::NotOpen);
     EXPECT_EQ(transport.lastWaitPasses(), 1);
     EXPECT_EQ(reportCount(errors), 0);
 }
@@ -446,16 +400,7 @@ TEST(TransportText, FailureContextNamesCommandAndLength)
               QStringLiteral("command:239 bytes:834"));
 }
 
-// ---- MyDoEvents and MilliTimer2 ------------------------------------------
-
-TEST_F(TransportTest, MyDoEventsRunsPendingEventsThenSleepsOneMillisecond)
-{
-    bool ran = false;
-    QMetaObject::invokeMethod(QCoreApplication::instance(), [&ran] { ran = true; }, Qt::QueuedConnection);
-    transport.MyDoEvents();
-    EXPECT_TRUE(ran);
-    EXPECT_EQ(clock.tick, 100001);
-}
+// ---- MilliTimer2 ----------------------------------------------------------
 
 struct TimerCase {
     const char* name;

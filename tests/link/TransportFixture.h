@@ -1,7 +1,6 @@
 #pragma once
 #include "app/AppState.h"
 #include "core/ErrorReporter.h"
-#include "link/LinkControl.h"
 #include "link/SerialTransport.h"
 #include <QByteArray>
 #include <QString>
@@ -16,10 +15,10 @@ inline QByteArray pattern(int n, int seed = 1)
     return b;
 }
 
-// ReplyBuffer(1..n) as bytes.
-inline QByteArray replyPrefix(const AppState& state, int n)
+// The reply as the codecs read it, positions 1..n, as bytes.
+inline QByteArray replyPrefix(const Reply& reply, int n)
 {
-    return QByteArray(reinterpret_cast<const char*>(state.ReplyBuffer.data()), n);
+    return QByteArray(reinterpret_cast<const char*>(reply.buffer().data()), n);
 }
 
 // Number of entries in the error log.

@@ -1,3 +1,4 @@
+#include "Finish.h"
 #include "LiveTestSupport.h"
 #include "live/Acquisition.h"
 #include "live/LiveControls.h"
@@ -21,7 +22,7 @@ struct AcquisitionRig : LiveFixture {
     {
         clock.advance(ms);
         ports[0].Conc = conc;
-        return acq.GetDataPoint();
+        return finish(acq.GetDataPoint());
     }
 };
 
@@ -224,8 +225,8 @@ TEST(Acquisition, SecondConsecutiveFailureShowsTheErrorUntilTheNextGoodPoint)
     ASSERT_TRUE(rig.cycle(1));
     rig.failLive = 1;
     EXPECT_FALSE(rig.cycle(2));
-    EXPECT_FALSE(rig.controls.lblErrorVisible);   // one failure is silent
-    EXPECT_FALSE(rig.state.Live.CommGap);
+    EXPECT_FALSE(rig.controls.lblErrorVisible);   // one failure shows no error
+    EXPECT_TRUE(rig.state.Live.CommGap);          // but the next point takes the real time
     EXPECT_TRUE(rig.cycle(3));
     EXPECT_EQ(rig.state.Live.FailCount, 0);
 
@@ -309,7 +310,8 @@ TEST(Acquisition, TenMinuteTickJumpCountsAsOneTypicalInterval)
         {"backwards jump", -700000, 0, false, 1300, 1300},
         {"measured interval", 900000, 0, false, 950, 950},
         {"implausible interval", 900000, 0, false, 100, 1300},
-        {"one silent failure", 900000, 1, false, 1300, 1300},
+        // Any failed exchange before the gap: the time away is real.
+        {"one failure", 900000, 1, false, 1300, -1},
         {"after a comm failure", 900000, 2, false, 1300, -1},
         {"after a pause", 900000, 0, true, 1300, -1},
     };
@@ -318,13 +320,13 @@ TEST(Acquisition, TenMinuteTickJumpCountsAsOneTypicalInterval)
         f.resetBuffers();
         LiveDataController ctl(f.context, f.state);
         f.clock.advance(1000);
-        ctl.GetMoreData();
+        finish(ctl.GetMoreData());
         f.clock.advance(1000);
-        ctl.GetMoreData();
+        finish(ctl.GetMoreData());
         f.state.Live.TypicalInterval = r.typical;
         f.failLive = r.failuresBefore;
         for (int k = 0; k < r.failuresBefore; ++k)
-            ctl.GetMoreData();
+            finish(ctl.GetMoreData());
         if (r.pauseBefore) {
             ctl.PauseGraph_Click(true);
             ctl.PauseGraph_Click(false);
@@ -332,7 +334,7 @@ TEST(Acquisition, TenMinuteTickJumpCountsAsOneTypicalInterval)
         const long long before = f.state.Live.Data.Time.at(2);
         const qint64 lastTick = f.state.Live.LastTick;
         f.clock.advance(r.gap);
-        ctl.GetMoreData();
+        finish(ctl.GetMoreData());
         ASSERT_EQ(f.state.Live.Data.Head, 3) << r.what;
         // the reply arrives at once, so the stamp's tick is the clock's
         const long long expected = r.added >= 0 ? r.added : f.clock.tick - lastTick;
@@ -366,7 +368,7 @@ TEST(Acquisition, ACycleNeverStartsWhileAnotherWaits)
     int inner = -1;
     rig.beforeLiveReply = [&] {
         rig.beforeLiveReply = nullptr;
-        inner = rig.acq.GetDataPoint() ? 1 : 0;
+        inner = finish(rig.acq.GetDataPoint()) ? 1 : 0;
     };
     EXPECT_TRUE(rig.cycle(2));
     EXPECT_EQ(inner, 0);
@@ -389,48 +391,46 @@ TEST(AcquisitionCycle, LogsOnlyPointsStoredByTheCycle)
     LiveDataController ctl(f.context, f.state);
     CountingLogger logger;
     ctl.setPointLogger(&logger);
-    ctl.GetMoreData();
-    ctl.GetMoreData();
+    finish(ctl.GetMoreData());
+    finish(ctl.GetMoreData());
     EXPECT_EQ(logger.lines, 2);
     f.failLive = 3;
     for (int k = 0; k < 3; ++k)
-        ctl.GetMoreData();
+        finish(ctl.GetMoreData());
     EXPECT_EQ(logger.lines, 2);
-    ctl.GetMoreData();
+    finish(ctl.GetMoreData());
     EXPECT_EQ(logger.lines, 3);
     logger.everyPoint = false;
-    ctl.GetMoreData();
+    finish(ctl.GetMoreData());
     EXPECT_EQ(logger.lines, 3);
 
     // A timer tick while a cycle waits for its reply does nothing at all.
     logger.everyPoint = true;
     f.beforeLiveReply = [&] {
         f.beforeLiveReply = nullptr;
-        ctl.GetMoreData();
+        finish(ctl.GetMoreData());
     };
-    ctl.GetMoreData();
+    finish(ctl.GetMoreData());
     EXPECT_EQ(logger.lines, 4);
 }
 
-TEST(AcquisitionCycle, PauseStopsTheCyclesAndTheTimerTickClearsAbortWait)
+TEST(AcquisitionCycle, PauseStopsTheCycles)
 {
     LiveFixture f;
     f.resetBuffers();
     LiveDataController ctl(f.context, f.state);
     f.link.tmrGetMore().start();
-    ctl.tmrGetMore_Timer();
+    tick(ctl);
     EXPECT_EQ(f.state.Live.Data.Head, 1);
     ctl.PauseGraph_Click(true);
     EXPECT_TRUE(f.state.Live.CommGap);
-    f.state.AbortWait = true;
-    ctl.tmrGetMore_Timer();
+    tick(ctl);
     EXPECT_EQ(f.state.Live.Data.Head, 1);
-    EXPECT_FALSE(f.state.AbortWait);
     ctl.PauseGraph_Click(false);
-    ctl.tmrGetMore_Timer();
+    tick(ctl);
     EXPECT_EQ(f.state.Live.Data.Head, 2);
     f.link.tmrGetMore().stop();
-    ctl.tmrGetMore_Timer();   // a stopped timer's late tick runs no cycle
+    tick(ctl);   // a stopped timer's late tick runs no cycle
     EXPECT_EQ(f.state.Live.Data.Head, 2);
 }
 
@@ -445,12 +445,12 @@ TEST(AcquisitionCycle, ShowingIoRNeverChangesStoredData)
             f.state.PortIdent[1][0] = QStringLiteral("RX0021").leftJustified(20);
             f.state.SNCRefreshCount = 100;
             LiveDataController ctl(f.context, f.state);
-            ctl.InitGraphTab();
+            finish(ctl.InitGraphTab());
             ctl.LCD_Pause_Click(lcdPaused);
             f.ports[0].Conc = 0;   // no concentration: the port shows IoR
-            ctl.GetMoreData();
+            finish(ctl.GetMoreData());
             f.ports[0].Conc = 12.5;
-            ctl.GetMoreData();
+            finish(ctl.GetMoreData());
             const PortSeries& s = f.state.Live.Data.Ports[1];
             const int i = f.state.Live.Data.Head;
             EXPECT_NEAR(s.Conc.at(i), 12.5, 1e-5) << firmware << (lcdPaused ? " paused" : "");
@@ -463,17 +463,17 @@ TEST(AcquisitionCycle, ShowingIoRNeverChangesStoredData)
     LiveFixture f(330);
     LiveDataController ctl(f.context, f.state);
     f.state.PortShowIoR = {false, true, true, false, true};
-    ctl.InitGraphTab();   // the reset an open runs
+    finish(ctl.InitGraphTab());   // the reset an open runs
     EXPECT_EQ(f.state.PortShowIoR, (std::array<bool, 5>{}));
     f.state.PortShowIoR[2] = true;
     ctl.ClearScreen_Click();
+    settle(f.procedures);
     EXPECT_FALSE(f.state.PortShowIoR[2]);
     f.link.tmrGetMore().stop();
 }
 
 // Paused, the acquisition timer does not run at all (no wake-ups); an
-// action ending meanwhile does not start it; un-pausing starts it at once,
-// and a stale AbortWait left by that action never ends the next exchange.
+// action ending meanwhile does not start it; un-pausing starts it at once.
 TEST(AcquisitionCycle, PausedThePollingTimerStopsAndUnpausingStartsItAsBefore)
 {
     LiveFixture f;
@@ -482,15 +482,13 @@ TEST(AcquisitionCycle, PausedThePollingTimerStopsAndUnpausingStartsItAsBefore)
     f.link.tmrGetMore().start();
     ctl.PauseGraph_Click(true);
     EXPECT_FALSE(f.link.tmrGetMore().isActive());
-    f.link.take().release();   // Update Sensor Info while paused
+    finish(f.link.take()).release();   // Update Sensor Info while paused
     EXPECT_FALSE(f.link.tmrGetMore().isActive());
-    EXPECT_TRUE(f.state.AbortWait);
 
     ctl.PauseGraph_Click(false);
     EXPECT_TRUE(f.link.tmrGetMore().isActive());
     EXPECT_EQ(f.link.tmrGetMore().interval(), 1);
-    EXPECT_FALSE(f.state.AbortWait);
-    ctl.tmrGetMore_Timer();
+    tick(ctl);
     EXPECT_EQ(f.state.Live.Data.Head, 1);
     EXPECT_EQ(f.state.Live.FailCount, 0);
 
@@ -516,26 +514,27 @@ TEST(AcquisitionCycle, Minus113HintOnceFromTheEleventhPointAndNeverOnAllPorts)
     f.ports[1].Conc = -113.2;   // P2 reads "-113"
     ctl.TabSensorNum_Click(1);
     for (int k = 1; k <= 10; ++k)
-        ctl.GetMoreData();
+        finish(ctl.GetMoreData());
     EXPECT_FALSE(ctl.controls().FindTempCompOffered);   // not before point 11
     EXPECT_FALSE(f.state.Live.Minus113Seen);
 
     ctl.TabSensorNum_Click(4);
     for (int k = 0; k < 5; ++k)
-        ctl.GetMoreData();
+        finish(ctl.GetMoreData());
     EXPECT_FALSE(ctl.controls().FindTempCompOffered);   // never on all ports
 
     ctl.TabSensorNum_Click(0);   // P1 reads 12.5
-    ctl.GetMoreData();
+    finish(ctl.GetMoreData());
     EXPECT_FALSE(ctl.controls().FindTempCompOffered);
 
     ctl.TabSensorNum_Click(1);
-    ctl.GetMoreData();
+    finish(ctl.GetMoreData());
     EXPECT_TRUE(ctl.controls().FindTempCompOffered);
     EXPECT_TRUE(f.state.Live.Minus113Seen);
 
     // "Clear All Graphs" withdraws the offer; it comes back only once more.
     ctl.ClearScreen_Click();
+    settle(f.procedures);
     EXPECT_FALSE(ctl.controls().FindTempCompOffered);
     EXPECT_FALSE(f.state.Live.Minus113Seen);
 }
@@ -544,18 +543,20 @@ TEST(AcquisitionCycle, ClearAllGraphsKeepsTheTimeZero)
 {
     LiveFixture f;
     LiveDataController ctl(f.context, f.state);
-    ctl.InitGraphTab();
+    finish(ctl.InitGraphTab());
     for (int k = 0; k < 5; ++k) {
         f.clock.advance(1000);
-        ctl.GetMoreData();
+        finish(ctl.GetMoreData());
     }
     const long long last = f.state.Live.Data.Time.at(5);
     EXPECT_EQ(last, 4000);
     ctl.TabWhichData_Click(2);
     f.messages.answers.push_back(false);
     ctl.ClearScreen_Click();
+    settle(f.procedures);
     EXPECT_EQ(f.state.Live.Data.Head, 5);   // "No" clears nothing
     ctl.ClearScreen_Click();
+    settle(f.procedures);
     ASSERT_EQ(f.messages.shown.size(), 2u);
     EXPECT_EQ(f.messages.shown[1].caption, LiveText::ClearTitle);
     EXPECT_EQ(f.messages.shown[1].message, LiveText::ClearQuestion);
@@ -564,7 +565,7 @@ TEST(AcquisitionCycle, ClearAllGraphsKeepsTheTimeZero)
     EXPECT_EQ(ctl.controls().TabWhichData, 2);   // the tabs are kept
     EXPECT_TRUE(ctl.controls().ClearScreenEnabled);
     f.clock.advance(1500);
-    ctl.GetMoreData();
+    finish(ctl.GetMoreData());
     EXPECT_EQ(f.state.Live.Data.Head, 1);
     EXPECT_EQ(f.state.Live.Data.Time.at(1), last + 1500);
 }
@@ -573,12 +574,11 @@ TEST(AcquisitionCycle, IdentificationRefreshInsideACycleLeavesTheNextCycleIntact
 {
     LiveFixture f;
     LiveDataController ctl(f.context, f.state);
-    ctl.InitGraphTab();
+    finish(ctl.InitGraphTab());
     const int before = f.device.count(Cmd::SerialNumbers);
-    ctl.GetMoreData();   // the panel refreshes the table within this cycle
+    finish(ctl.GetMoreData());   // the panel refreshes the table within this cycle
     EXPECT_GT(f.device.count(Cmd::SerialNumbers), before);
-    EXPECT_FALSE(f.state.AbortWait);
-    ctl.GetMoreData();
+    finish(ctl.GetMoreData());
     EXPECT_EQ(f.state.Live.Data.Head, 2);
     EXPECT_EQ(f.state.Live.FailCount, 0);
 }

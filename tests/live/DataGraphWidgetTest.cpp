@@ -1,3 +1,4 @@
+#include "Finish.h"
 #include "LiveTestSupport.h"
 #include "live/LiveDataController.h"
 #include "live/LiveDataTab.h"
@@ -26,12 +27,12 @@ struct PageRig : LiveFixture {
     {
         page.resize(1300, 760);
         page.show();
-        ctl.InitGraphTab();
+        finish(ctl.InitGraphTab());
         link.tmrGetMore().stop();
         for (int k = 0; k < 60; ++k) {
             ports[0].Conc = 10 + 0.5 * k;
             clock.advance(1000);
-            ctl.GetMoreData();
+            finish(ctl.GetMoreData());
         }
     }
     PlotCanvas& canvas() { return *page.findChild<PlotCanvas*>(QStringLiteral("picDataGraph")); }
@@ -145,7 +146,7 @@ TEST(DataGraphPage, LoadedLogFileIsShownAndTheNextOpenReturnsToLive)
     EXPECT_FALSE(rig.page.findChild<QWidget*>(QStringLiteral("TrackTime"))->isEnabled());
 
     rig.ctl.linkOpenedTalking();
-    rig.ctl.InitGraphTab();
+    finish(rig.ctl.InitGraphTab());
     rig.link.tmrGetMore().stop();
     EXPECT_FALSE(rig.state.Live.LoadedData);
     EXPECT_FALSE(c.PauseGraph);

@@ -1,3 +1,4 @@
+#include "Finish.h"
 #include "ScriptedSerialDevice.h"
 #include "WindowFixture.h"
 #include "WindowSeams.h"
@@ -174,13 +175,15 @@ TEST(GraphPageInWindow, GarbledFirmwareAnswerLeavesPollingRunning)
     MainWindow window(testSeams(device, dialogs, settings, dir, &clock));
 
     window.connection().cmdOpen_Click();
+    settle(window.procedures());
     EXPECT_TRUE(window.errors().logText().contains(QStringLiteral("GetFirmwareVersion(),   (Type mismatch)")));
     EXPECT_TRUE(window.connection().statusText().startsWith(QStringLiteral("Opened COM1, Talking to D3x1Ez")));
-    EXPECT_FALSE(window.state().OverrideActive);
+    EXPECT_FALSE(window.link().held());
     EXPECT_TRUE(window.link().tmrGetMore().isActive());
 
     const int before = device.count(Cmd::SerialNumbers);
     window.findChild<LiveDataTab*>()->controller().UpdateSensorInfo_Click();
+    settle(window.procedures());
     EXPECT_EQ(device.count(Cmd::SerialNumbers), before + 1);
     window.link().tmrGetMore().stop();
 }

@@ -1,3 +1,4 @@
+#include "Finish.h"
 #include "LiveTestSupport.h"
 #include "live/DataGraph.h"
 #include "live/GraphTimeText.h"
@@ -80,13 +81,13 @@ TEST(DataGraphStatistics, OnlyPlottedPointsInsideTheViewCount)
 {
     LiveFixture f;
     LiveDataController ctl(f.context, f.state);
-    ctl.InitGraphTab();
+    finish(ctl.InitGraphTab());
     ctl.cBoxGraphScale_Click(2);   // every 10th point
     EXPECT_EQ(f.state.Live.GraphEvery, 10);
     for (int k = 1; k <= 95; ++k) {
         f.ports[0].Conc = k;
         f.clock.advance(1000);
-        ctl.GetMoreData();
+        finish(ctl.GetMoreData());
     }
     // The graph holds points 1, 11, ..., 91.
     const DataGraph& g = ctl.graph();

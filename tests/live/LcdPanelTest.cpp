@@ -1,3 +1,4 @@
+#include "Finish.h"
 #include "LiveTestSupport.h"
 #include "live/LcdPanel.h"
 #include "live/LiveControls.h"
@@ -29,6 +30,14 @@ struct PanelRig : LiveFixture {
         s.Conc.at(1) = conc;
         s.IoR20C.at(1) = ior20;
         s.FTemp.at(1) = ftemp;
+    }
+    // The panel update of an acquisition cycle, with the identification
+    // re-read it asks for.
+    void update()
+    {
+        panel.LCD_Update2();
+        if (panel.takeRefreshDue())
+            finish(panel.GetSensorSNC(true));
     }
     QStringList lines(const QString& column) const { return column.split(QLatin1Char('\n')); }
     QString line(const QString& column, int p) const { return lines(column).at(p - 1); }
@@ -164,17 +173,17 @@ TEST(LcdPanel, IdentificationReReadsBackOff)
     const int expected[][2] = {{1, 1}, {2, 1}, {99, 1}, {98, 0}};
     for (const auto& e : expected) {
         const int before = rig.device.count(Cmd::SerialNumbers);
-        rig.panel.LCD_Update2();
+        rig.update();
         EXPECT_EQ(rig.device.count(Cmd::SerialNumbers) - before, e[1]);
         EXPECT_EQ(rig.state.SNCRefreshCount, e[0]);
     }
     for (int k = 0; k < 95; ++k)
-        rig.panel.LCD_Update2();
+        rig.update();
     EXPECT_EQ(rig.state.SNCRefreshCount, 3);
     EXPECT_EQ(rig.device.count(Cmd::SerialNumbers), 3);
-    rig.panel.LCD_Update2();   // 3 -> 2, still no re-read
+    rig.update();   // 3 -> 2, still no re-read
     EXPECT_EQ(rig.device.count(Cmd::SerialNumbers), 3);
-    rig.panel.LCD_Update2();   // below 3 again: one re-read, straight back to 100
+    rig.update();   // below 3 again: one re-read, straight back to 100
     EXPECT_EQ(rig.device.count(Cmd::SerialNumbers), 4);
     EXPECT_EQ(rig.state.SNCRefreshCount, 99);
 
@@ -183,7 +192,7 @@ TEST(LcdPanel, IdentificationReReadsBackOff)
     zero.state.PortIdent[1][0] = AppState::blankIdent();
     zero.set(1, 0, 0, 0);
     zero.state.SNCRefreshCount = 1;
-    zero.panel.LCD_Update2();
+    zero.update();
     EXPECT_EQ(zero.device.count(Cmd::SerialNumbers), 1);
 }
 
@@ -192,7 +201,7 @@ TEST(LcdPanel, GetSensorSNCReadsTheTableAndThePortStatus)
     PanelRig rig;
     rig.serials = {QStringLiteral("SN-A1"), QString(), QStringLiteral("SN-C3"), QStringLiteral("SN-D4")};
     rig.seconds = {QStringLiteral("Glucose"), QString(), QString(), QStringLiteral("H2SO4")};
-    rig.panel.GetSensorSNC(false);
+    finish(rig.panel.GetSensorSNC(false));
     EXPECT_EQ(rig.state.PortIdent[1][0], QStringLiteral("SN-A1").leftJustified(20));
     EXPECT_EQ(rig.state.PortIdent[2][0], AppState::blankIdent());
     EXPECT_EQ(rig.state.PortIdent[4][1], QStringLiteral("H2SO4").leftJustified(20));
@@ -204,24 +213,24 @@ TEST(LcdPanel, GetSensorSNCReadsTheTableAndThePortStatus)
     // Data flows, so the status bytes were read and the link handed back.
     EXPECT_EQ(rig.state.PortStatusA[3], 5);
     EXPECT_EQ(rig.state.PortStatusB[3], 6);
-    EXPECT_FALSE(rig.state.OverrideActive);
+    EXPECT_FALSE(rig.link.held());
     EXPECT_TRUE(rig.link.tmrGetMore().isActive());
     rig.link.tmrGetMore().stop();
 
     // A failed read leaves table and label as they were.
     const QString before = rig.controls.lblSNC;
     rig.device.responder = [](int) { return QByteArray(); };
-    rig.panel.GetSensorSNC(false);
+    finish(rig.panel.GetSensorSNC(false));
     EXPECT_EQ(rig.controls.lblSNC, before);
     EXPECT_EQ(rig.state.PortIdent[1][0], QStringLiteral("SN-A1").leftJustified(20));
     rig.link.tmrGetMore().stop();
 
     // A user action already holding the link: nothing is sent.
     PanelRig held;
-    held.state.OverrideActive = true;
-    held.panel.GetSensorSNC(false);
+    held.link.OverrideGetData();
+    finish(held.panel.GetSensorSNC(false));
     EXPECT_TRUE(held.device.written.empty());
-    EXPECT_TRUE(held.state.OverrideActive);
+    EXPECT_TRUE(held.link.held());
 }
 
 }

@@ -1,5 +1,7 @@
 #pragma once
+#include "Finish.h"
 #include "PageFixture.h"
+#include "live/LiveDataController.h"
 #include "link/Codecs.h"
 #include "link/Commands.h"
 #include "link/SerialTransport.h"
@@ -141,6 +143,14 @@ struct LiveFixture : ScriptedLine, PageParts {
         return QByteArray();
     }
 };
+
+// One tick of the polling timer, and the cycle it starts to its end.
+inline void tick(LiveDataController& ctl)
+{
+    ctl.tmrGetMore_Timer();
+    if (!FinishDetail::runUntil([&] { return !ctl.cycleRunning(); }, 60000))
+        throw std::runtime_error("the cycle did not end");
+}
 
 // Readable texts in failure messages.
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }

@@ -1,6 +1,7 @@
 // Logging in the main window: the Data Logging page on tab 2, the
 // LoadSavedData button on the connection page, and what opening, closing and
 // switching tabs do to them. The box is the in-process simulator.
+#include "Finish.h"
 #include "WindowFixture.h"
 #include "live/LiveDataController.h"
 #include "live/LiveDataTab.h"
@@ -130,7 +131,7 @@ TEST_F(LoggingWindowTest, HeaderTimeZeroAgreesWithTheStampsAfterClearAllGraphs)
     ASSERT_NE(graph, nullptr);
     for (int k = 0; k < 3; ++k) {
         clock.advance(1300);
-        graph->controller().GetMoreData();
+        finish(graph->controller().GetMoreData());
     }
     const QString zero = window->state().Live.TimeZeroText;
     // Less than a stall of the tick counter: real elapsed time for the stamps.
@@ -140,7 +141,7 @@ TEST_F(LoggingWindowTest, HeaderTimeZeroAgreesWithTheStampsAfterClearAllGraphs)
     QTest::mouseClick(find<QPushButton>("Start"), Qt::LeftButton);
     ASSERT_TRUE(window->state().LoggingActive);
     clock.advance(1300);
-    graph->controller().GetMoreData();
+    finish(graph->controller().GetMoreData());
     QTest::mouseClick(find<QPushButton>("Start"), Qt::LeftButton);
     QFile f(window->state().LogFilePath);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -161,7 +162,7 @@ TEST_F(LoggingWindowTest, LostLineShowsLoggingWaitingAndTheReopenStartsANewFile)
     find<QTabWidget>("TabMainWindow")->setCurrentIndex(2);
     QTest::mouseClick(find<QPushButton>("Start"), Qt::LeftButton);
     clock.advance(1300);
-    graph->controller().GetMoreData();
+    finish(graph->controller().GetMoreData());
     const QString first = window->state().LogFilePath;
     window->connection().LineLost();
     QLabel* status = find<QLabel>("lblLogging");
@@ -171,7 +172,7 @@ TEST_F(LoggingWindowTest, LostLineShowsLoggingWaitingAndTheReopenStartsANewFile)
     EXPECT_TRUE(find<QPushButton>("LoadSavedData")->isEnabled());
     open();
     clock.advance(1300);
-    graph->controller().GetMoreData();
+    finish(graph->controller().GetMoreData());
     EXPECT_NE(window->state().LogFilePath, first);
     EXPECT_EQ(status->palette().color(QPalette::Window), QColor(0, 255, 0));
     EXPECT_TRUE(status->text().startsWith("Logging data to file #2..."));
@@ -188,7 +189,7 @@ TEST_F(LoggingWindowTest, AwaitedLinkKeepsLoadSavedDataOffAndTheResumeKeepsTheFi
     find<QTabWidget>("TabMainWindow")->setCurrentIndex(2);
     QTest::mouseClick(find<QPushButton>("Start"), Qt::LeftButton);
     clock.advance(1300);
-    graph->controller().GetMoreData();
+    finish(graph->controller().GetMoreData());
     const QString first = window->state().LogFilePath;
     QPushButton* load = find<QPushButton>("LoadSavedData");
 
@@ -202,7 +203,7 @@ TEST_F(LoggingWindowTest, AwaitedLinkKeepsLoadSavedDataOffAndTheResumeKeepsTheFi
     window->link().tmrGetMore().stop();
     ASSERT_TRUE(device.isOpen());
     clock.advance(1300);
-    graph->controller().GetMoreData();
+    finish(graph->controller().GetMoreData());
     EXPECT_EQ(window->state().LogFilePath, first);
     EXPECT_TRUE(find<QLabel>("lblLogging")->text().startsWith("Logging data to file #1...\n2 points so far"))
         << find<QLabel>("lblLogging")->text().toStdString();
@@ -223,7 +224,7 @@ TEST_F(LoggingWindowTest, EveryAcquiredPointIsLoggedAndTheLogLoadsBackIntoTheGra
     const QString file = window->state().LogFilePath;
     for (int k = 0; k < 3; ++k) {
         clock.advance(1300);
-        graph->controller().GetMoreData();
+        finish(graph->controller().GetMoreData());
     }
     const RingBuffer written = window->state().Live.Data;
     ASSERT_EQ(written.Head, 3);

@@ -1,3 +1,4 @@
+#include "Finish.h"
 #include "LoggingRun.h"
 
 LoggingRun::LoggingRun() : PageParts(line, clock)
@@ -10,6 +11,7 @@ bool LoggingRun::open()
 {
     connection.setPortIndex(0);
     connection.cmdOpen_Click();
+    settle(procedures);
     // The cycles are driven one by one, not by the polling timer.
     link.tmrGetMore().stop();
     // The open resets the buffers: the next point is the first.
@@ -31,7 +33,7 @@ bool LoggingRun::startLogging(const QString& path, int rollover)
 bool LoggingRun::cycle(qint64 ms)
 {
     clock.advance(ms);
-    live.GetMoreData();
+    finish(live.GetMoreData());
     link.tmrGetMore().stop();
     if (link.talking() && !line.isOpen()) {
         ++linesLost;

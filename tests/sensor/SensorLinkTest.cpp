@@ -1,6 +1,7 @@
 // The sensor page on a scripted line: the order of a write (backup before
 // anything is sent), the link held for the whole of a load and a save, and
 // the port-status read of the calibration tab strip.
+#include "Finish.h"
 #include "SensorImages.h"
 #include "SensorMemoryFixture.h"
 #include "core/ErrorReporter.h"
@@ -84,7 +85,7 @@ TEST_F(SensorOnScriptedLine, ALoadAndASaveHoldTheLinkToTheEndAndNothingElseStart
             box.reply(137, box.blocks.back(), 300);
         QTimer::singleShot(0, [&] {
             ++tries;
-            EXPECT_FALSE(link.take().held());
+            EXPECT_FALSE(finish(link.take()).held());
             EXPECT_TRUE(memory->busy());
             EXPECT_TRUE(memory->loadPending());
             initYet = true;
@@ -106,7 +107,7 @@ TEST_F(SensorOnScriptedLine, ALoadAndASaveHoldTheLinkToTheEndAndNothingElseStart
     EXPECT_EQ(sent(), (std::vector<int>{137, 138, Cmd::ConfirmWrite, 137}));
     EXPECT_EQ(dialogs.count(QStringLiteral("message")), 0);   // not even Initialize asked
     EXPECT_TRUE(memoryStatus.text().contains(QStringLiteral("Unable to Save: a memory load or save is running")));
-    EXPECT_FALSE(state.OverrideActive);
+    EXPECT_FALSE(link.held());
     EXPECT_FALSE(memory->busy());
 }
 
@@ -120,7 +121,7 @@ TEST_F(SensorOnScriptedLine, CalibrationPageThreeReadsThePortStatusBlock)
         EXPECT_EQ(state.PortStatusA[size_t(p)], 2 * p - 1) << p;
         EXPECT_EQ(state.PortStatusB[size_t(p)], 2 * p) << p;
     }
-    EXPECT_FALSE(state.OverrideActive);
+    EXPECT_FALSE(link.held());
     EXPECT_TRUE(link.tmrGetMore().isActive());
 }
 
@@ -141,12 +142,12 @@ TEST_F(SensorOnScriptedLine, PortStatusIsNotReadWhenItCannotOrMustNotBe)
     };
     for (const Case& c : cases) {
         initYet = c.initYet;
-        state.OverrideActive = c.linkHeld;
+        if (c.linkHeld) link.OverrideGetData();
         memory->TabCalWindow_Click(c.page);
         EXPECT_EQ(box.count(Cmd::PortStatus), 0) << c.why;
-        EXPECT_EQ(state.OverrideActive, c.linkHeld) << c.why;
+        EXPECT_EQ(link.held(), c.linkHeld) << c.why;
         EXPECT_FALSE(link.tmrGetMore().isActive()) << c.why;   // only the holder restarts polling
-        state.OverrideActive = false;
+        link.KillOldGetData();
     }
     // (A memory load under way: see the test of the held link.)
 }

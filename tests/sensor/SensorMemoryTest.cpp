@@ -1,5 +1,8 @@
 // Loading, saving, initialising and filing a sensor's memory against the
 // simulated box: the write guard, the backup and the verify.
+#include "Finish.h"
+#include "link/Exchanges.h"
+#include "link/ProtocolTrace.h"
 #include "SensorMemoryFixture.h"
 #include "sensor/SensorFile.h"
 #include "sensor/SensorTexts.h"
@@ -17,9 +20,10 @@ protected:
         line.attach(1);
         connection.setPortIndex(0);
         connection.cmdOpen_Click();
+        settle(procedures);
         ASSERT_TRUE(line.isOpen());
-        connection.GetFirmwareVersion();
-        ASSERT_TRUE(protocol.readSerialNumbers());
+        finish(connection.GetFirmwareVersion());
+        ASSERT_TRUE(finish(protocol.readSerialNumbers()));
     }
 
     ByteBuffer sensorImage(int port) { return kxu.sensor(port)->image(); }
@@ -75,7 +79,7 @@ TEST_F(SensorMemoryTest, LoadingReadsTheSensorIntoTheRecordAndShowsIt)
     EXPECT_EQ(page.at(0).at(0).toInt(), 0);
     EXPECT_FALSE(state.PortShowIoR[1]);
     EXPECT_FALSE(memory->busy());
-    EXPECT_FALSE(state.OverrideActive);
+    EXPECT_FALSE(link.held());
 
     load(3);   // the sensor that shows IoR
     EXPECT_TRUE(state.PortShowIoR[3]);
@@ -360,6 +364,7 @@ TEST_F(SensorMemoryTest, AWriteCutOffMidBlockKeepsTheBackupAndSaysWhatHappened)
         SCOPED_TRACE(FaultPlan::kindName(c.kind).toStdString());
         if (!line.isOpen()) {
             connection.cmdOpen_Click();
+            settle(procedures);
             ASSERT_TRUE(line.isOpen());
         }
         for (const QString& b : backups())
@@ -509,7 +514,18 @@ TEST_F(SensorMemoryTest, InitialisingANewHeadMakesItWritable)
     EXPECT_EQ(dialogs.last()->title, QStringLiteral("RX-410 Initialization Warning"));
     EXPECT_EQ(dialogs.last()->buttons, MsgButtons::OkCancel);
 
+    // The readings as the box sent them, from the trace of the exchange.
+    struct Readings : TraceSink {
+        ByteBuffer reply;
+        void record(const TraceEntry& e) override
+        {
+            if (e.expected == Exchanges::InitReadings.replyBytes)
+                reply = Reply{Reply::End::Whole, e.reply}.buffer();
+        }
+    } readings;
+    transport.setTrace(&readings);
     memory->Initialize_Click();
+    transport.setTrace(nullptr);
     const IDChip& c = state.Sensor;
     EXPECT_EQ(c.FormatCode, 102);
     EXPECT_EQ(state.Source, RecordSource::Initialised);
@@ -517,9 +533,10 @@ TEST_F(SensorMemoryTest, InitialisingANewHeadMakesItWritable)
     EXPECT_EQ(lastLines(log(), 1), QStringList{QStringLiteral("Initialized Sensor")});
     EXPECT_EQ(c.InitDate, QStringLiteral("12/5/2026 3:27 AM"));
     EXPECT_EQ(c.InitDate2, c.InitDate);
+    const ByteBuffer& r = readings.reply;
     for (int i : {1, 64, 128}) {
-        EXPECT_EQ(c.AirRef2[i], state.ReplyBuffer(2 * i - 1) + 256 * state.ReplyBuffer(2 * i)) << i;
-        EXPECT_EQ(c.AirRef[i], state.ReplyBuffer(255 + 2 * i) + 256 * state.ReplyBuffer(256 + 2 * i)) << i;
+        EXPECT_EQ(c.AirRef2[i], r(2 * i - 1) + 256 * r(2 * i)) << i;
+        EXPECT_EQ(c.AirRef[i], r(255 + 2 * i) + 256 * r(256 + 2 * i)) << i;
     }
     EXPECT_GT(c.AirRef[64], 0);
 

@@ -7,6 +7,7 @@
 #include "app/AppState.h"
 #include "core/ErrorReporter.h"
 #include "core/MemoryStatusLog.h"
+#include "core/Procedures.h"
 #include "core/ShellEvents.h"
 #include "link/BoxProtocol.h"
 #include "link/ConnectionManager.h"
@@ -25,10 +26,11 @@ struct LinkParts {
     AppState state;
     ErrorReporter errors{state.VersionText, clock_};
     ScriptedDialogs dialogs;
-    SerialTransport transport{state, device, clock_, errors};
-    LinkControl link{state};
+    SerialTransport transport{device, clock_, errors};
+    LinkControl link;
     BoxProtocol protocol{transport, state, errors};
-    Services services{state, state, errors, dialogs, clock_, device, transport, link, protocol};
+    Procedures procedures{errors};
+    Services services{state, state, errors, dialogs, clock_, device, transport, link, protocol, procedures};
     ShellEvents events;
     MemoryStatusLog memoryStatus{state.CrLf};
     ConnectionManager connection{services, memoryStatus, events};

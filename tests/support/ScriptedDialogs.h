@@ -2,6 +2,8 @@
 #include "core/Dialogs.h"
 #include <QString>
 #include <QStringList>
+#include <QTimer>
+#include <functional>
 #include <deque>
 #include <vector>
 
@@ -22,38 +24,46 @@ public:
     std::deque<std::optional<QString>> inputs;
     std::deque<QString> files;
 
-    MsgAnswer message(const QString& title, const QString& text, MsgButtons buttons,
-                      MsgIcon) override
+    // Answers at the next turn of the event loop, as a user would, rather
+    // than at once.
+    bool answerLater = false;
+    // Called with each question as it is asked (the procedure waits).
+    std::function<void(const Asked&)> onAsked;
+
+    Task<MsgAnswer> message(QString title, QString text, MsgButtons buttons, MsgIcon) override
     {
-        asked.push_back({QStringLiteral("message"), title, text, buttons});
+        const Asked question{QStringLiteral("message"), title, text, buttons};
+        co_await asking(question);
         if (!answers.empty()) {
             MsgAnswer a = answers.front();
             answers.pop_front();
-            return a;
+            co_return a;
         }
-        return (buttons == MsgButtons::YesNo || buttons == MsgButtons::YesNoCancel) ? MsgAnswer::Yes
-                                                                                     : MsgAnswer::Ok;
+        co_return (buttons == MsgButtons::YesNo || buttons == MsgButtons::YesNoCancel) ? MsgAnswer::Yes
+                                                                                        : MsgAnswer::Ok;
     }
-    std::optional<QString> inputText(const QString& prompt, const QString& title,
-                                     const QString& defaultText) override
+    Task<std::optional<QString>> inputText(QString prompt, QString title, QString defaultText) override
     {
-        asked.push_back({QStringLiteral("input"), title, prompt + QStringLiteral("|") + defaultText});
+        const Asked question{QStringLiteral("input"), title, prompt + QStringLiteral("|") + defaultText};
+        co_await asking(question);
         if (!inputs.empty()) {
             auto a = inputs.front();
             inputs.pop_front();
-            return a;
+            co_return a;
         }
-        return std::nullopt;
+        co_return std::nullopt;
     }
-    QString openFileName(const QString& title, const QString&, const QString& filter) override
+    Task<QString> openFileName(QString title, QString, QString filter) override
     {
-        asked.push_back({QStringLiteral("open"), title, filter});
-        return next();
+        const Asked question{QStringLiteral("open"), title, filter};
+        co_await asking(question);
+        co_return next();
     }
-    QString saveFileName(const QString& title, const QString&, const QString& filter) override
+    Task<QString> saveFileName(QString title, QString, QString filter) override
     {
-        asked.push_back({QStringLiteral("save"), title, filter});
-        return next();
+        const Asked question{QStringLiteral("save"), title, filter};
+        co_await asking(question);
+        co_return next();
     }
 
     int count(const QString& kind) const
@@ -66,6 +76,23 @@ public:
     const Asked* last() const { return asked.empty() ? nullptr : &asked.back(); }
 
 private:
+    Task<> asking(Asked a)
+    {
+        asked.push_back(a);
+        if (onAsked)
+            onAsked(a);
+        if (answerLater) {
+            ZeroWait nextTurn;
+            co_await nextTurn;
+        }
+    }
+    // Resumes at the next turn of the event loop.
+    struct ZeroWait {
+        QObject guard;
+        bool await_ready() const noexcept { return false; }
+        void await_suspend(std::coroutine_handle<> h) { QTimer::singleShot(0, &guard, [h] { h.resume(); }); }
+        void await_resume() const noexcept {}
+    };
     QString next()
     {
         if (files.empty())

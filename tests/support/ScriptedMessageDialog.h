@@ -19,7 +19,7 @@ public:
     bool timerRunning = false;
     int barSteps = 0;
 
-    void Display(const QString& caption, const QString& message, int mode) override
+    Task<> Display(QString caption, QString message, int mode) override
     {
         shown.push_back({caption, message, mode});
         const bool modal = mode == 1 || mode == 3 || mode == 4;
@@ -29,6 +29,7 @@ public:
             if (!answers.empty())
                 answers.pop_front();
         }
+        co_return;
     }
     bool DialogAnswer() const override { return answer_; }
     void startTmr() override { timerRunning = true; }

@@ -1,4 +1,5 @@
 #pragma once
+#include "Finish.h"
 #include "KxuBox.h"
 #include "ScriptedDialogs.h"
 #include "ScriptedMessageDialog.h"
@@ -46,6 +47,9 @@ struct WindowRig {
             window->link().tmrGetMore().stop();
         window.reset();
     }
+
+    // Lets the procedures started by the last clicks run to their end.
+    void settle() { ::settle(window->procedures()); }
 
     template <class T>
     T* find(const char* name) const

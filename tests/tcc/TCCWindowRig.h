@@ -3,6 +3,7 @@
 // opened on COM1, points acquired by driving the acquisition cycle with the
 // settable clock, and the wizard opened from the graph page's FindTempComp
 // button with a driver that acts in it while it is modal.
+#include "Finish.h"
 #include "ControlCommands.h"
 #include "ModalDriver.h"
 #include "WindowFixture.h"
@@ -60,7 +61,7 @@ protected:
         window->link().tmrGetMore().stop();
         for (int k = 0; k < points; ++k) {
             clock.advance(stepMs);
-            live().GetMoreData();
+            finish(live().GetMoreData());
         }
     }
 

@@ -1,5 +1,6 @@
 // The TIR page in the real main window against the kxu-sim program on a
 // pseudo-terminal, through QSerialPort, as scripts/run attaches it.
+#include "Finish.h"
 #include "KxuSimProcess.h"
 #include "ScriptedDialogs.h"
 #include "WindowSeams.h"
@@ -36,6 +37,7 @@ TEST(TIRAgainstKxuSim, FetchesRealEdgesAndAirOverTheLine)
     auto window = std::make_unique<MainWindow>(seams);
     window->show();
     QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("cmdOpen")), Qt::LeftButton);
+    settle(window->procedures());
     auto* show = window->findChild<QPushButton*>(QStringLiteral("cmdShowTIR"));
     ASSERT_TRUE(show && show->isEnabled());
     QTest::mouseClick(show, Qt::LeftButton);

@@ -1,6 +1,7 @@
 // Fetching a curve (GetTIRData through UpdateTIRCurve) on a scripted line:
 // the command per port, the serial-number rules, the failures and what each
 // leaves, the link, the live time line, and entering the TIR tab.
+#include "Finish.h"
 #include "TIRTestSupport.h"
 #include "core/MainTabs.h"
 #include "core/ShellEvents.h"
@@ -35,7 +36,7 @@ TEST(TIRFetch, EachPortHasItsCommandAndTheCurveIsShown)
         EXPECT_TRUE(rig.c().UpdateTIREnabled);
         EXPECT_EQ(rig.c().UpdateTIRCaption, TIRText::Update);
         // The link is given back and polling runs again.
-        EXPECT_FALSE(rig.state.OverrideActive);
+        EXPECT_FALSE(rig.link.held());
         EXPECT_TRUE(rig.link.tmrGetMore().isActive());
         const TIRState& t = rig.tir.state();
         EXPECT_EQ(t.PixelPos, 90.4);
@@ -113,7 +114,7 @@ TEST(TIRFetch, FailuresLeaveThePreviousCurve)
         EXPECT_EQ(rig.tir.state().LedCode, before.LedCode);
         EXPECT_FALSE(rig.c().portTabsLocked);
         EXPECT_TRUE(rig.c().UpdateTIREnabled);
-        EXPECT_FALSE(rig.state.OverrideActive);
+        EXPECT_FALSE(rig.link.held());
         if (k.errorEntry.isEmpty())
             EXPECT_TRUE(rig.errors.logText().isEmpty()) << rig.errors.logText().toStdString();
         else
@@ -165,14 +166,14 @@ TEST(TIRFetch, NothingIsSentWhileBusyOrWhileAnotherActionHoldsTheLink)
 
     TIRRig held;
     {
-        LinkLease lease = held.link.take();
+        LinkLease lease = finish(held.link.take());
         ASSERT_TRUE(lease.held());
         held.d().UpdateTIRCurve();
         EXPECT_EQ(held.box.count(143), 0);
         EXPECT_EQ(held.c().lbl_PP, TIRText::ProblemData);
-        EXPECT_TRUE(held.state.OverrideActive);   // still the other action's
+        EXPECT_TRUE(held.link.held());   // still the other action's
     }
-    EXPECT_FALSE(held.state.OverrideActive);
+    EXPECT_FALSE(held.link.held());
 
     // On "Load" there is no port to ask.
     TIRRig load;

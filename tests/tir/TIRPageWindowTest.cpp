@@ -2,6 +2,7 @@
 // peer on an in-process line): the tab after a box answers, fetches with
 // real edges and in air, the views, files, logging and the intensity test,
 // the expert gates and the names of the controls.
+#include "Finish.h"
 #include "WindowFixture.h"
 #include "core/MainTabs.h"
 #include "core/ShellEvents.h"
@@ -86,7 +87,7 @@ TEST_F(TIRPageInWindow, TheConnectionPageOpensTheTabOnPort1)
     EXPECT_EQ(find<QLineEdit>("txt_Ymax")->text(), QStringLiteral("3200"));
     EXPECT_GT(bluePixels(), 200);
     EXPECT_FALSE(find<QLabel>("TIR_CommError")->isVisibleTo(page()));
-    EXPECT_FALSE(window->state().OverrideActive);
+    EXPECT_FALSE(window->link().held());
     EXPECT_TRUE(window->errors().logText().isEmpty()) << window->errors().logText().toStdString();
 }
 
@@ -131,7 +132,7 @@ TEST_F(TIRPageInWindow, EmptyPortShowsTheCommError)
     EXPECT_FALSE(logic().display().lin_PP.visible);
     EXPECT_TRUE(find<QPushButton>("UpdateTIR")->isEnabled());
     EXPECT_TRUE(find<QTabBar>("TIRTabSensorNum")->isEnabled());
-    EXPECT_FALSE(window->state().OverrideActive);
+    EXPECT_FALSE(window->link().held());
     clickTab("TIRTabSensorNum", 0);
     EXPECT_FALSE(find<QLabel>("TIR_CommError")->isVisibleTo(page()));
 }
@@ -270,7 +271,7 @@ TEST_F(TIRPageInWindow, IntensityTestWritesToTheDataDirectory)
     EXPECT_EQ(fields[0], TIRLogFormat::sensorIdentity(kxu.sensor(1)->record()));
     EXPECT_GT(fields[3].toInt(), 100);   // band 1 at the lowest level: light, not an empty port's zeros
     EXPECT_EQ(dialogs.last()->text, line);
-    EXPECT_FALSE(window->state().OverrideActive);
+    EXPECT_FALSE(window->link().held());
 }
 
 // Every control carries its name and tells assistive tools what it is; value

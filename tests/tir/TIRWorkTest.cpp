@@ -1,5 +1,6 @@
 // Saving, loading and copying a curve, TIR logging in both modes and the
 // intensity test, on a scripted line with files in a temporary folder.
+#include "Finish.h"
 #include "TIRTestSupport.h"
 #include "core/ByteBuffer.h"
 #include "core/LocaleTexts.h"
@@ -364,14 +365,14 @@ TEST(TIRIntensity, AppendsALinePerRunToTheDataDirectory)
     EXPECT_EQ(f[82], QStringLiteral("810"));   // M(8, 10)
     EXPECT_TRUE(lines[1].startsWith(QStringLiteral("RX4-1, ")));
     EXPECT_EQ(rig.dialogs.last()->text, lines[1]);
-    EXPECT_FALSE(rig.state.OverrideActive);
+    EXPECT_FALSE(rig.link.held());
     EXPECT_FALSE(rig.c().busy);
 
     // No reply: the message, no line.
     rig.tir.intensity().btn_IntensityTest_Click();
     EXPECT_EQ(rig.dialogs.last()->text, TIRText::CommProblem);
     EXPECT_EQ(linesOf(path).size(), 2);
-    EXPECT_FALSE(rig.state.OverrideActive);
+    EXPECT_FALSE(rig.link.held());
 }
 
 // Without the sensor-memory page, the memory of the port is read right before
