@@ -1,5 +1,4 @@
 #include "app/MainWindow.h"
-#include "core/NestedWait.h"
 #include "about/AboutBox.h"
 #include "about/ExpertControlsView.h"
 #include "app/AppTexts.h"
@@ -9,6 +8,7 @@
 #include "app/Startup.h"
 #include "core/Clock.h"
 #include "core/CustomDialog.h"
+#include "core/DialogWait.h"
 #include "core/QtDialogs.h"
 #include "core/RuntimeErrors.h"
 #include "link/ClosedSerialDevice.h"
@@ -78,6 +78,7 @@ MainWindow::MainWindow(const MainWindowSeams& seams, QWidget* parent)
 MainWindow::~MainWindow()
 {
     // Procedures still waiting end first, while all they use exists.
+    closing_.reset();
     procedures_.stopAll();
     link_.tmrGetMore().stop();
     reconnect_.retryTimer().stop();
@@ -275,8 +276,14 @@ void MainWindow::TabMainWindow_Click(int newTab)
 
 void MainWindow::Exit_Click()
 {
-    if (ended_ || !exit_.Exit_Click())
-        return;
+    if (!ended_)
+        procedures_.start(QStringLiteral("Exit_Click"), ExitSub());
+}
+
+Task<> MainWindow::ExitSub()
+{
+    if (!co_await exit_.Exit_Click() || ended_)
+        co_return;
     ended_ = true;
     close();
 }
@@ -290,21 +297,40 @@ void MainWindow::showEvent(QShowEvent* event)
     }
 }
 
+// A close of the window says farewell to the box first; the window closes
+// when the farewell has ended (at once when it needed no wait).
 void MainWindow::closeEvent(QCloseEvent* event)
 {
-    if (!ended_) {
-        exit_.Form_QueryUnload();
-        ended_ = true;
+    if (!ended_ && closing_.done()) {
+        inCloseEvent_ = true;
+        closing_ = farewellThenClose();
+        inCloseEvent_ = false;
     }
-    event->accept();
+    if (ended_)
+        event->accept();
+    else
+        event->ignore();
+}
+
+Task<> MainWindow::farewellThenClose()
+{
+    co_await exit_.Form_QueryUnload();
+    ended_ = true;
+    if (!inCloseEvent_)
+        close();
 }
 
 void MainWindow::Help_Click()
 {
+    procedures_.start(QStringLiteral("Help_Click"), HelpSub());
+}
+
+Task<> MainWindow::HelpSub()
+{
     try {
-        nestedWait(dialogs_.message(AppText::HelpTitle,
-                         AppText::helpText(state_.ProgramName, state_.VersionText, state_.CrLf),
-                         MsgButtons::Ok, MsgIcon::Information));
+        co_await dialogs_.message(AppText::HelpTitle,
+                                  AppText::helpText(state_.ProgramName, state_.VersionText, state_.CrLf),
+                                  MsgButtons::Ok, MsgIcon::Information);
     } catch (const std::exception& e) {
         errors_.report(QStringLiteral("Help_Click"), describeFailure(e));
     }
@@ -312,9 +338,17 @@ void MainWindow::Help_Click()
 
 void MainWindow::About_Click()
 {
+    procedures_.start(QStringLiteral("About_Click"), AboutSub());
+}
+
+// The About box is modal to the window; polling and logging go on while it
+// is open.
+Task<> MainWindow::AboutSub()
+{
     try {
-        AboutBox about(expert_, state_.ProgramName, state_.VersionText, this);
-        about.exec();
+        auto* about = new AboutBox(expert_, state_.ProgramName, state_.VersionText, this);
+        DialogWait closed(about);
+        co_await closed;
         if (connection_.controls().saveInfoEnabled)
             emit events_.recordShown();
     } catch (const std::exception& e) {

@@ -63,6 +63,7 @@ public:
     Services& services() { return services_; }
     ErrorReporter& errors() { return errors_; }
     LinkControl& link() { return link_; }
+    SerialTransport& transport() { return transport_; }
     // The procedures that clicks and timers started and nobody awaits.
     Procedures& procedures() { return procedures_; }
     ConnectionManager& connection() { return connection_; }
@@ -113,6 +114,10 @@ private:
     void FormLoad();
     void buildMenus();
     void TabMainWindow_Click(int newTab);
+    Task<> ExitSub();
+    Task<> HelpSub();
+    Task<> AboutSub();
+    Task<> farewellThenClose();
     void expertLevelChanged(int level);
 
     std::unique_ptr<Clock> ownClock_;
@@ -153,4 +158,7 @@ private:
     bool revertingTab_ = false;
     bool portLookupScheduled_ = false;
     bool ended_ = false;
+    // The farewell of a close of the window; the close ends when it has.
+    Task<> closing_;
+    bool inCloseEvent_ = false;
 };

@@ -1,5 +1,4 @@
 #include "app/ProgramExit.h"
-#include "core/NestedWait.h"
 #include "app/AppState.h"
 #include "app/AppTexts.h"
 #include "core/Dialogs.h"
@@ -8,25 +7,25 @@
 #include "link/Services.h"
 #include "link/ConnectionManager.h"
 
-bool ProgramExit::Exit_Click()
+Task<bool> ProgramExit::Exit_Click()
 {
     try {
         if (state_.DataChanged
-            && nestedWait(s_.dialogs.message(state_.ProgramName, AppText::ExitUnsavedText, MsgButtons::OkCancel,
-                                  MsgIcon::Warning))
+            && co_await s_.dialogs.message(state_.ProgramName, AppText::ExitUnsavedText, MsgButtons::OkCancel,
+                                           MsgIcon::Warning)
                 == MsgAnswer::Cancel)
-            return false;
-        nestedWait(connection_.EndLink());
+            co_return false;
+        co_await connection_.EndLink();
     } catch (const std::exception& e) {
         s_.errors.report(QStringLiteral("Exit_Click"), describeFailure(e));
     }
-    return true;
+    co_return true;
 }
 
-void ProgramExit::Form_QueryUnload()
+Task<> ProgramExit::Form_QueryUnload()
 {
     try {
-        nestedWait(connection_.EndLink());
+        co_await connection_.EndLink();
     } catch (const std::exception& e) {
         s_.errors.report(QStringLiteral("Form_QueryUnload"), describeFailure(e));
     }

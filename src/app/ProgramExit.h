@@ -1,4 +1,5 @@
 #pragma once
+#include "core/Task.h"
 
 struct AppState;
 struct Services;
@@ -11,10 +12,10 @@ public:
     ProgramExit(AppState& state, Services& services, ConnectionManager& connection)
         : state_(state), s_(services), connection_(connection) {}
 
-    // Returns true when the program is to end (the farewell has been sent and
-    // the port closed); false when the user kept it running.
-    bool Exit_Click();
-    void Form_QueryUnload();
+    // True when the program is to end (the farewell has been sent and the
+    // port closed); false when the user kept it running.
+    Task<bool> Exit_Click();
+    Task<> Form_QueryUnload();
 
 private:
     AppState& state_;

@@ -1,3 +1,4 @@
+#include "Finish.h"
 #include "ModalDriver.h"
 #include "WindowFixture.h"
 #include "about/ExpertLevels.h"
@@ -173,6 +174,7 @@ TEST_F(ExpertModeTest, AboutBoxTakesTheCodeWithEnterAndClosesOnAMatch)
         QTest::keyClick(password, Qt::Key_Return);
     });
     window->findChild<QAction*>(QStringLiteral("About"))->trigger();
+    settle();
 
     EXPECT_FALSE(modal.pending());
     EXPECT_TRUE(seen.focused);   // Timer1 put the keyboard there
@@ -206,6 +208,7 @@ TEST_F(ExpertModeTest, WrongCodeInTheAboutBoxTurnsExpertModeOffAndKeepsTheBoxOpe
         about->close();
     });
     window->findChild<QAction*>(QStringLiteral("About"))->trigger();
+    settle();
 
     EXPECT_EQ(seen.labelBefore, QStringLiteral("Expert Mode is currently ON"));
     EXPECT_EQ(seen.captionBefore, QStringLiteral("Turn Off Expert Mode"));

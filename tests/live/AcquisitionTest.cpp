@@ -346,6 +346,29 @@ TEST(Acquisition, TenMinuteTickJumpCountsAsOneTypicalInterval)
     }
 }
 
+// An action that holds the link for longer than the gap rule (a sensor save
+// that waits for the user, say): the next point takes the real time away.
+TEST(AcquisitionCycle, ALinkHeldForLongIsStatedAsTimeAway)
+{
+    LiveFixture f;
+    f.resetBuffers();
+    LiveDataController ctl(f.context, f.state);
+    for (int k = 0; k < 2; ++k) {
+        f.clock.advance(1000);
+        finish(ctl.GetMoreData());
+    }
+    const long long before = f.state.Live.Data.Time.at(2);
+    {
+        LinkLease lease = finish(f.link.take());
+        f.clock.advance(900000);
+    }
+    f.clock.advance(1000);
+    finish(ctl.GetMoreData());
+    ASSERT_EQ(f.state.Live.Data.Head, 3);
+    EXPECT_EQ(f.state.Live.Data.Time.at(3) - before, 901000);
+    f.link.tmrGetMore().stop();
+}
+
 TEST(Acquisition, TypicalIntervalIsMeasuredOverPointsElevenToFifty)
 {
     AcquisitionRig rig;

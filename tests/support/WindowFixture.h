@@ -28,6 +28,7 @@ struct WindowRig {
     std::unique_ptr<QSettings> settings;
     std::unique_ptr<MainWindow> window;
     bool protocolTrace = false;   // the window starts as with --trace
+    bool qtDialogs = false;       // the window's own Qt dialogs, not the scripted ones
 
     QString dataDir() const { return testDataDir(dir); }
 
@@ -36,6 +37,8 @@ struct WindowRig {
         settings = std::make_unique<QSettings>(dir.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
         MainWindowSeams seams = testSeams(line, dialogs, *settings, dir, &clock);
         seams.protocolTrace = protocolTrace;
+        if (qtDialogs)
+            seams.dialogs = nullptr;
         window = std::make_unique<MainWindow>(seams);
         if (scriptedMessages)
             window->setMessageDialog(&messages);
