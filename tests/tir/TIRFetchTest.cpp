@@ -8,6 +8,8 @@
 #include "link/Exchanges.h"
 #include "tir/TIRAnalysis.h"
 #include "tir/TIRTexts.h"
+#include <QTimer>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -125,6 +127,58 @@ TEST(TIRFetch, FailuresLeaveThePreviousCurve)
         finish(rig.d().UpdateTIRCurve());
         EXPECT_FALSE(rig.c().TIR_CommErrorVisible);
         EXPECT_TRUE(rig.c().lbl_PP.startsWith(QStringLiteral("PP: 80.000")));
+    }
+}
+
+// The link closed by the user, or the line lost, while a fetch waits for its
+// reply: the fetch ends as a failed one, the previous curve stays as it was
+// and the link is free for the next action.
+TEST(TIRFetch, LinkGoneWhileTheReplyIsAwaited)
+{
+    struct Case {
+        const char* name;
+        std::function<void(TIRRig&)> end;
+    };
+    const Case cases[] = {
+        {"closed by the user", [](TIRRig& rig) { rig.connection.cmdClose_Click(); }},
+        {"line lost", [](TIRRig& rig) { rig.box.hangUp(QStringLiteral("The device was removed")); }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        TIRRig rig;
+        rig.queue(1, reply(90.4));
+        finish(rig.d().UpdateTIRCurve());
+        const TIRCurveData before = rig.tir.state();
+        const int fetched = rig.d().curvesFetched();
+
+        rig.box.reply(Cmd::port(1, Cmd::SubTIRCurve), reply(70.0), 2000);   // would come too late
+        bool awaited = false;
+        rig.box.onCommand = [&rig, &awaited, &k](int) {
+            QTimer::singleShot(0, &rig.link, [&rig, &awaited, &k] {
+                awaited = rig.d().fetching() && rig.link.held() && rig.c().lbl_PP == TIRText::Loading;
+                k.end(rig);
+            });
+        };
+        rig.d().UpdateTIR_Click();
+        rig.settle();
+        rig.box.onCommand = nullptr;
+        ASSERT_TRUE(awaited);
+        EXPECT_FALSE(rig.box.isOpen());
+
+        EXPECT_EQ(rig.tir.state().PixelPos, 90.4);
+        EXPECT_EQ(rig.tir.state().TIRcurve, before.TIRcurve);
+        EXPECT_EQ(rig.tir.state().RawData, before.RawData);
+        EXPECT_EQ(rig.tir.state().TIRSerial, before.TIRSerial);
+        EXPECT_EQ(rig.d().curvesFetched(), fetched);
+        EXPECT_TRUE(rig.c().TIR_CommErrorVisible);
+        EXPECT_EQ(rig.c().lbl_PP, TIRText::ProblemData);
+        EXPECT_FALSE(rig.d().fetching());
+        EXPECT_FALSE(rig.c().portTabsLocked);
+        EXPECT_TRUE(rig.c().UpdateTIREnabled);
+        EXPECT_FALSE(rig.link.held());
+        const LinkLease next = finish(rig.link.take());
+        EXPECT_TRUE(next.held());
+        EXPECT_TRUE(rig.errors.logText().isEmpty()) << rig.errors.logText().toStdString();
     }
 }
 

@@ -238,7 +238,7 @@ TEST_F(TIRPageInWindow, ExpertLevelsOfferTheServiceButtons)
 }
 
 // Logging all four ports in turn from the window: a line for each port
-// with a sensor (P4 is empty).
+// with a sensor (P4 is empty), and live points between the fetches.
 TEST_F(TIRPageInWindow, LoggingAllPortsInTheWindow)
 {
     open();
@@ -252,6 +252,9 @@ TEST_F(TIRPageInWindow, LoggingAllPortsInTheWindow)
         clock.advance(5000);
         logger.tmr_LogTIR_Timer();
         tirtest::finishRecording(logger);
+        // The fetch gave the link back: polling goes on until the next tick.
+        const int head = window->state().Live.Data.Head;
+        ASSERT_TRUE(pollUntil(head + 2)) << k;
     }
     const QString path = page()->subsystem().state().TIRLogPath;
     EXPECT_EQ(QFileInfo(path).absolutePath(), QFileInfo(dataDir()).absoluteFilePath());

@@ -306,6 +306,39 @@ TEST(TIRLogging, AllPortsInTurn)
     EXPECT_EQ(rig.c().btn_LogAllTIRCaption, TIRText::LogAllTIRs);
 }
 
+// A tick of tmr_LogTIR while the last recording still waits for its curve
+// starts no second one: the port does not move on, nothing more is sent, and
+// the curve awaited still gets its line.
+TEST(TIRLogging, ATickWhileTheRecordingWaitsDoesNothing)
+{
+    WorkRig rig;
+    rig.tir.logger().btn_LogAllTIR_Click();
+    ASSERT_TRUE(rig.tir.logger().logging());
+    const QString path = rig.tir.state().TIRLogPath;
+
+    rig.box.reply(Cmd::port(2, Cmd::SubTIRCurve), reply(62.0), 1500);
+    rig.tir.logger().tmr_LogTIR_Timer();
+    ASSERT_TRUE(rig.tir.logger().recording());
+    ASSERT_TRUE(rig.d().fetching());
+    for (int k = 0; k < 2; ++k)
+        rig.tir.logger().tmr_LogTIR_Timer();
+    EXPECT_EQ(rig.c().TIRTabSensorNum, 1);
+    tirtest::finishRecording(rig.tir.logger());
+    EXPECT_EQ(rig.box.written.size(), 1u);
+    EXPECT_EQ(rig.box.count(Cmd::port(2, Cmd::SubTIRCurve)), 1);
+    QStringList lines = linesOf(path);
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines[1].split(QStringLiteral(", ")).at(3), QStringLiteral("62.00000"));
+
+    // The next tick records the next port.
+    rig.queue(3, reply(63.0));
+    rig.tick();
+    lines = linesOf(path);
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_EQ(lines[2].split(QStringLiteral(", ")).at(2), QStringLiteral("2"));
+    EXPECT_FALSE(rig.link.held());
+}
+
 TEST(TIRLogging, NothingWhileAFileIsShown)
 {
     WorkRig rig;
