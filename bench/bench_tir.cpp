@@ -8,6 +8,7 @@
 //
 // Without --sim the simulator is taken from $KXU_SIM, else from the build
 // tree next to this program (../sim/kxu-sim).
+#include "Finish.h"
 #include "KxuSimProcess.h"
 #include "PageFixture.h"
 #include "ScriptedDialogs.h"
@@ -98,7 +99,7 @@ void BM_FetchAnalyseRedraw(benchmark::State& st)
         QElapsedTimer t;
         t.start();
         d.UpdateTIR_Click();
-        QCoreApplication::processEvents();   // the window paints what was drawn
+        settle(parts.procedures);   // the fetch ends; the window paints what was drawn
         const double ms = t.nsecsElapsed() / 1e6;
         st.SetIterationTime(ms / 1000.0);
         total.push_back(ms);
@@ -199,6 +200,7 @@ void BM_ClickWhileLoggingAllPorts(benchmark::State& st)
         MainWindow window(testSeams(dev, dialogs, settings, dir));
         window.show();
         window.connection().cmdOpen_Click();
+        settle(window.procedures());
         if (!window.link().tmrGetMore().isActive()) {
             st.SkipWithError("the box did not answer");
             return;

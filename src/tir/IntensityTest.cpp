@@ -1,10 +1,10 @@
 #include "tir/IntensityTest.h"
-#include "core/NestedWait.h"
 #include "core/ByteBuffer.h"
 #include "core/Clock.h"
 #include "core/Dialogs.h"
 #include "core/ErrorReporter.h"
 #include "core/LocaleTexts.h"
+#include "core/Procedures.h"
 #include "core/ProgramState.h"
 #include "core/RuntimeErrors.h"
 #include "link/BoxProtocol.h"
@@ -42,28 +42,34 @@ TIRLogFormat::IntensityMatrix IntensityTest::readReply(const ByteBuffer& reply, 
 
 void IntensityTest::btn_IntensityTest_Click()
 {
+    d_.context().services.procedures.start(QStringLiteral("btn_IntensityTest_Click"), IntensityTestSub());
+}
+
+Task<> IntensityTest::IntensityTestSub()
+{
     Services& s = d_.context().services;
     try {
         if (d_.controls().TIRTabSensorNum == TIRControls::LoadTab)
-            return;
+            co_return;
         d_.setBusy(true);
         struct NormalPointer {
             TIRDiagnostics& d;
             ~NormalPointer() { d.setBusy(false); }
         } normal{d_};
 
-        const std::optional<IDChip> record = records_.load(d_.context().connection.selectedSensor(), false);
+        const std::optional<IDChip> record
+            = co_await records_.load(d_.context().connection.selectedSensor(), false);
         if (!record)
-            return;
-        LinkLease lease = nestedWait(s.linkControl.take());
+            co_return;
+        LinkLease lease = co_await s.linkControl.take();
         if (!lease.held())
-            return;   // another action holds the link
-        const Answer<ByteBuffer> reply = nestedWait(s.protocol.intensityTest());
+            co_return;   // another action holds the link
+        const Answer<ByteBuffer> reply = co_await s.protocol.intensityTest();
         if (!reply) {
             lease.release();
             d_.setBusy(false);
-            nestedWait(s.dialogs.message(TIRText::IntensityTitle, TIRText::CommProblem, MsgButtons::Ok, MsgIcon::Warning));
-            return;
+            co_await s.dialogs.message(TIRText::IntensityTitle, TIRText::CommProblem, MsgButtons::Ok, MsgIcon::Warning);
+            co_return;
         }
         const TIRLogFormat::IntensityMatrix m = readReply(*reply, s.errors);
         lease.release();   // the box is done with; polling goes on while the result is read
@@ -74,7 +80,7 @@ void IntensityTest::btn_IntensityTest_Click()
         const LogFileWriter::Result r = appendTextFile(filePath(), (line + s.program.CrLf).toUtf8());
         if (!r.ok)
             throw RuntimeFailure(r.description);
-        nestedWait(s.dialogs.message(TIRText::IntensityTitle, line, MsgButtons::Ok, MsgIcon::Information));
+        co_await s.dialogs.message(TIRText::IntensityTitle, line, MsgButtons::Ok, MsgIcon::Information);
     } catch (const std::exception& e) {
         s.errors.report(QStringLiteral("btn_IntensityTest_Click"), describeFailure(e));
     }

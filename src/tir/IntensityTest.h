@@ -1,4 +1,5 @@
 #pragma once
+#include "core/Task.h"
 #include "tir/TIRLogFormat.h"
 #include <QObject>
 
@@ -24,6 +25,10 @@ public:
     static TIRLogFormat::IntensityMatrix readReply(const ByteBuffer& reply, ErrorReporter& errors);
 
 private:
+    // The run: the record, the exchange (the link held for it only), the
+    // line and its message.
+    Task<> IntensityTestSub();
+
     TIRDiagnostics& d_;
     TIRRecordLoader& records_;
 };

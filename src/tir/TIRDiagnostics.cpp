@@ -1,9 +1,9 @@
 #include "tir/TIRDiagnostics.h"
-#include "core/NestedWait.h"
 #include "core/Clock.h"
 #include "core/ErrorReporter.h"
 #include "core/LocaleTexts.h"
 #include "core/MainTabs.h"
+#include "core/Procedures.h"
 #include "core/ProgramState.h"
 #include "core/RuntimeErrors.h"
 #include "link/BoxProtocol.h"
@@ -20,6 +20,17 @@
 
 namespace {
 constexpr int Ports = 4;
+
+// The busy state of a fetch, for as long as the fetch runs, however it ends
+// (also when it is ended where it waits): a state left set would refuse
+// every later fetch.
+struct FetchUnderWay {
+    bool& fetching;
+    explicit FetchUnderWay(bool& flag) : fetching(flag) { fetching = true; }
+    ~FetchUnderWay() { fetching = false; }
+    FetchUnderWay(const FetchUnderWay&) = delete;
+    FetchUnderWay& operator=(const FetchUnderWay&) = delete;
+};
 }
 
 TIRDiagnostics::TIRDiagnostics(const PageContext& context, SensorState& sensor, LiveState& live, TIRState& tir,
@@ -28,14 +39,14 @@ TIRDiagnostics::TIRDiagnostics(const PageContext& context, SensorState& sensor, 
 {
 }
 
-void TIRDiagnostics::UpdateTIRCurve()
+Task<> TIRDiagnostics::UpdateTIRCurve()
 {
+    if (fetching())
+        co_return;
+    // The busy text alone would not keep a view change from overwriting it
+    // while the reply comes, so the fetch keeps its own flag.
+    const FetchUnderWay underWay(fetching_);
     try {
-        if (fetching())
-            return;
-        // The busy text alone would not keep a view change from overwriting it
-        // while the reply comes, so the fetch keeps its own flag.
-        fetching_ = true;
         controls_.lbl_PP = TIRText::Loading;
         controls_.lbl_TIRStatus.clear();
         controls_.lbl_Tests.clear();
@@ -50,8 +61,7 @@ void TIRDiagnostics::UpdateTIRCurve()
         publish();
         emit displayChanged();
 
-        const bool got = GetTIRData();
-        fetching_ = false;
+        const bool got = co_await GetTIRData();
         if (got)
             DisplayTIRData();
         if (controls_.lbl_PP == TIRText::Loading)
@@ -60,8 +70,6 @@ void TIRDiagnostics::UpdateTIRCurve()
         publish();
     } catch (const std::exception& e) {
         context_.services.errors.report(QStringLiteral("UpdateTIRCurve"), describeFailure(e));
-        // The busy state must not stay: it would refuse every later fetch.
-        fetching_ = false;
         if (controls_.lbl_PP == TIRText::Loading)
             controls_.lbl_PP = TIRText::ProblemData;
         controls_.portTabsLocked = false;
@@ -72,16 +80,18 @@ void TIRDiagnostics::UpdateTIRCurve()
 
 void TIRDiagnostics::UpdateTIR_Click()
 {
+    Procedures& procedures = context_.services.procedures;
     if (controls_.TIRTabSensorNum == TIRControls::LoadTab) {
         if (loadCurve_)
-            loadCurve_();
+            procedures.start(QStringLiteral("UpdateTIR_Click"), loadCurve_());
     } else {
-        UpdateTIRCurve();
+        procedures.start(QStringLiteral("UpdateTIR_Click"), UpdateTIRCurve());
     }
 }
 
 void TIRDiagnostics::TIRTabSensorNum_Click(int tab)
 {
+    Procedures& procedures = context_.services.procedures;
     try {
         if (tab < 0 || tab > TIRControls::LoadTab)
             return;
@@ -91,9 +101,9 @@ void TIRDiagnostics::TIRTabSensorNum_Click(int tab)
             return;
         if (tab == TIRControls::LoadTab) {
             if (loadCurve_)
-                loadCurve_();
+                procedures.start(QStringLiteral("TIRTabSensorNum_Click"), loadCurve_());
         } else {
-            UpdateTIRCurve();
+            procedures.start(QStringLiteral("TIRTabSensorNum_Click"), UpdateTIRCurve());
         }
     } catch (const std::exception& e) {
         context_.services.errors.report(QStringLiteral("TIRTabSensorNum_Click"), describeFailure(e));
@@ -116,15 +126,16 @@ void TIRDiagnostics::TabDataType_Click(int view)
     }
 }
 
-bool TIRDiagnostics::GetTIRData()
+Task<bool> TIRDiagnostics::GetTIRData()
 {
     Services& s = context_.services;
     bool result = false;
     try {
         const int port = controls_.port();
-        LinkLease lease = nestedWait(s.linkControl.take());
+        // Held for the exchange only; given back however it ends.
+        LinkLease lease = co_await s.linkControl.take();
         if (lease.held() && port >= 1) {
-            const Answer<ByteBuffer> curve = nestedWait(s.protocol.tirCurve(port));
+            const Answer<ByteBuffer> curve = co_await s.protocol.tirCurve(port);
             if (!curve) {
                 controls_.TIR_CommErrorVisible = true;
             } else {
@@ -147,7 +158,7 @@ bool TIRDiagnostics::GetTIRData()
     controls_.portTabsLocked = false;
     controls_.UpdateTIREnabled = true;
     publish();
-    return result;
+    co_return result;
 }
 
 // A blank serial number is the record's; the port whose memory is loaded
@@ -218,7 +229,7 @@ void TIRDiagnostics::enteringTIRTab(int leftTab)
         publish();
         if (controls_.TIRTabSensorNum != before || !fetching()) {
             if (controls_.port() >= 1 && controls_.portTabsEnabled)
-                UpdateTIRCurve();
+                context_.services.procedures.start(QStringLiteral("TabMainWindow_Click"), UpdateTIRCurve());
             else
                 DisplayTIRData();   // a loaded file, shown again
         }

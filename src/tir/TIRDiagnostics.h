@@ -1,5 +1,6 @@
 #pragma once
 #include "core/PageContext.h"
+#include "core/Task.h"
 #include "tir/TIRControls.h"
 #include "tir/TIRDisplay.h"
 #include <QObject>
@@ -13,7 +14,8 @@ struct TIRCurveData;
 // The TIR page's fetch, analysis and display: the port and view tab
 // handlers, the Update button, GetTIRData and DisplayTIRData. It keeps the
 // state of the page's controls and the picture of its two canvases; the page
-// shows them and forwards the user's actions here.
+// shows them and forwards the user's actions here. A fetch is a procedure:
+// the handlers start it and the page goes on while the curve comes.
 class TIRDiagnostics : public QObject {
     Q_OBJECT
 public:
@@ -27,18 +29,20 @@ public:
     const PageContext& context() const { return context_; }
 
     // What the "Load" tab and the Reload button run (LoadTIRCurve).
-    void setLoadCurve(std::function<void()> load) { loadCurve_ = std::move(load); }
+    void setLoadCurve(std::function<Task<>()> load) { loadCurve_ = std::move(load); }
     // The port tab of the data graph (TabSensorNum: 0..3, 4 = all ports).
     void setGraphPortQuery(std::function<int()> query) { graphPort_ = std::move(query); }
 
-    // Fetches and shows the curve of the chosen port.
-    void UpdateTIRCurve();
+    // Fetches and shows the curve of the chosen port; ends at once while
+    // another fetch is under way.
+    Task<> UpdateTIRCurve();
     void UpdateTIR_Click();
     // A tab of TIRTabSensorNum was chosen (0..3 ports, 4 "Load").
     void TIRTabSensorNum_Click(int tab);
     // A view of TabDataType was chosen (0 RawData, 1 TIRCurve, 2 First Derivative).
     void TabDataType_Click(int view);
-    bool GetTIRData();
+    // Holds the link for the exchange only.
+    Task<bool> GetTIRData();
     void DisplayTIRData();
 
     // The main tab strip enters the TIR tab from `leftTab`.
@@ -76,7 +80,7 @@ private:
     TIRState& tir_;
     TIRControls controls_;
     TIRDisplay display_;
-    std::function<void()> loadCurve_;
+    std::function<Task<>()> loadCurve_;
     std::function<int()> graphPort_;
     int curvesFetched_ = 0;
     bool fetching_ = false;

@@ -1,8 +1,8 @@
 #include "tir/TIRFiles.h"
-#include "core/NestedWait.h"
 #include "core/Dialogs.h"
 #include "core/ErrorReporter.h"
 #include "core/MainTabs.h"
+#include "core/Procedures.h"
 #include "core/ProgramState.h"
 #include "core/RuntimeErrors.h"
 #include "link/ConnectionManager.h"
@@ -32,21 +32,28 @@ TIRFiles::TIRFiles(TIRDiagnostics& diagnostics, QObject* parent)
 
 void TIRFiles::SaveTIR_Click()
 {
+    d_.context().services.procedures.start(QStringLiteral("SaveTIR_Click"), SaveTIRSub());
+}
+
+Task<> TIRFiles::SaveTIRSub()
+{
     Services& s = d_.context().services;
     try {
         const QString proposed = QDir(dialogFolder_).filePath(fileTitle(d_.tir().TIRSerial) + TIRText::Extension);
-        QString path = nestedWait(s.dialogs.saveFileName(TIRText::SaveTitle, proposed, TIRText::SaveFilter));
+        QString path = co_await s.dialogs.saveFileName(TIRText::SaveTitle, proposed, TIRText::SaveFilter);
         if (path.isEmpty())
-            return;
+            co_return;
         path = WholeFile::withExtension(path, TIRText::Extension);
         dialogFolder_ = WholeFile::folderOf(path);
         if (QFileInfo::exists(path)) {
-            const MsgAnswer a = nestedWait(s.dialogs.message(TIRText::SaveAsWarning,
-                                                  TIRText::FileExists + s.program.CrLf + TIRText::OverwriteFile,
-                                                  MsgButtons::OkCancel, MsgIcon::Warning));
+            const MsgAnswer a = co_await s.dialogs.message(TIRText::SaveAsWarning,
+                                                           TIRText::FileExists + s.program.CrLf + TIRText::OverwriteFile,
+                                                           MsgButtons::OkCancel, MsgIcon::Warning);
             if (a != MsgAnswer::Ok)
-                return;
+                co_return;
         }
+        // The curve as it is now: a fetch may have replaced it while the
+        // dialogs were open.
         const QString text = TIRFile::compose(d_.tir(), {s.program.ModelName, s.program.VersionText, s.program.CrLf});
         const QString failure = WholeFile::write(path, text.toUtf8());
         if (!failure.isEmpty())
@@ -68,14 +75,14 @@ void TIRFiles::cmdClipboard_Click()
     }
 }
 
-void TIRFiles::LoadTIRCurve()
+Task<> TIRFiles::LoadTIRCurve()
 {
     Services& s = d_.context().services;
     try {
-        const QString path = nestedWait(s.dialogs.openFileName(TIRText::LoadTitle, dialogFolder_,
-                                                    TIRText::loadFilter(s.program.ModelName)));
+        const QString path = co_await s.dialogs.openFileName(TIRText::LoadTitle, dialogFolder_,
+                                                             TIRText::loadFilter(s.program.ModelName));
         if (path.isEmpty())
-            return;
+            co_return;
         dialogFolder_ = WholeFile::folderOf(path);
         QString text;
         const QString failure = WholeFile::read(path, text);
@@ -87,18 +94,19 @@ void TIRFiles::LoadTIRCurve()
             const QString why = r.problemLine == 0
                 ? TIRText::noTable(s.program.CrLf)
                 : TIRText::unreadableLine(r.problemLine, r.problemWhat, r.problemText, s.program.CrLf);
-            nestedWait(s.dialogs.message(TIRText::LoadProblemTitle, why, MsgButtons::Ok, MsgIcon::Warning));
-            return;
+            co_await s.dialogs.message(TIRText::LoadProblemTitle, why, MsgButtons::Ok, MsgIcon::Warning);
+            co_return;
         }
         static_cast<TIRCurveData&>(d_.tir()) = r.data;
         d_.controls().curveSource = TIRText::fileCurve(QFileInfo(path).fileName());
         d_.controls().UpdateTIRCaption = TIRText::Reload;
         d_.DisplayTIRData();
         if (r.rows < TIRCurveData::Pixels)
-            nestedWait(s.dialogs.message(TIRText::LoadProblemTitle, TIRText::fewRows(r.rows), MsgButtons::Ok, MsgIcon::Information));
+            co_await s.dialogs.message(TIRText::LoadProblemTitle, TIRText::fewRows(r.rows), MsgButtons::Ok,
+                                       MsgIcon::Information);
         else if (r.rowsIgnored > 0)
-            nestedWait(s.dialogs.message(TIRText::LoadProblemTitle, TIRText::manyRows(r.rows + r.rowsIgnored), MsgButtons::Ok,
-                              MsgIcon::Information));
+            co_await s.dialogs.message(TIRText::LoadProblemTitle, TIRText::manyRows(r.rows + r.rowsIgnored),
+                                       MsgButtons::Ok, MsgIcon::Information);
     } catch (const std::exception& e) {
         s.errors.report(QStringLiteral("LoadTIRCurve"), describeFailure(e));
     }
@@ -106,10 +114,15 @@ void TIRFiles::LoadTIRCurve()
 
 void TIRFiles::cmd_LoadTIR_Click()
 {
+    d_.context().services.procedures.start(QStringLiteral("cmd_LoadTIR_Click"), LoadTIRSub());
+}
+
+Task<> TIRFiles::LoadTIRSub()
+{
     const PageContext& c = d_.context();
     try {
         if (d_.fetching())
-            return;   // the port tabs are locked until the curve is in
+            co_return;   // the port tabs are locked until the curve is in
         // No link: the file is shown without the port tabs.
         if (c.connection.controls().cmdOpenEnabled)
             d_.setPortTabsEnabled(false);
@@ -119,7 +132,7 @@ void TIRFiles::cmd_LoadTIR_Click()
         d_.selectPortTab(TIRControls::LoadTab);
         c.tabs.selectTab(MainTab::TIR);
         d_.setCommErrorVisible(false);
-        LoadTIRCurve();
+        co_await LoadTIRCurve();
         d_.setCommErrorVisible(false);
     } catch (const std::exception& e) {
         c.services.errors.report(QStringLiteral("cmd_LoadTIR_Click"), describeFailure(e));

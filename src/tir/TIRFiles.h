@@ -1,4 +1,5 @@
 #pragma once
+#include "core/Task.h"
 #include <QObject>
 #include <QString>
 #include <functional>
@@ -18,13 +19,17 @@ public:
 
     void SaveTIR_Click();
     void cmdClipboard_Click();
-    void LoadTIRCurve();
+    // Reads a .TIR file the user chooses into the TIR state and shows it.
+    Task<> LoadTIRCurve();
     void cmd_LoadTIR_Click();
 
     // The folder the next TIR file dialog starts in.
     const QString& dialogFolder() const { return dialogFolder_; }
 
 private:
+    Task<> SaveTIRSub();
+    Task<> LoadTIRSub();
+
     TIRDiagnostics& d_;
     std::function<void(const QString&)> clipboard_;
     QString dialogFolder_;

@@ -1,9 +1,9 @@
 #include "tir/TIRLogger.h"
-#include "core/NestedWait.h"
 #include "core/Clock.h"
 #include "core/Dialogs.h"
 #include "core/ErrorReporter.h"
 #include "core/LocaleTexts.h"
+#include "core/Procedures.h"
 #include "core/ProgramState.h"
 #include "core/RuntimeErrors.h"
 #include "link/LinkControl.h"
@@ -21,7 +21,7 @@
 #include <QFileInfo>
 
 namespace {
-// The busy pointer for as long as a handler runs.
+// The busy pointer for as long as a procedure runs.
 struct BusyPointer {
     TIRDiagnostics& d;
     explicit BusyPointer(TIRDiagnostics& diagnostics) : d(diagnostics) { d.setBusy(true); }
@@ -38,14 +38,19 @@ TIRLogger::TIRLogger(TIRDiagnostics& diagnostics, SensorState& sensor, TIRRecord
 
 void TIRLogger::btn_LogTIR_Click()
 {
+    d_.context().services.procedures.start(QStringLiteral("btn_LogTIR_Click"), LogTIRSub());
+}
+
+Task<> TIRLogger::LogTIRSub()
+{
     Services& s = d_.context().services;
     TIRControls& c = d_.controls();
     try {
         if (c.TIRTabSensorNum == TIRControls::LoadTab)
-            return;
+            co_return;
         if (tmr_.isActive()) {
             stopLogging();
-            return;
+            co_return;
         }
         c.btn_LogAllTIREnabled = false;
         d_.publish();
@@ -63,22 +68,23 @@ void TIRLogger::btn_LogTIR_Click()
         } restore{d_, started};
         BusyPointer busy(d_);
 
-        const std::optional<IDChip> record = records_.load(c.port(), true);
+        const std::optional<IDChip> record = co_await records_.load(c.port(), true);
         if (!record)
-            return;
+            co_return;
         const QString proposed = QDir(QDir::currentPath())
                                      .filePath(TIRText::LogNamePrefix + LogFileNaming::stamp(s.clock.now())
                                                + TIRText::CsvExtension);
-        QString path = nestedWait(s.dialogs.saveFileName(TIRText::LogTitle, proposed, TIRText::logFilter(s.program.ModelName)));
+        QString path = co_await s.dialogs.saveFileName(TIRText::LogTitle, proposed,
+                                                       TIRText::logFilter(s.program.ModelName));
         if (path.isEmpty())
-            return;
+            co_return;
         path = WholeFile::withExtension(path, TIRText::CsvExtension);
         if (QFileInfo::exists(path)) {
-            const MsgAnswer a = nestedWait(s.dialogs.message(TIRText::SaveAsWarning,
-                                                  TIRText::FileExists + s.program.CrLf + TIRText::OverwriteFile,
-                                                  MsgButtons::OkCancel, MsgIcon::Warning));
+            const MsgAnswer a = co_await s.dialogs.message(TIRText::SaveAsWarning,
+                                                           TIRText::FileExists + s.program.CrLf + TIRText::OverwriteFile,
+                                                           MsgButtons::OkCancel, MsgIcon::Warning);
             if (a != MsgAnswer::Ok)
-                return;
+                co_return;
         }
         // A new file that holds the header (the old one, if any, is replaced whole).
         const QByteArray header = (TIRLogFormat::headerLine(*record, s.program.FieldSeparator) + s.program.CrLf).toUtf8();
@@ -145,22 +151,28 @@ void TIRLogger::stopLogging()
 
 void TIRLogger::tmr_LogTIR_Timer()
 {
+    if (recording_.done())
+        recording_ = LogTIRCurve();
+}
+
+Task<> TIRLogger::LogTIRCurve()
+{
     Services& s = d_.context().services;
     try {
         const TIRControls& c = d_.controls();
         // Nothing while a file is shown, nor while a fetch is still under way.
         if (c.TIRTabSensorNum == TIRControls::LoadTab || d_.fetching())
-            return;
+            co_return;
         if (d_.tir().LogAllTIRs)
             d_.selectPortTab((c.TIRTabSensorNum + 1) % Ports);
         // The curve is fetched whichever main tab is shown, so that every
         // line holds the curve of the port it names.
         const int before = d_.curvesFetched();
-        d_.UpdateTIRCurve();
+        co_await d_.UpdateTIRCurve();
         if (!tmr_.isActive())
-            return;   // stopped while the curve came
+            co_return;   // stopped while the curve came
         if (d_.curvesFetched() == before || c.TIR_CommErrorVisible)
-            return;   // no new curve: no line
+            co_return;   // no new curve: no line
         const QString line = TIRLogFormat::dataLine(d_.tir(), c.TIRTabSensorNum, LocaleTexts::longTime(s.clock.now().time()),
                                                     s.program.FieldSeparator);
         const LogFileWriter::Result r = appendTextFile(d_.tir().TIRLogPath, (line + s.program.CrLf).toUtf8());

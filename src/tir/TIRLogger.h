@@ -1,4 +1,5 @@
 #pragma once
+#include "core/Task.h"
 #include <QObject>
 #include <QTimer>
 
@@ -9,6 +10,9 @@ class TIRRecordLoader;
 // TIR logging: every 2 s the curve of one port (btn_LogTIR, a file the user
 // names), or every 5 s the next port in turn (btn_LogAllTIR, a stamped file
 // in the data directory), appended to a CSV file as one line per curve.
+// Each tick of tmr_LogTIR starts one recording (fetch, then line); a tick
+// while the last recording still waits for its curve does nothing. Between
+// the fetches the link is free: live polling and data logging go on.
 class TIRLogger : public QObject {
     Q_OBJECT
 public:
@@ -25,9 +29,15 @@ public:
     // Ends logging in either mode (the link closed, the expert level fell).
     void stopLogging();
     bool logging() const { return tmr_.isActive(); }
+    // A recording started by a tick has not ended yet.
+    bool recording() const { return !recording_.done(); }
     QTimer& tmr_LogTIR() { return tmr_; }
 
 private:
+    // Starts single-port logging: the record, the file, the header, the timer.
+    Task<> LogTIRSub();
+    // One recording: fetches the curve and appends its line.
+    Task<> LogTIRCurve();
     void startTimer(bool allPorts, int intervalMs);
     void showLogFile(qint64 bytes);
 
@@ -35,4 +45,5 @@ private:
     SensorState& sensor_;
     TIRRecordLoader& records_;
     QTimer tmr_;
+    Task<> recording_;   // the recording under way; ends with this object
 };

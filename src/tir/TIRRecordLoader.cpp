@@ -1,5 +1,4 @@
 #include "tir/TIRRecordLoader.h"
-#include "core/NestedWait.h"
 #include "core/ByteBuffer.h"
 #include "core/Dialogs.h"
 #include "core/ProgramState.h"
@@ -20,35 +19,37 @@ constexpr int NewHead35 = 35;
 constexpr int NewHead30 = 30;
 }
 
-std::optional<IDChip> TIRRecordLoader::load(int port, bool selectPort)
+Task<std::optional<IDChip>> TIRRecordLoader::load(int port, bool selectPort)
 {
     Services& s = context_.services;
     const bool otherPort = selectPort && port != context_.connection.selectedSensor();
     if (sensor_.DataChanged && (otherPort || loadInfoSub_)) {
-        const MsgAnswer a = nestedWait(s.dialogs.message(TIRText::ReloadWarningTitle, TIRText::reloadWarning(port, s.program.CrLf),
-                                              MsgButtons::OkCancel, MsgIcon::Warning));
+        const MsgAnswer a = co_await s.dialogs.message(TIRText::ReloadWarningTitle,
+                                                       TIRText::reloadWarning(port, s.program.CrLf),
+                                                       MsgButtons::OkCancel, MsgIcon::Warning);
         if (a != MsgAnswer::Ok)
-            return std::nullopt;
+            co_return std::nullopt;
     }
     if (otherPort)
         context_.connection.SensorSelect_Click(port - 1);
     if (loadInfoSub_) {
-        loadInfoSub_();
-        return sensor_.Sensor;
+        co_await loadInfoSub_();
+        co_return sensor_.Sensor;
     }
-    return readForThisUse(port);
+    co_return co_await readForThisUse(port);
 }
 
-IDChip TIRRecordLoader::readForThisUse(int port)
+Task<IDChip> TIRRecordLoader::readForThisUse(int port)
 {
     Services& s = context_.services;
     IDChip chip;
-    LinkLease lease = nestedWait(s.linkControl.take());
+    LinkLease lease = co_await s.linkControl.take();
     if (!lease.held())
-        return chip;
-    const Answer<ByteBuffer> read = nestedWait(s.protocol.readMemory(port));
+        co_return chip;
+    const Answer<ByteBuffer> read = co_await s.protocol.readMemory(port);
+    lease.release();
     if (!read)
-        return chip;
+        co_return chip;
     const ByteBuffer image = *read;
     ByteBuffer scratch;
     const int code = image(FormatByte);
@@ -56,5 +57,5 @@ IDChip TIRRecordLoader::readForThisUse(int port)
         IDChipDecode(chip, image, scratch, Layout102, s.errors);
     else if (code == NewHead35 || code == NewHead30)
         IDChipDecode(chip, image, scratch, NewHead35, s.errors);
-    return chip;
+    co_return chip;
 }

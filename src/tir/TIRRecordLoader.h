@@ -1,5 +1,6 @@
 #pragma once
 #include "core/PageContext.h"
+#include "core/Task.h"
 #include "sensor/IDChip.h"
 #include <functional>
 #include <optional>
@@ -19,19 +20,20 @@ public:
     TIRRecordLoader(const PageContext& context, SensorState& sensor) : context_(context), sensor_(sensor) {}
 
     // LoadInfoSub of the sensor-memory page: loads the port chosen in SensorSelect.
-    void setLoadInfoSub(std::function<bool()> load) { loadInfoSub_ = std::move(load); }
+    void setLoadInfoSub(std::function<Task<bool>()> load) { loadInfoSub_ = std::move(load); }
     bool canLoad() const { return static_cast<bool>(loadInfoSub_); }
 
     // Chooses `port` in SensorSelect (when `selectPort`) and reads its
     // memory. A record with unsaved changes is only given up after the user
     // agrees; nothing when the user kept it (nothing was chosen or read).
-    // A memory that cannot be read gives a record with its defaults.
-    std::optional<IDChip> load(int port, bool selectPort);
+    // A memory that cannot be read gives a record with its defaults. The
+    // question is asked without the link; the link is held for the read only.
+    Task<std::optional<IDChip>> load(int port, bool selectPort);
 
 private:
-    IDChip readForThisUse(int port);
+    Task<IDChip> readForThisUse(int port);
 
     PageContext context_;
     SensorState& sensor_;
-    std::function<bool()> loadInfoSub_;
+    std::function<Task<bool>()> loadInfoSub_;
 };

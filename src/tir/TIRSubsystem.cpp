@@ -25,7 +25,7 @@ TIRSubsystem::TIRSubsystem(const PageContext& context, const TIRParts& parts, QO
       logger_(diagnostics_, parts.sensor, records_, this),
       intensity_(diagnostics_, records_, this)
 {
-    diagnostics_.setLoadCurve([this] { files_.LoadTIRCurve(); });
+    diagnostics_.setLoadCurve([this] { return files_.LoadTIRCurve(); });
 
     ShellEvents& events = context.events;
     // A box that answers offers the port tabs and the way to the TIR tab.

@@ -36,7 +36,7 @@ public:
     // The data graph's port tab, read when the TIR tab is entered from the logging tab.
     void setGraphPortQuery(std::function<int()> query) { diagnostics_.setGraphPortQuery(std::move(query)); }
     // The sensor-memory page's LoadInfoSub, for TIR logging and the intensity test.
-    void setLoadInfoSub(std::function<bool()> load) { records_.setLoadInfoSub(std::move(load)); }
+    void setLoadInfoSub(std::function<Task<bool>()> load) { records_.setLoadInfoSub(std::move(load)); }
 
     // Shows the TIR tab and turns to it (entering it fetches the chosen port).
     void showTIRTab();

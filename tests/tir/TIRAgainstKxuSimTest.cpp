@@ -41,6 +41,7 @@ TEST(TIRAgainstKxuSim, FetchesRealEdgesAndAirOverTheLine)
     auto* show = window->findChild<QPushButton*>(QStringLiteral("cmdShowTIR"));
     ASSERT_TRUE(show && show->isEnabled());
     QTest::mouseClick(show, Qt::LeftButton);
+    settle(window->procedures());
     ASSERT_EQ(window->mainTabs()->currentIndex(), MainTab::TIR);
     auto* page = window->findChild<TIRPage*>();
     auto* views = window->findChild<QTabBar*>(QStringLiteral("TabDataType"));
@@ -59,6 +60,7 @@ TEST(TIRAgainstKxuSim, FetchesRealEdgesAndAirOverTheLine)
 
     // Port 2 is in air: pixel position 1.0 and a flat curve.
     QTest::mouseClick(ports, Qt::LeftButton, Qt::NoModifier, ports->tabRect(1).center());
+    settle(window->procedures());
     EXPECT_EQ(t.PixelPos, 1.0);
     EXPECT_TRUE(pp->text().startsWith(TIRText::PPNone)) << pp->text().toStdString();
     EXPECT_EQ(status->text(), TIRText::NoPixelPos);

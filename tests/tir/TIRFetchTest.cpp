@@ -8,6 +8,8 @@
 #include "link/Exchanges.h"
 #include "tir/TIRAnalysis.h"
 #include "tir/TIRTexts.h"
+#include <QTimer>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -27,7 +29,7 @@ TEST(TIRFetch, EachPortHasItsCommandAndTheCurveIsShown)
         TIRRig rig;
         rig.d().selectPortTab(port - 1);
         rig.queue(port, reply(90.4));
-        rig.d().UpdateTIRCurve();
+        finish(rig.d().UpdateTIRCurve());
         ASSERT_EQ(rig.box.count(commands[port]), 1);
         EXPECT_TRUE(rig.c().lbl_PP.startsWith(QStringLiteral("PP: 90.400  Brightness: ")));
         EXPECT_EQ(rig.c().lblTIR_SN, QStringLiteral("S/N: RX4-2408-0117"));
@@ -73,7 +75,7 @@ TEST(TIRFetch, SerialNumberRules)
         rig.state.Sensor.SerialNumber = k.record;
         rig.connection.SensorSelect_Click(k.selected - 1);
         rig.queue(1, reply(90.4, k.box));
-        rig.d().UpdateTIRCurve();
+        finish(rig.d().UpdateTIRCurve());
         EXPECT_EQ(rig.tir.state().TIRSerial, k.shown);
     }
 }
@@ -100,13 +102,13 @@ TEST(TIRFetch, FailuresLeaveThePreviousCurve)
         SCOPED_TRACE(k.name);
         TIRRig rig;
         rig.queue(1, reply(90.4));
-        rig.d().UpdateTIRCurve();
+        finish(rig.d().UpdateTIRCurve());
         ASSERT_EQ(rig.tir.state().PixelPos, 90.4);
         const TIRCurveData before = rig.tir.state();
 
         if (!k.bytes.isEmpty())
             rig.queue(1, k.bytes);
-        rig.d().UpdateTIRCurve();
+        finish(rig.d().UpdateTIRCurve());
         EXPECT_EQ(rig.c().lbl_PP, TIRText::ProblemData);
         EXPECT_EQ(rig.c().TIR_CommErrorVisible, k.commError);
         EXPECT_EQ(rig.tir.state().PixelPos, 90.4);
@@ -122,9 +124,61 @@ TEST(TIRFetch, FailuresLeaveThePreviousCurve)
 
         // The next fetch works again.
         rig.queue(1, reply(80.0));
-        rig.d().UpdateTIRCurve();
+        finish(rig.d().UpdateTIRCurve());
         EXPECT_FALSE(rig.c().TIR_CommErrorVisible);
         EXPECT_TRUE(rig.c().lbl_PP.startsWith(QStringLiteral("PP: 80.000")));
+    }
+}
+
+// The link closed by the user, or the line lost, while a fetch waits for its
+// reply: the fetch ends as a failed one, the previous curve stays as it was
+// and the link is free for the next action.
+TEST(TIRFetch, LinkGoneWhileTheReplyIsAwaited)
+{
+    struct Case {
+        const char* name;
+        std::function<void(TIRRig&)> end;
+    };
+    const Case cases[] = {
+        {"closed by the user", [](TIRRig& rig) { rig.connection.cmdClose_Click(); }},
+        {"line lost", [](TIRRig& rig) { rig.box.hangUp(QStringLiteral("The device was removed")); }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        TIRRig rig;
+        rig.queue(1, reply(90.4));
+        finish(rig.d().UpdateTIRCurve());
+        const TIRCurveData before = rig.tir.state();
+        const int fetched = rig.d().curvesFetched();
+
+        rig.box.reply(Cmd::port(1, Cmd::SubTIRCurve), reply(70.0), 2000);   // would come too late
+        bool awaited = false;
+        rig.box.onCommand = [&rig, &awaited, &k](int) {
+            QTimer::singleShot(0, &rig.link, [&rig, &awaited, &k] {
+                awaited = rig.d().fetching() && rig.link.held() && rig.c().lbl_PP == TIRText::Loading;
+                k.end(rig);
+            });
+        };
+        rig.d().UpdateTIR_Click();
+        rig.settle();
+        rig.box.onCommand = nullptr;
+        ASSERT_TRUE(awaited);
+        EXPECT_FALSE(rig.box.isOpen());
+
+        EXPECT_EQ(rig.tir.state().PixelPos, 90.4);
+        EXPECT_EQ(rig.tir.state().TIRcurve, before.TIRcurve);
+        EXPECT_EQ(rig.tir.state().RawData, before.RawData);
+        EXPECT_EQ(rig.tir.state().TIRSerial, before.TIRSerial);
+        EXPECT_EQ(rig.d().curvesFetched(), fetched);
+        EXPECT_TRUE(rig.c().TIR_CommErrorVisible);
+        EXPECT_EQ(rig.c().lbl_PP, TIRText::ProblemData);
+        EXPECT_FALSE(rig.d().fetching());
+        EXPECT_FALSE(rig.c().portTabsLocked);
+        EXPECT_TRUE(rig.c().UpdateTIREnabled);
+        EXPECT_FALSE(rig.link.held());
+        const LinkLease next = finish(rig.link.take());
+        EXPECT_TRUE(next.held());
+        EXPECT_TRUE(rig.errors.logText().isEmpty()) << rig.errors.logText().toStdString();
     }
 }
 
@@ -134,7 +188,7 @@ TEST(TIRFetch, ImplausibleEdgeIsNotShown)
     for (double pp : {0.0, 130.0}) {
         TIRRig rig;
         rig.queue(1, reply(pp));
-        rig.d().UpdateTIRCurve();
+        finish(rig.d().UpdateTIRCurve());
         EXPECT_EQ(rig.c().lbl_PP, TIRText::ProblemData);
         EXPECT_FALSE(rig.c().TIR_CommErrorVisible);
         EXPECT_EQ(rig.tir.state().PixelPos, pp);
@@ -152,11 +206,11 @@ TEST(TIRFetch, NothingIsSentWhileBusyOrWhileAnotherActionHoldsTheLink)
     rig.box.onCommand = [&rig, &whileWaiting](int) {
         rig.box.onCommand = nullptr;
         EXPECT_TRUE(rig.d().fetching());
-        rig.d().UpdateTIRCurve();
+        EXPECT_TRUE(rig.d().UpdateTIRCurve().done());   // ends at once
         rig.d().TabDataType_Click(TIRAnalysis::DerivativeView);
         whileWaiting = rig.c().lbl_PP;
     };
-    rig.d().UpdateTIRCurve();
+    finish(rig.d().UpdateTIRCurve());
     EXPECT_EQ(rig.box.count(143), 1);
     EXPECT_EQ(whileWaiting, TIRText::Loading);
     EXPECT_FALSE(rig.d().fetching());
@@ -168,7 +222,7 @@ TEST(TIRFetch, NothingIsSentWhileBusyOrWhileAnotherActionHoldsTheLink)
     {
         LinkLease lease = finish(held.link.take());
         ASSERT_TRUE(lease.held());
-        held.d().UpdateTIRCurve();
+        finish(held.d().UpdateTIRCurve());
         EXPECT_EQ(held.box.count(143), 0);
         EXPECT_EQ(held.c().lbl_PP, TIRText::ProblemData);
         EXPECT_TRUE(held.link.held());   // still the other action's
@@ -178,7 +232,7 @@ TEST(TIRFetch, NothingIsSentWhileBusyOrWhileAnotherActionHoldsTheLink)
     // On "Load" there is no port to ask.
     TIRRig load;
     load.d().selectPortTab(TIRControls::LoadTab);
-    EXPECT_FALSE(load.d().GetTIRData());
+    EXPECT_FALSE(finish(load.d().GetTIRData()));
     EXPECT_TRUE(load.box.written.empty());
 }
 
@@ -190,7 +244,7 @@ TEST(TIRFetch, LiveTimeLineGoesOn)
     LiveData& live = rig.state.Live;
     ASSERT_EQ(live.Data.Head, 0);
     rig.queue(1, reply(90.4));
-    rig.d().UpdateTIRCurve();
+    finish(rig.d().UpdateTIRCurve());
     EXPECT_EQ(live.Data.Head, 1);
     EXPECT_TRUE(live.InitYet);
     EXPECT_EQ(live.Graph.Head, 0);
@@ -200,7 +254,7 @@ TEST(TIRFetch, LiveTimeLineGoesOn)
     live.Data.Head = 5;
     rig.clock.advance(2000);
     rig.queue(1, reply(90.4));
-    rig.d().UpdateTIRCurve();
+    finish(rig.d().UpdateTIRCurve());
     EXPECT_EQ(live.Data.Head, 5);
     EXPECT_EQ(live.Data.Time.at(5), live.LastTime);
     EXPECT_EQ(live.LastTick, rig.clock.ticks());
@@ -231,6 +285,7 @@ TEST(TIRFetch, EnteringTheTabPreselectsThePortAndFetches)
         rig.d().TabDataType_Click(TIRAnalysis::CurveView);
         rig.queue(k.expectedTab + 1, reply(66.0));
         emit rig.events.tabEntered(MainTab::TIR, k.leftTab);
+        settle(rig.procedures);
         EXPECT_EQ(rig.c().TIRTabSensorNum, k.expectedTab);
         EXPECT_EQ(rig.c().TabDataType, TIRAnalysis::RawDataView);
         EXPECT_EQ(rig.c().txt_Ymax, QStringLiteral("3200"));
@@ -242,6 +297,7 @@ TEST(TIRFetch, EnteringTheTabPreselectsThePortAndFetches)
     TIRRig load;
     load.d().selectPortTab(TIRControls::LoadTab);
     emit load.events.tabEntered(MainTab::TIR, MainTab::Graph);
+    settle(load.procedures);
     EXPECT_EQ(load.c().TIRTabSensorNum, TIRControls::LoadTab);
     EXPECT_TRUE(load.box.written.empty());
     EXPECT_FALSE(load.c().lbl_PP.isEmpty());
@@ -258,6 +314,7 @@ TEST(TIRFetch, PortTabFetchesOnlyOnTheTIRTab)
     EXPECT_TRUE(rig.box.written.empty());
     rig.tabs.current = MainTab::TIR;
     rig.d().TIRTabSensorNum_Click(1);
+    settle(rig.procedures);
     EXPECT_EQ(rig.box.count(175), 1);
 }
 }

@@ -3,6 +3,7 @@
 // real edges and in air, the views, files, logging and the intensity test,
 // the expert gates and the names of the controls.
 #include "Finish.h"
+#include "TIRRecording.h"
 #include "WindowFixture.h"
 #include "core/MainTabs.h"
 #include "core/ShellEvents.h"
@@ -40,12 +41,23 @@ protected:
         window->connection().cmdOpen_Click();
         ASSERT_TRUE(window->link().tmrGetMore().isActive());
     }
-    // The connection page's button shows the TIR tab and turns to it.
-    void enterTIRTab() { QTest::mouseClick(find<QPushButton>("cmdShowTIR"), Qt::LeftButton); }
+    // The connection page's button shows the TIR tab and turns to it (and
+    // the fetch that starts ends).
+    void enterTIRTab()
+    {
+        QTest::mouseClick(find<QPushButton>("cmdShowTIR"), Qt::LeftButton);
+        settle();
+    }
     void clickTab(const char* bar, int index)
     {
         auto* tabs = find<QTabBar>(bar);
         QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(index).center());
+        settle();
+    }
+    void click(const char* button)
+    {
+        QTest::mouseClick(find<QPushButton>(button), Qt::LeftButton);
+        settle();
     }
     void setExpertLevel(int level)
     {
@@ -145,6 +157,7 @@ TEST_F(TIRPageInWindow, EnteredFromTheLoggingTabItFollowsTheGraphsPort)
     window->findChild<LiveDataTab*>()->controller().TabSensorNum_Click(2);
     window->mainTabs()->setCurrentIndex(MainTab::Logging);
     window->mainTabs()->setCurrentIndex(MainTab::TIR);
+    settle();
     EXPECT_EQ(find<QTabBar>("TIRTabSensorNum")->currentIndex(), 2);
     EXPECT_NEAR(page()->subsystem().state().PixelPos, kxu.readings(3).averaged.pp, 0.01);
 }
@@ -156,11 +169,11 @@ TEST_F(TIRPageInWindow, SavedCurveLoadsBack)
     const TIRCurveData fetched = page()->subsystem().state();
     const QString path = QDir(dataDir()).filePath(QStringLiteral("p1.TIR"));
     dialogs.files = {path};
-    QTest::mouseClick(find<QPushButton>("SaveTIR"), Qt::LeftButton);
+    click("SaveTIR");
     ASSERT_TRUE(QFile::exists(path));
 
     kxu.setInAir(1, true);
-    QTest::mouseClick(find<QPushButton>("UpdateTIR"), Qt::LeftButton);
+    click("UpdateTIR");
     ASSERT_EQ(page()->subsystem().state().PixelPos, 1.0);
 
     dialogs.files = {path};
@@ -186,7 +199,7 @@ TEST_F(TIRPageInWindow, LoadButtonWithoutALinkShowsTheFile)
     f.close();
 
     dialogs.files = {path};
-    QTest::mouseClick(find<QPushButton>("cmd_LoadTIR"), Qt::LeftButton);
+    click("cmd_LoadTIR");
     EXPECT_TRUE(window->mainTabs()->isTabVisible(MainTab::TIR));
     EXPECT_EQ(window->mainTabs()->currentIndex(), MainTab::TIR);
     auto* ports = find<QTabBar>("TIRTabSensorNum");
@@ -225,7 +238,7 @@ TEST_F(TIRPageInWindow, ExpertLevelsOfferTheServiceButtons)
 }
 
 // Logging all four ports in turn from the window: a line for each port
-// with a sensor (P4 is empty).
+// with a sensor (P4 is empty), and live points between the fetches.
 TEST_F(TIRPageInWindow, LoggingAllPortsInTheWindow)
 {
     open();
@@ -238,6 +251,10 @@ TEST_F(TIRPageInWindow, LoggingAllPortsInTheWindow)
     for (int k = 0; k < 5; ++k) {
         clock.advance(5000);
         logger.tmr_LogTIR_Timer();
+        tirtest::finishRecording(logger);
+        // The fetch gave the link back: polling goes on until the next tick.
+        const int head = window->state().Live.Data.Head;
+        ASSERT_TRUE(pollUntil(head + 2)) << k;
     }
     const QString path = page()->subsystem().state().TIRLogPath;
     EXPECT_EQ(QFileInfo(path).absolutePath(), QFileInfo(dataDir()).absoluteFilePath());
@@ -261,7 +278,7 @@ TEST_F(TIRPageInWindow, IntensityTestWritesToTheDataDirectory)
     setExpertLevel(3);
     enterTIRTab();
     clickTab("TIRTabSensorNum", 3);   // the box was last asked about empty P4
-    QTest::mouseClick(find<QPushButton>("btn_IntensityTest"), Qt::LeftButton);
+    click("btn_IntensityTest");
     QFile f(QDir(dataDir()).filePath(QStringLiteral("IntensityTest.csv")));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QString line = QString::fromUtf8(f.readAll()).trimmed();

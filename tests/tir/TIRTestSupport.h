@@ -1,7 +1,9 @@
 #pragma once
+#include "Finish.h"
 #include "PageFixture.h"
 #include "ReplyLayouts.h"
 #include "SensorReading.h"
+#include "TIRRecording.h"
 #include "link/Commands.h"
 #include "tir/TIRState.h"
 #include "tir/TIRSubsystem.h"
@@ -55,6 +57,14 @@ struct TIRRig : ScriptedLine, PageParts {
 
     TIRDiagnostics& d() { return tir.diagnostics(); }
     const TIRControls& c() { return tir.diagnostics().controls(); }
+    // Lets the procedures started by the last clicks run to their end.
+    void settle() { ::settle(procedures); }
+    // One tick of tmr_LogTIR, and its recording to its end.
+    void tick()
+    {
+        tir.logger().tmr_LogTIR_Timer();
+        finishRecording(tir.logger());
+    }
     // The next TIR command for `port` gets `reply`.
     void queue(int port, const QByteArray& reply) { box.reply(Cmd::port(port, Cmd::SubTIRCurve), reply); }
 };

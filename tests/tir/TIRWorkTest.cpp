@@ -57,6 +57,9 @@ QStringList linesOf(const QString& path)
     return l;
 }
 
+// LoadInfoSub of a sensor page whose load is done at once.
+Task<bool> loadedAtOnce() { co_return true; }
+
 // The TIR logic with its files in a temporary folder (the data directory too).
 struct WorkRig : TIRRig {
     QTemporaryDir dir;
@@ -66,7 +69,7 @@ struct WorkRig : TIRRig {
     {
         d().selectPortTab(port - 1);
         queue(port, reply(pp));
-        d().UpdateTIRCurve();
+        finish(d().UpdateTIRCurve());
     }
 };
 
@@ -76,6 +79,7 @@ TEST(TIRSave, WritesTheFileAndAsksBeforeReplacingOne)
     rig.fetch(1, 90.4);
     rig.dialogs.files = {rig.file(QStringLiteral("curve"))};
     rig.tir.files().SaveTIR_Click();
+    rig.settle();
     const QString path = rig.file(QStringLiteral("curve.TIR"));   // the extension is added
     ASSERT_EQ(rig.dialogs.count(QStringLiteral("save")), 1);
     EXPECT_EQ(rig.dialogs.last()->text, QStringLiteral("TIR Data (*.TIR);;All files (*.*)"));
@@ -89,6 +93,7 @@ TEST(TIRSave, WritesTheFileAndAsksBeforeReplacingOne)
     rig.dialogs.files = {path};
     rig.dialogs.answers = {MsgAnswer::Cancel};
     rig.tir.files().SaveTIR_Click();
+    rig.settle();
     EXPECT_EQ(rig.dialogs.last()->title, TIRText::SaveAsWarning);
     EXPECT_EQ(rig.dialogs.last()->text, QStringLiteral("File already exists!\r\nOverwrite file?"));
     EXPECT_EQ(contents(path), written);
@@ -96,16 +101,19 @@ TEST(TIRSave, WritesTheFileAndAsksBeforeReplacingOne)
     rig.dialogs.files = {path};
     rig.dialogs.answers = {MsgAnswer::Ok};
     rig.tir.files().SaveTIR_Click();
+    rig.settle();
     EXPECT_TRUE(contents(path).contains("Pixel Position,80.000"));
     EXPECT_EQ(QDir(rig.dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("curve.TIR")});
     // A cancelled dialog writes nothing.
     rig.tir.files().SaveTIR_Click();
+    rig.settle();
     EXPECT_EQ(QDir(rig.dir.path()).entryList(QDir::Files).size(), 1);
     EXPECT_TRUE(rig.errors.logText().isEmpty());
 
     // A folder that cannot be written is reported, the old file kept.
     rig.dialogs.files = {rig.file(QStringLiteral("missing/curve.TIR"))};
     rig.tir.files().SaveTIR_Click();
+    rig.settle();
     EXPECT_TRUE(rig.errors.logText().contains(QStringLiteral("SaveTIR_Click()"))) << rig.errors.logText().toStdString();
 }
 
@@ -121,7 +129,7 @@ TEST(TIRLoad, ShowsTheFileOrLeavesTheCurveAsItWas)
     put(rig.file(QStringLiteral("bad.TIR")), bad.toUtf8());
     rig.tir.state().PixelPos = 12.5;   // so that a half-applied load would show
     rig.dialogs.files = {rig.file(QStringLiteral("bad.TIR"))};
-    rig.tir.files().LoadTIRCurve();
+    finish(rig.tir.files().LoadTIRCurve());
     EXPECT_EQ(rig.tir.state().PixelPos, 12.5);
     EXPECT_EQ(rig.tir.state().RawData, shown.RawData);
     ASSERT_EQ(rig.dialogs.count(QStringLiteral("message")), 1);
@@ -134,7 +142,7 @@ TEST(TIRLoad, ShowsTheFileOrLeavesTheCurveAsItWas)
     lines = lines.mid(0, 11 + 100);
     put(rig.file(QStringLiteral("short.TIR")), lines.join(QStringLiteral("\r\n")).toUtf8());
     rig.dialogs.files = {rig.file(QStringLiteral("short.TIR"))};
-    rig.tir.files().LoadTIRCurve();
+    finish(rig.tir.files().LoadTIRCurve());
     EXPECT_EQ(rig.tir.state().PixelPos, 90.4);
     EXPECT_EQ(rig.tir.state().RawData[100], shown.RawData[100]);
     EXPECT_EQ(rig.tir.state().RawData[101], 0);
@@ -148,7 +156,7 @@ TEST(TIRLoad, ShowsTheFileOrLeavesTheCurveAsItWas)
 
     // A file that is not there is reported.
     rig.dialogs.files = {rig.file(QStringLiteral("gone.TIR"))};
-    rig.tir.files().LoadTIRCurve();
+    finish(rig.tir.files().LoadTIRCurve());
     EXPECT_TRUE(rig.errors.logText().contains(QStringLiteral("LoadTIRCurve(),   (File not found)")));
 }
 
@@ -162,6 +170,7 @@ TEST(TIRLoad, LoadButtonOpensTheTabWithoutALink)
     rig.box.close();
     rig.dialogs.files = {rig.file(QStringLiteral("a.TIR"))};
     rig.tir.files().cmd_LoadTIR_Click();
+    rig.settle();
     EXPECT_TRUE(rig.tabs.visible[MainTab::TIR]);
     EXPECT_EQ(rig.tabs.current, MainTab::TIR);
     EXPECT_FALSE(rig.c().portTabsEnabled);
@@ -198,12 +207,13 @@ TEST(TIRLogging, OnePortEveryTwoSeconds)
         loaded.push_back(rig.connection.selectedSensor());
         for (int i = 1; i <= 128; ++i)
             rig.state.Sensor.AirRef[size_t(i)] = 3000 + i;
-        return true;
+        return loadedAtOnce();
     });
     rig.d().selectPortTab(1);
 
     // A cancelled dialog starts nothing and gives the other button back.
     rig.tir.logger().btn_LogTIR_Click();
+    rig.settle();
     EXPECT_FALSE(rig.tir.logger().logging());
     EXPECT_TRUE(rig.c().btn_LogAllTIREnabled);
     EXPECT_FALSE(rig.c().busy);
@@ -215,6 +225,7 @@ TEST(TIRLogging, OnePortEveryTwoSeconds)
     rig.dialogs.answers = {MsgAnswer::Ok};
     rig.link.tmrGetMore().start();
     rig.tir.logger().btn_LogTIR_Click();
+    rig.settle();
     ASSERT_TRUE(rig.tir.logger().logging());
     EXPECT_EQ(loaded, (std::vector<int>{2, 2}));   // the TIR port, chosen in SensorSelect
     EXPECT_EQ(rig.tir.logger().tmr_LogTIR().interval(), 2000);
@@ -228,9 +239,9 @@ TEST(TIRLogging, OnePortEveryTwoSeconds)
     EXPECT_EQ(lines[0].split(QStringLiteral(", ")).size(), 129);
 
     rig.queue(2, reply(70.25));
-    rig.tir.logger().tmr_LogTIR_Timer();
+    rig.tick();
     const QTime loggedAt = rig.clock.now().time();
-    rig.tir.logger().tmr_LogTIR_Timer();   // no reply this time: no line
+    rig.tick();   // no reply this time: no line
     lines = linesOf(path);
     ASSERT_EQ(lines.size(), 2);
     const QStringList f = lines[1].split(QStringLiteral(", "));
@@ -247,6 +258,7 @@ TEST(TIRLogging, OnePortEveryTwoSeconds)
     EXPECT_TRUE(rig.c().tirLogFile.contains(QString::number(QFile(path).size())));
 
     rig.tir.logger().btn_LogTIR_Click();
+    rig.settle();
     EXPECT_FALSE(rig.tir.logger().logging());
     EXPECT_EQ(rig.c().btn_LogTIRCaption, TIRText::LogTIRCurves);
     EXPECT_TRUE(rig.c().btn_LogAllTIREnabled);
@@ -271,7 +283,7 @@ TEST(TIRLogging, AllPortsInTurn)
     rig.queue(1, reply(61.0));   // port 4 has no sensor: no reply
     std::vector<int> tabs;
     for (int k = 0; k < 4; ++k) {
-        rig.tir.logger().tmr_LogTIR_Timer();
+        rig.tick();
         tabs.push_back(rig.c().TIRTabSensorNum);
     }
     EXPECT_EQ(tabs, (std::vector<int>{1, 2, 3, 0}));
@@ -294,13 +306,48 @@ TEST(TIRLogging, AllPortsInTurn)
     EXPECT_EQ(rig.c().btn_LogAllTIRCaption, TIRText::LogAllTIRs);
 }
 
+// A tick of tmr_LogTIR while the last recording still waits for its curve
+// starts no second one: the port does not move on, nothing more is sent, and
+// the curve awaited still gets its line.
+TEST(TIRLogging, ATickWhileTheRecordingWaitsDoesNothing)
+{
+    WorkRig rig;
+    rig.tir.logger().btn_LogAllTIR_Click();
+    ASSERT_TRUE(rig.tir.logger().logging());
+    const QString path = rig.tir.state().TIRLogPath;
+
+    rig.box.reply(Cmd::port(2, Cmd::SubTIRCurve), reply(62.0), 1500);
+    rig.tir.logger().tmr_LogTIR_Timer();
+    ASSERT_TRUE(rig.tir.logger().recording());
+    ASSERT_TRUE(rig.d().fetching());
+    for (int k = 0; k < 2; ++k)
+        rig.tir.logger().tmr_LogTIR_Timer();
+    EXPECT_EQ(rig.c().TIRTabSensorNum, 1);
+    tirtest::finishRecording(rig.tir.logger());
+    EXPECT_EQ(rig.box.written.size(), 1u);
+    EXPECT_EQ(rig.box.count(Cmd::port(2, Cmd::SubTIRCurve)), 1);
+    QStringList lines = linesOf(path);
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines[1].split(QStringLiteral(", ")).at(3), QStringLiteral("62.00000"));
+
+    // The next tick records the next port.
+    rig.queue(3, reply(63.0));
+    rig.tick();
+    lines = linesOf(path);
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_EQ(lines[2].split(QStringLiteral(", ")).at(2), QStringLiteral("2"));
+    EXPECT_FALSE(rig.link.held());
+}
+
 TEST(TIRLogging, NothingWhileAFileIsShown)
 {
     WorkRig rig;
     rig.d().selectPortTab(TIRControls::LoadTab);
     rig.tir.logger().btn_LogAllTIR_Click();
     rig.tir.logger().btn_LogTIR_Click();
+    rig.settle();
     rig.tir.intensity().btn_IntensityTest_Click();
+    rig.settle();
     EXPECT_FALSE(rig.tir.logger().logging());
     EXPECT_TRUE(rig.dialogs.asked.empty());
     EXPECT_TRUE(rig.box.written.empty());
@@ -313,10 +360,11 @@ TEST(TIRLogging, UnsavedRecordIsNotReloadedWithoutAsking)
 {
     WorkRig rig;
     int loads = 0;
-    rig.tir.setLoadInfoSub([&loads] { return ++loads, true; });
+    rig.tir.setLoadInfoSub([&loads] { return ++loads, loadedAtOnce(); });
     rig.state.DataChanged = true;
     rig.dialogs.answers = {MsgAnswer::Cancel};
     rig.tir.logger().btn_LogTIR_Click();
+    rig.settle();
     EXPECT_EQ(loads, 0);
     EXPECT_EQ(rig.dialogs.last()->title, TIRText::ReloadWarningTitle);
     EXPECT_EQ(rig.dialogs.count(QStringLiteral("save")), 0);
@@ -324,6 +372,7 @@ TEST(TIRLogging, UnsavedRecordIsNotReloadedWithoutAsking)
 
     rig.dialogs.answers = {MsgAnswer::Ok};
     rig.tir.logger().btn_LogTIR_Click();   // then the file dialog is cancelled
+    rig.settle();
     EXPECT_EQ(loads, 1);
     EXPECT_EQ(rig.dialogs.count(QStringLiteral("save")), 1);
 }
@@ -338,7 +387,7 @@ TEST(TIRIntensity, AppendsALinePerRunToTheDataDirectory)
     rig.tir.setLoadInfoSub([&rig, &head] {
         rig.state.Sensor.HeadSensorNum = head;
         rig.state.Sensor.SerialNumber = QStringLiteral("RX4-1");
-        return true;
+        return loadedAtOnce();
     });
     IntensityTable m{};
     for (int j = 1; j <= 8; ++j)
@@ -347,8 +396,10 @@ TEST(TIRIntensity, AppendsALinePerRunToTheDataDirectory)
     rig.box.reply(Cmd::IntensityTest, ReplyLayout::intensity(m));
     rig.box.reply(Cmd::IntensityTest, ReplyLayout::intensity(m));
     rig.tir.intensity().btn_IntensityTest_Click();
+    rig.settle();
     head = QStringLiteral("   ");
     rig.tir.intensity().btn_IntensityTest_Click();
+    rig.settle();
 
     const QString path = rig.file(QStringLiteral("IntensityTest.csv"));
     EXPECT_EQ(rig.tir.intensity().filePath(), path);
@@ -370,6 +421,7 @@ TEST(TIRIntensity, AppendsALinePerRunToTheDataDirectory)
 
     // No reply: the message, no line.
     rig.tir.intensity().btn_IntensityTest_Click();
+    rig.settle();
     EXPECT_EQ(rig.dialogs.last()->text, TIRText::CommProblem);
     EXPECT_EQ(linesOf(path).size(), 2);
     EXPECT_FALSE(rig.link.held());
@@ -388,6 +440,7 @@ TEST(TIRRecord, WithoutTheSensorPageTheMemoryIsReadForThisUse)
     m[1][1] = 7;
     rig.box.reply(Cmd::IntensityTest, ReplyLayout::intensity(m));
     rig.tir.intensity().btn_IntensityTest_Click();
+    rig.settle();
     ASSERT_GE(rig.box.written.size(), 2u);
     EXPECT_EQ(rig.box.written[0].command, Cmd::port(3, Cmd::SubReadMemory));
     EXPECT_EQ(rig.box.written[1].command, Cmd::IntensityTest);
@@ -402,6 +455,7 @@ TEST(TIRRecord, WithoutTheSensorPageTheMemoryIsReadForThisUse)
     rig.box.reply(Cmd::port(1, Cmd::SubReadMemory), memoryImage(2000, QStringLiteral("RX4-P1"), QString(), rig.errors));
     rig.dialogs.files = {rig.file(QStringLiteral("p1.csv"))};
     rig.tir.logger().btn_LogTIR_Click();
+    rig.settle();
     EXPECT_EQ(rig.connection.selectedSensor(), 1);
     const QStringList log = linesOf(rig.file(QStringLiteral("p1.csv")));
     ASSERT_EQ(log.size(), 1);
