@@ -146,12 +146,4 @@ inline Task<void> Promise<void>::get_return_object() noexcept
 }
 }  // namespace TaskDetail
 
-// A value ready at once, as a Task (for a procedure's early answer in a
-// function that is not itself a coroutine).
-template <class T>
-Task<std::decay_t<T>> readyTask(T&& value)
-{
-    co_return std::forward<T>(value);
-}
-inline Task<void> readyTask() { co_return; }
 #endif

@@ -565,6 +565,7 @@ TEST(AcquisitionCycle, Minus113HintOnceFromTheEleventhPointAndNeverOnAllPorts)
 TEST(AcquisitionCycle, ClearAllGraphsKeepsTheTimeZero)
 {
     LiveFixture f;
+    f.link.setTalking(false);   // the cycles are the test's, not the timer's
     LiveDataController ctl(f.context, f.state);
     finish(ctl.InitGraphTab());
     for (int k = 0; k < 5; ++k) {
