@@ -2,6 +2,7 @@
 #include "app/AppState.h"
 #include "app/ConnectionPage.h"
 #include "app/Startup.h"
+#include "core/NestedWait.h"
 #include "calibration/CalibrationPages.h"
 #include "core/MainTabs.h"
 #include "io/DigitalIOPage.h"
@@ -87,7 +88,8 @@ QWidget* tirPage(const PageContext& context, AppState& state, PageLinks& links)
         links.connectionPage->addSection(page->createLoadSection());
     if (SensorMemoryController* memory = links.sensorMemory) {
         TIRSubsystem& tir = page->subsystem();
-        tir.setLoadInfoSub([memory] { return memory->LoadInfoSub(); });
+        tir.setLoadInfoSub([memory] { return nestedWait(memory->LoadInfoSub()); });
+        tir.setSensorPorts(&memory->ports());
         memory->setShowTIRForPort([&tir](int port) { tir.showForPort(port); });
     }
     return page;

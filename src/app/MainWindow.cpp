@@ -13,6 +13,7 @@
 #include "core/RuntimeErrors.h"
 #include "link/ClosedSerialDevice.h"
 #include "link/QtSerialDevice.h"
+#include "sensor/SensorMemoryController.h"
 #include <QAction>
 #include <QCloseEvent>
 #include <QLabel>
@@ -315,7 +316,7 @@ void MainWindow::About_Click()
     try {
         AboutBox about(expert_, state_.ProgramName, state_.VersionText, this);
         about.exec();
-        if (connection_.controls().saveInfoEnabled)
+        if (pages_.sensorMemory && pages_.sensorMemory->buttons().saveInfoEnabled)
             emit events_.recordShown();
     } catch (const std::exception& e) {
         errors_.report(QStringLiteral("About_Click"), describeFailure(e));

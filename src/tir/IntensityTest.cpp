@@ -9,7 +9,6 @@
 #include "core/RuntimeErrors.h"
 #include "link/BoxProtocol.h"
 #include "link/Codecs.h"
-#include "link/ConnectionManager.h"
 #include "link/LinkControl.h"
 #include "link/LinkState.h"
 #include "link/Services.h"
@@ -52,7 +51,7 @@ void IntensityTest::btn_IntensityTest_Click()
             ~NormalPointer() { d.setBusy(false); }
         } normal{d_};
 
-        const std::optional<IDChip> record = records_.load(d_.context().connection.selectedSensor(), false);
+        const std::optional<IDChip> record = records_.load(d_.selectedSensor(), false);
         if (!record)
             return;
         LinkLease lease = nestedWait(s.linkControl.take());

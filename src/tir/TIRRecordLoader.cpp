@@ -4,11 +4,11 @@
 #include "core/Dialogs.h"
 #include "core/ProgramState.h"
 #include "link/BoxProtocol.h"
-#include "link/ConnectionManager.h"
 #include "link/LinkControl.h"
 #include "link/LinkState.h"
 #include "link/Services.h"
 #include "sensor/IDChipCodec.h"
+#include "sensor/SensorPortChoice.h"
 #include "sensor/SensorState.h"
 #include "tir/TIRTexts.h"
 
@@ -23,7 +23,7 @@ constexpr int NewHead30 = 30;
 std::optional<IDChip> TIRRecordLoader::load(int port, bool selectPort)
 {
     Services& s = context_.services;
-    const bool otherPort = selectPort && port != context_.connection.selectedSensor();
+    const bool otherPort = selectPort && ports_ && port != ports_->selectedSensor();
     if (sensor_.DataChanged && (otherPort || loadInfoSub_)) {
         const MsgAnswer a = nestedWait(s.dialogs.message(TIRText::ReloadWarningTitle, TIRText::reloadWarning(port, s.program.CrLf),
                                               MsgButtons::OkCancel, MsgIcon::Warning));
@@ -31,7 +31,7 @@ std::optional<IDChip> TIRRecordLoader::load(int port, bool selectPort)
             return std::nullopt;
     }
     if (otherPort)
-        context_.connection.SensorSelect_Click(port - 1);
+        ports_->SensorSelect_Click(port - 1);
     if (loadInfoSub_) {
         loadInfoSub_();
         return sensor_.Sensor;

@@ -55,7 +55,7 @@ protected:
 
 TEST_F(SensorOnScriptedLine, TheBackupIsWrittenBeforeTheBoxIsAskedToTakeTheMemory)
 {
-    ASSERT_TRUE(memory->LoadInfoSub());
+    ASSERT_TRUE(finish(memory->LoadInfoSub()));
     const ByteBuffer before = stored;
     state.Sensor.Comments = QStringLiteral("changed");
     state.DataChanged = true;
@@ -65,7 +65,7 @@ TEST_F(SensorOnScriptedLine, TheBackupIsWrittenBeforeTheBoxIsAskedToTakeTheMemor
             backupsAtBeginWrite = int(backups().size());
     };
     box.written.clear();
-    EXPECT_TRUE(memory->SaveInfoSub()) << memoryStatus.text().toStdString();
+    EXPECT_TRUE(finish(memory->SaveInfoSub())) << memoryStatus.text().toStdString();
     EXPECT_EQ(backupsAtBeginWrite, 1);
     EXPECT_EQ(sent(), (std::vector<int>{138, Cmd::ConfirmWrite, 137}));   // begin, confirm, read back
     ASSERT_EQ(box.blocks.size(), 1u);
@@ -90,19 +90,19 @@ TEST_F(SensorOnScriptedLine, ALoadAndASaveHoldTheLinkToTheEndAndNothingElseStart
             EXPECT_TRUE(memory->loadPending());
             initYet = true;
             memory->TabCalWindow_Click(CalibrationTabs::DigitalIO);
-            EXPECT_FALSE(memory->LoadInfoSub());
-            EXPECT_FALSE(memory->SaveInfoSub());
+            EXPECT_FALSE(finish(memory->LoadInfoSub()));
+            EXPECT_FALSE(finish(memory->SaveInfoSub()));
             memory->Initialize_Click();
             initYet = false;
         });
     };
     box.reply(137, {{200, bytesOf(stored).left(1000)}, {400, bytesOf(stored).mid(1000)}});
-    ASSERT_TRUE(memory->LoadInfoSub());
+    ASSERT_TRUE(finish(memory->LoadInfoSub()));
     state.DataChanged = true;
     state.Sensor.Comments = QStringLiteral("changed");
     box.reply(138, QByteArrayLiteral("Proceed!"), 300);
     box.reply(Cmd::ConfirmWrite, QByteArrayLiteral("d1"), 300);
-    EXPECT_TRUE(memory->SaveInfoSub()) << memoryStatus.text().toStdString();
+    EXPECT_TRUE(finish(memory->SaveInfoSub())) << memoryStatus.text().toStdString();
     EXPECT_EQ(tries, 4);   // the load's read, the begin-write, the confirm, the read back
     EXPECT_EQ(sent(), (std::vector<int>{137, 138, Cmd::ConfirmWrite, 137}));
     EXPECT_EQ(dialogs.count(QStringLiteral("message")), 0);   // not even Initialize asked
@@ -116,6 +116,7 @@ TEST_F(SensorOnScriptedLine, CalibrationPageThreeReadsThePortStatusBlock)
     initYet = true;
     link.setTalking(true);
     memory->TabCalWindow_Click(CalibrationTabs::DigitalIO);
+    settle(procedures);
     EXPECT_EQ(box.count(Cmd::PortStatus), 1);
     for (int p = 1; p <= 4; ++p) {
         EXPECT_EQ(state.PortStatusA[size_t(p)], 2 * p - 1) << p;
@@ -144,6 +145,7 @@ TEST_F(SensorOnScriptedLine, PortStatusIsNotReadWhenItCannotOrMustNotBe)
         initYet = c.initYet;
         if (c.linkHeld) link.OverrideGetData();
         memory->TabCalWindow_Click(c.page);
+        settle(procedures);
         EXPECT_EQ(box.count(Cmd::PortStatus), 0) << c.why;
         EXPECT_EQ(link.held(), c.linkHeld) << c.why;
         EXPECT_FALSE(link.tmrGetMore().isActive()) << c.why;   // only the holder restarts polling
