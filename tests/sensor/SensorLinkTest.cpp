@@ -111,6 +111,65 @@ TEST_F(SensorOnScriptedLine, ALoadAndASaveHoldTheLinkToTheEndAndNothingElseStart
     EXPECT_FALSE(memory->busy());
 }
 
+// The link closed while a load waits for the sensor's memory: the load ends
+// with its Comm Error line, nothing is written, the record stays as it was.
+TEST_F(SensorOnScriptedLine, ALinkClosedUnderALoadLeavesTheRecordAsItWas)
+{
+    ASSERT_TRUE(finish(memory->LoadInfoSub()));
+    state.Sensor.Comments = QStringLiteral("edited");
+    state.DataChanged = true;
+    const ByteBuffer image = state.SensorMemory;
+    box.reply(137, bytesOf(stored), 500);   // late
+    box.onCommand = [&](int command) {
+        if (command == 137)
+            QTimer::singleShot(0, [&] {
+                dialogs.answers.push_back(MsgAnswer::Ok);
+                connection.cmdClose_Click();
+            });
+    };
+    box.written.clear();
+    EXPECT_FALSE(finish(memory->LoadInfoSub()));
+    settle(procedures);
+    EXPECT_FALSE(box.isOpen());
+    EXPECT_EQ(lastLines(memoryStatus.text(), 1), QStringList{QStringLiteral("Comm Error")})
+        << memoryStatus.text().toStdString();
+    EXPECT_EQ(sent(), std::vector<int>{137});
+    EXPECT_EQ(state.Sensor.Comments, QStringLiteral("edited"));
+    EXPECT_TRUE(state.DataChanged);
+    EXPECT_EQ(state.Source, RecordSource::Loaded);
+    EXPECT_TRUE(state.SensorMemory == image);
+    EXPECT_FALSE(state.KnownImage[1]);
+    EXPECT_FALSE(memory->busy());
+    EXPECT_FALSE(link.held());
+    EXPECT_FALSE(memory->buttons().loadInfoEnabled);
+    EXPECT_FALSE(memory->buttons().saveInfoEnabled);
+}
+
+// Load pressed again while a load waits for the link (a polling cycle under
+// way) or for the sensor's memory: only the first one reads.
+TEST_F(SensorOnScriptedLine, ASecondLoadClickWhileALoadRunsDoesNothing)
+{
+    ASSERT_TRUE(link.pollBegin());
+    memory->LoadInfo_Click();   // waits for the cycle to end
+    EXPECT_TRUE(memory->busy());
+    memory->LoadInfo_Click();
+    box.reply(137, bytesOf(stored), 300);
+    box.onCommand = [&](int command) {
+        if (command == 137)
+            QTimer::singleShot(0, [&] { memory->LoadInfo_Click(); });
+    };
+    link.pollEnd();
+    settle(procedures);
+    EXPECT_EQ(sent(), std::vector<int>{137});
+    EXPECT_EQ(memoryStatus.text().count(QStringLiteral("Loaded Sensor #1")), 1) << memoryStatus.text().toStdString();
+    EXPECT_FALSE(memoryStatus.text().contains(QStringLiteral("Link busy")));
+    EXPECT_FALSE(memoryStatus.text().contains(QStringLiteral("(loading)")));
+    EXPECT_EQ(state.Source, RecordSource::Loaded);
+    EXPECT_TRUE(state.SensorMemory == stored);
+    EXPECT_FALSE(memory->busy());
+    EXPECT_FALSE(link.held());
+}
+
 TEST_F(SensorOnScriptedLine, CalibrationPageThreeReadsThePortStatusBlock)
 {
     initYet = true;

@@ -5,10 +5,12 @@
 #include "link/ProtocolTrace.h"
 #include "SensorMemoryFixture.h"
 #include "sensor/SensorFile.h"
+#include "core/RuntimeErrors.h"
 #include "sensor/SensorTexts.h"
 #include <QFile>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -506,6 +508,94 @@ TEST_F(SensorMemoryTest, ChangingThePortAsksAboutUnsavedEditsFirst)
         kxu.faults().clear();
         kxu.storeImage(1, before);
         state.DataChanged = false;
+    }
+}
+
+// The unsaved-changes question of a port change is asked without holding
+// the link: polling goes on while it is open, and the port changes only
+// after the answer (Yes: once the edits are written).
+TEST_F(SensorMemoryTest, ThePortQuestionIsOpenWhilePollingGoesOn)
+{
+    load(1);
+    editComment(QStringLiteral("unsaved"));
+    dialogs.answerLater = true;
+    dialogs.answers.push_back(MsgAnswer::Yes);
+    int looked = 0;
+    dialogs.onAsked = [&](const ScriptedDialogs::Asked&) {
+        QTimer::singleShot(0, [&] {   // the question is still open
+            ++looked;
+            EXPECT_FALSE(link.held());
+            EXPECT_TRUE(link.tmrGetMore().isActive());
+            EXPECT_FALSE(memory->busy());
+            EXPECT_EQ(memory->selectedPort(), 1);
+            EXPECT_TRUE(state.DataChanged);
+        });
+    };
+    memory->SensorSelect_Click(1);
+    EXPECT_EQ(memory->selectedPort(), 1);
+    settle(procedures);
+    EXPECT_EQ(looked, 1);
+    EXPECT_EQ(memory->selectedPort(), 2);
+    EXPECT_EQ(kxu.sensor(1)->record().Comments.trimmed(), QStringLiteral("unsaved"));
+    EXPECT_TRUE(lastLines(log(), 2)[0].startsWith(QStringLiteral("Verified Sensor #1"))) << log().toStdString();
+    EXPECT_EQ(lastLines(log(), 1), QStringList{QStringLiteral("Selected Sensor #2")});
+}
+
+// The question before replacing an unreadable memory is asked holding the
+// link: nothing else loads or polls while it is open. A link lost while it
+// is open refuses the write after a Yes.
+TEST_F(SensorMemoryTest, TheReplaceQuestionIsOpenWhileTheSaveHoldsTheLink)
+{
+    struct Case {
+        const char* what;
+        bool lostWhileOpen;
+        bool written;
+        QString lastLine;
+    };
+    const Case cases[] = {
+        {"Yes", false, true, QStringLiteral("Verified Sensor #2: memory reads back as written")},
+        {"Yes after the line was lost", true, false,
+         QStringLiteral("Unable to Save: the link to the box is not open")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        kxu.plug(2);
+        ASSERT_TRUE(kxu.setFormatCode(2, 101));
+        const ByteBuffer before = sensorImage(2);
+        load(2);
+        for (const QString& b : backups())
+            QFile::remove(dir.filePath(QStringLiteral("backups/") + b));
+        dialogs.answerLater = true;
+        dialogs.answers.push_back(MsgAnswer::Yes);
+        int looked = 0;
+        dialogs.onAsked = [&](const ScriptedDialogs::Asked& asked) {
+            EXPECT_EQ(asked.title, QStringLiteral("Replace sensor memory"));
+            QTimer::singleShot(0, [&] {   // the question is still open
+                ++looked;
+                EXPECT_TRUE(link.held());
+                EXPECT_FALSE(link.tmrGetMore().isActive());
+                EXPECT_TRUE(memory->busy());
+                EXPECT_FALSE(finish(memory->LoadInfoSub()));
+                if (c.lostWhileOpen) {
+                    line.hangUp();
+                    connection.LineLost(RuntimeError::DeviceIOError);
+                }
+            });
+        };
+        const int sent = line.commandsWritten();
+        EXPECT_EQ(finish(memory->SaveInfoSub()), c.written);
+        dialogs.answerLater = false;
+        dialogs.onAsked = nullptr;
+        EXPECT_EQ(looked, 1);
+        EXPECT_EQ(lastLines(log(), 1), QStringList{c.lastLine}) << log().toStdString();
+        EXPECT_EQ(sensorImage(2)(2), c.written ? 102 : 101);
+        if (!c.written) {
+            EXPECT_EQ(line.commandsWritten(), sent);
+            EXPECT_TRUE(sensorImage(2) == before);
+            EXPECT_TRUE(backups().isEmpty());
+        }
+        EXPECT_FALSE(memory->busy());
+        EXPECT_FALSE(link.held());
     }
 }
 
