@@ -10,6 +10,7 @@
 //
 // Without --sim the simulator is taken from $KXU_SIM, else from the build
 // tree next to this program (../sim/kxu-sim).
+#include "Finish.h"
 #include "KxuSimProcess.h"
 #include "PageFixture.h"
 #include "core/Clock.h"
@@ -109,7 +110,7 @@ void BM_LoadMemory9600(benchmark::State& st)
     QElapsedTimer t;
     for (auto _ : st) {
         t.start();
-        const bool ok = r->memory().LoadInfoSub();
+        const bool ok = finish(r->memory().LoadInfoSub());
         ms.push_back(t.nsecsElapsed() / 1e6);
         st.SetIterationTime(ms.back() / 1000);
         if (!ok) {
@@ -127,7 +128,7 @@ void BM_SaveMemory9600(benchmark::State& st)
     SensorRig* r = sharedRig(st);
     if (!r)
         return;
-    if (!r->memory().LoadInfoSub()) {
+    if (!finish(r->memory().LoadInfoSub())) {
         st.SkipWithError("the load before the saves failed");
         return;
     }
@@ -138,7 +139,7 @@ void BM_SaveMemory9600(benchmark::State& st)
         r->sensor().Sensor.Comments = QStringLiteral("bench save %1").arg(++n);
         r->sensor().DataChanged = true;
         t.start();
-        const bool ok = r->memory().SaveInfoSub();
+        const bool ok = finish(r->memory().SaveInfoSub());
         ms.push_back(t.nsecsElapsed() / 1e6);
         st.SetIterationTime(ms.back() / 1000);
         if (!ok) {

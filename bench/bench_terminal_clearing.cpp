@@ -88,12 +88,12 @@ public:
     // Gives the sensor on `port` terminal 19 mode `mode` through the sensor page.
     bool setMode19(int port, int mode)
     {
-        memory_->SensorSelect_Click(port - 1);
-        if (!memory_->LoadInfoSub())
+        finish(memory_->SensorSelectSub(port - 1));
+        if (!finish(memory_->LoadInfoSub()))
             return false;
         parts_->state.Sensor.DIOMode19 = int16_t(mode);
         parts_->state.DataChanged = true;
-        return memory_->SaveInfoSub();
+        return finish(memory_->SaveInfoSub());
     }
     // P1 free on 19; the first `others` of P2 and P3 use it as inputs; P1 loaded.
     bool arm(int others)
@@ -103,8 +103,8 @@ public:
         for (int p = 2; p <= 3; ++p)
             if (!setMode19(p, p - 2 < others ? 5 : 0))
                 return false;
-        memory_->SensorSelect_Click(0);
-        if (!memory_->LoadInfoSub())
+        finish(memory_->SensorSelectSub(0));
+        if (!finish(memory_->LoadInfoSub()))
             return false;
         // Polling runs again after the load: the port status is read under
         // a lease, or a poll cycle takes the line over while its reply is

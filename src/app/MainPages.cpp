@@ -87,7 +87,8 @@ QWidget* tirPage(const PageContext& context, AppState& state, PageLinks& links)
         links.connectionPage->addSection(page->createLoadSection());
     if (SensorMemoryController* memory = links.sensorMemory) {
         TIRSubsystem& tir = page->subsystem();
-        tir.setLoadInfoSub([memory]() -> Task<bool> { co_return memory->LoadInfoSub(); });
+        tir.setLoadInfoSub([memory] { return memory->LoadInfoSub(); });
+        tir.setSensorPorts(&memory->ports());
         memory->setShowTIRForPort([&tir](int port) { tir.showForPort(port); });
     }
     return page;

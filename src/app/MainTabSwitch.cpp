@@ -19,7 +19,7 @@ int MainTabSwitch::TabMainWindow_Click(int leftTab, int newTab)
             case MsgAnswer::Yes:
                 // The record goes to the port it belongs to, under the write
                 // guard; a save that does not complete keeps the user here.
-                if (keeper_ && !keeper_->SaveInfoSub())
+                if (keeper_ && !nestedWait(keeper_->SaveInfoSub()))
                     return MainTab::Calibration;
                 break;
             case MsgAnswer::No: break;

@@ -13,6 +13,7 @@
 #include "core/RuntimeErrors.h"
 #include "link/ClosedSerialDevice.h"
 #include "link/QtSerialDevice.h"
+#include "sensor/SensorMemoryController.h"
 #include <QAction>
 #include <QCloseEvent>
 #include <QLabel>
@@ -349,7 +350,7 @@ Task<> MainWindow::AboutSub()
         auto* about = new AboutBox(expert_, state_.ProgramName, state_.VersionText, this);
         DialogWait closed(about);
         co_await closed;
-        if (connection_.controls().saveInfoEnabled)
+        if (pages_.sensorMemory && pages_.sensorMemory->buttons().saveInfoEnabled)
             emit events_.recordShown();
     } catch (const std::exception& e) {
         errors_.report(QStringLiteral("About_Click"), describeFailure(e));

@@ -7,7 +7,6 @@
 #include "core/MainTabs.h"
 #include "core/NumericInput.h"
 #include "core/ProgramState.h"
-#include "link/ConnectionManager.h"
 #include "link/LinkControl.h"
 #include "link/Services.h"
 #include "sensor/CalibrationTabs.h"
@@ -22,10 +21,8 @@ constexpr int TotalSteps = Ports * CalibrationBatches::StepsPerPort;
 }
 
 CalibrationBatches::CalibrationBatches(const CalibrationParts& parts, FactoryCalibration& factory,
-                                       RecordCorrections& corrections, ConnectionManager& connection, TabControl& tabs,
-                                       QObject* parent)
-    : QObject(parent), CalibrationWork(parts), factory_(factory), corrections_(corrections), connection_(connection),
-      tabs_(tabs)
+                                       RecordCorrections& corrections, TabControl& tabs, QObject* parent)
+    : QObject(parent), CalibrationWork(parts), factory_(factory), corrections_(corrections), tabs_(tabs)
 {
     outcomes_.fill(PortOutcome::NotReached);
     connect(&parts_.memory.progress(), &MemoryProgress::changed, this,
@@ -72,7 +69,7 @@ bool CalibrationBatches::settleUnsavedEdits()
     const int owner = st.RecordPort != 0 ? st.RecordPort : parts_.memory.selectedPort();
     switch (nestedWait(s_.dialogs.message(CoreText::UnsavedTitle, SensorText::unsavedPortText(owner, crlf()),
                                MsgButtons::YesNoCancel, MsgIcon::Warning))) {
-    case MsgAnswer::Yes: return parts_.memory.SaveInfoSub();
+    case MsgAnswer::Yes: return nestedWait(parts_.memory.SaveInfoSub());
     case MsgAnswer::No: st.DataChanged = false; return true;
     default: return false;
     }
@@ -80,15 +77,15 @@ bool CalibrationBatches::settleUnsavedEdits()
 
 bool CalibrationBatches::load(int port)
 {
-    connection_.SensorSelect_Click(port - 1);
-    return parts_.memory.LoadInfoSub();
+    parts_.memory.ports().SensorSelect_Click(port - 1);
+    return nestedWait(parts_.memory.LoadInfoSub());
 }
 
 CalibrationBatches::PortOutcome CalibrationBatches::save(int port)
 {
     auto once = [&] {
         LinkLease lease = nestedWait(s_.linkControl.take());
-        return parts_.memory.writer().write(lease, port);
+        return nestedWait(parts_.memory.writer().write(lease, port));
     };
     WriteResult r = once();
     if (!r.written())

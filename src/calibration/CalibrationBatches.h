@@ -5,7 +5,6 @@
 #include <array>
 #include <functional>
 
-class ConnectionManager;
 class FactoryCalibration;
 class RecordCorrections;
 class TabControl;
@@ -33,7 +32,7 @@ public:
     };
 
     CalibrationBatches(const CalibrationParts& parts, FactoryCalibration& factory, RecordCorrections& corrections,
-                       ConnectionManager& connection, TabControl& tabs, QObject* parent = nullptr);
+                       TabControl& tabs, QObject* parent = nullptr);
 
     const QString& superCalIoR() const { return superCalIoR_; }
     void SuperCalIoR_Change(const QString& text);
@@ -72,7 +71,6 @@ private:
 
     FactoryCalibration& factory_;
     RecordCorrections& corrections_;
-    ConnectionManager& connection_;
     TabControl& tabs_;
     QString superCalIoR_ = CalibrationText::SuperCalIoRDefault;
     QString batchName_;

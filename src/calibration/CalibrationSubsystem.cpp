@@ -19,7 +19,7 @@ CalibrationSubsystem::CalibrationSubsystem(const PageContext& context, SensorSta
       factory_(parts_),
       chemical_(parts_),
       corrections_(parts_),
-      batches_(parts_, factory_, corrections_, context.connection, context.tabs)
+      batches_(parts_, factory_, corrections_, context.tabs)
 {
     memory_.setRecordCurves(&curves_);
     factory_.setRezeroReset([this] { corrections_.showRezeroReset(); });

@@ -15,7 +15,7 @@ class TabControl;
 // the shell's events. A page never sees the main window itself.
 struct PageContext {
     Services& services;
-    ConnectionManager& connection;   // the port choices, the firmware read
+    ConnectionManager& connection;   // the COM port choice, the firmware read
     std::function<MessageDialog&()> messageDialog;
     MemoryStatusLog& memoryStatus;
     TabControl& tabs;

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/Task.h"
 
 // What the shell asks of the sensor-memory page: writing the record to the
 // sensor now (the tab switch's "save changes now?"), and whether a memory
@@ -7,6 +8,6 @@ class RecordKeeper {
 public:
     virtual ~RecordKeeper() = default;
     // SaveInfoSub: true when the sensor confirmed the write.
-    virtual bool SaveInfoSub() = 0;
+    virtual Task<bool> SaveInfoSub() = 0;
     virtual bool loadPending() const = 0;
 };

@@ -12,7 +12,6 @@
 #include "io/IOTexts.h"
 #include "io/TerminalTable.h"
 #include "link/BoxProtocol.h"
-#include "link/ConnectionManager.h"
 #include "link/LinkControl.h"
 #include "link/LinkState.h"
 #include "link/Services.h"
@@ -81,7 +80,7 @@ void DigitalIOController::DefineIO(int t, TerminalKind wanted, int port)
             switch (nestedWait(s_.dialogs.message(CoreText::UnsavedTitle, IOText::unsavedBeforeClearing(port, crlf),
                                        MsgButtons::YesNoCancel, MsgIcon::Warning))) {
             case MsgAnswer::Yes:
-                if (!memory_.SaveInfoSub())
+                if (!nestedWait(memory_.SaveInfoSub()))
                     return;
                 break;
             case MsgAnswer::No: break;
@@ -128,8 +127,8 @@ void DigitalIOController::clearTerminal(int t, int port)
             emit changed();
             ClearedSensor done;
             done.port = other;
-            context_.connection.SensorSelect_Click(other - 1);
-            if (!memory_.LoadInfoSub(lease)) {
+            memory_.ports().SensorSelect_Click(other - 1);
+            if (!nestedWait(memory_.LoadInfoSub(lease))) {
                 done.outcome = ClearedSensor::Outcome::NotLoaded;
                 done.why = lastLogLine();
                 log(IOText::skipped(other));
@@ -140,9 +139,9 @@ void DigitalIOController::clearTerminal(int t, int port)
             modeField(sensor_.Sensor, t) = TerminalMode::None;
             sensor_.DataChanged = true;
             SetUpIOInfo();
-            WriteResult written = memory_.writer().write(lease, other);
+            WriteResult written = nestedWait(memory_.writer().write(lease, other));
             if (written.outcome == WriteResult::Outcome::Failed)
-                written = memory_.writer().write(lease, other);   // a second try
+                written = nestedWait(memory_.writer().write(lease, other));   // a second try
             if (written.written()) {
                 TerminalTable::setMode(s_.link, other, t, TerminalMode::None);
                 ++report.cleared;
@@ -158,8 +157,8 @@ void DigitalIOController::clearTerminal(int t, int port)
         }
         step_.reset();
         report.tableRefreshed = nestedWait(s_.protocol.readPortStatus());
-        context_.connection.SensorSelect_Click(port - 1);
-        memory_.LoadInfoSub(lease);
+        memory_.ports().SensorSelect_Click(port - 1);
+        nestedWait(memory_.LoadInfoSub(lease));
         showPage();
         log(IOText::cleared(report.cleared));
     } catch (const std::exception& e) {

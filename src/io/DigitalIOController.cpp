@@ -10,7 +10,6 @@
 #include "io/IOTexts.h"
 #include "io/TerminalTable.h"
 #include "link/BoxProtocol.h"
-#include "link/ConnectionManager.h"
 #include "link/LinkControl.h"
 #include "link/LinkState.h"
 #include "link/Services.h"
@@ -71,7 +70,7 @@ int DigitalIOController::port() const { return memory_.selectedPort(); }
 
 bool DigitalIOController::recordReady() const
 {
-    return memory_.linkOpen() && memory_.connectionControls().loadInfoEnabled && memory_.recordEditable()
+    return memory_.linkOpen() && memory_.buttons().loadInfoEnabled && memory_.recordEditable()
         && sensor_.recordOf(port());
 }
 

@@ -36,24 +36,6 @@ void ConnectionManager::setOpenButtons(bool enabled)
     publish();
 }
 
-void ConnectionManager::setLoadInfo(bool enabled)
-{
-    controls_.loadInfoEnabled = enabled;
-    publish();
-}
-
-void ConnectionManager::setSaveInfo(bool enabled)
-{
-    controls_.saveInfoEnabled = enabled;
-    publish();
-}
-
-void ConnectionManager::setLoadInfoCaption(const QString& caption)
-{
-    controls_.loadInfoCaption = caption;
-    publish();
-}
-
 QString ConnectionManager::openPortName() const { return SerialDevice::portName(s_.device.comNumber()); }
 
 void ConnectionManager::closePort()
@@ -130,15 +112,11 @@ Task<> ConnectionManager::cmdOpenSub()
             const Answer<QString> ident = co_await s_.protocol.identify();
             if (!ident) {
                 setStatus(ConnText::notKxu(com));
-                setLoadInfo(false);
-                setSaveInfo(false);
                 portHeld_ = false;
                 s_.device.close();
                 setOpenButtons(true);
             } else if (*ident == QLatin1String(BoxText::Identification)) {
                 setStatus(ConnText::Talking);
-                setLoadInfo(true);
-                setSaveInfo(false);
                 memoryStatus_.appendLine(QStringLiteral("Opened ") + openPortName()
                                          + QStringLiteral(", Talking"));
                 emit dataTabsShown(s_.program.ExpertLevel != 0);
@@ -233,8 +211,6 @@ Task<> ConnectionManager::cmdCloseSub()
         awaitingReturn_ = false;
         s_.linkControl.setTalking(false);
         closePort();
-        setLoadInfo(false);
-        setSaveInfo(false);
         emit dataTabsHidden();
 
         memoryStatus_.appendLine(QStringLiteral("Closed ") + openPortName());
@@ -246,21 +222,6 @@ Task<> ConnectionManager::cmdCloseSub()
         emit events_.linkClosed();
     } catch (const std::exception& e) {
         s_.errors.report(QStringLiteral("cmdClose_Click"), describeFailure(e));
-    }
-}
-
-void ConnectionManager::SensorSelect_Click(int index)
-{
-    try {
-        sensor_ = index + 1;
-        setLoadInfo(s_.device.isOpen());
-        setSaveInfo(false);
-        controls_.loadInfoCaption = ConnText::LoadMemory;
-        publish();
-        memoryStatus_.appendLine(QStringLiteral("Selected Sensor #") + QString::number(sensor_));
-        emit events_.sensorPortChanged(sensor_);
-    } catch (const std::exception& e) {
-        s_.errors.report(QStringLiteral("SensorSelect_Click"), describeFailure(e));
     }
 }
 
@@ -284,8 +245,6 @@ void ConnectionManager::LineLost(const QString& description)
         s_.errors.report(QStringLiteral("LineLost"), detail, ConnText::LinkLost);
         controls_.cmdOpenEnabled = true;
         controls_.autoOpenEnabled = true;
-        controls_.loadInfoEnabled = false;
-        controls_.saveInfoEnabled = false;
         controls_.linkLostDetail = detail;
         awaitingReturn_ = reconnect_;
         if (awaitingReturn_) {
@@ -389,9 +348,6 @@ Task<bool> ConnectionManager::resumeLink()
         controls_.cmdOpenEnabled = false;
         controls_.autoOpenEnabled = false;
         controls_.cmdCloseEnabled = true;
-        controls_.loadInfoEnabled = true;
-        controls_.saveInfoEnabled = false;
-        controls_.loadInfoCaption = ConnText::LoadMemory;
         publish();
         setStatus(identity_.known ? ConnText::talkingTo(openPortName(), identity_.name) : ConnText::Talking);
         memoryStatus_.appendLine(ConnText::reopened(openPortName(), s_.clock.ticks() - lostAtTick_));

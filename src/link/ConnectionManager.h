@@ -16,10 +16,6 @@ struct ConnectionControls {
     bool cmdOpenEnabled = true;
     bool autoOpenEnabled = true;
     bool cmdCloseEnabled = false;
-    // Sensor-memory buttons (LoadInfo, SaveInfo), kept for their page.
-    bool loadInfoEnabled = false;
-    bool saveInfoEnabled = false;
-    QString loadInfoCaption = QStringLiteral("Load Memory");
     // Shown after the line was lost, until the next open attempt: the plain
     // notice and the device's own words as its detail.
     QString linkLost;
@@ -35,7 +31,6 @@ inline const QString Talking = QStringLiteral("Opened, Talking");
 inline const QString NoAck = QStringLiteral("Opened, NO ACK!");
 inline const QString Searching = QStringLiteral("Searching...");
 inline const QString NothingFound = QStringLiteral("Auto: NO dEzo Found");
-inline const QString LoadMemory = QStringLiteral("Load Memory");
 inline const QString CloseTitle = QStringLiteral("RX-410 Close Communications Warning");
 inline const QString LinkLost = QStringLiteral("The link to the box was lost");
 inline const QString LinkLostWaiting = QStringLiteral(
@@ -77,8 +72,8 @@ inline QString closeQuestion(const QString& crlf)
 }
 }
 
-// Opening, identifying, searching for and closing the link to the box, the
-// firmware identity, and the choice of sensor port.
+// Opening, identifying, searching for and closing the link to the box, and
+// the firmware identity.
 class ConnectionManager : public QObject {
     Q_OBJECT
 public:
@@ -99,8 +94,6 @@ public:
     void setPortIndex(int index) { portIndex_ = index; }
     int portIndex() const { return portIndex_; }
     int selectedCom() const { return portIndex_ + 1; }
-    // The selection of SensorSelect: 1..4.
-    int selectedSensor() const { return sensor_; }
 
     // The buttons of the connection page: each starts its procedure, which
     // runs under the link it holds and ends when its last exchange has.
@@ -117,8 +110,6 @@ public:
     // box has answered the identification and linkOpened was emitted (the
     // graph reset reads the firmware and the ports' serial numbers).
     void addOpenStep(std::function<Task<>()> step) { openSteps_.push_back(std::move(step)); }
-    // index: the list index of SensorSelect (0 = sensor port 1).
-    void SensorSelect_Click(int index);
 
     // End of the program: farewell command, port closed, status closed.
     Task<> EndLink();
@@ -150,12 +141,6 @@ public:
 
     const QString& statusText() const { return status_; }
     const ConnectionControls& controls() const { return controls_; }
-
-    // The sensor-memory buttons follow the link; the sensor page's
-    // procedures set them too (SaveInfo after a load, the LoadInfo caption).
-    void setLoadInfo(bool enabled);
-    void setSaveInfo(bool enabled);
-    void setLoadInfoCaption(const QString& caption);
 
 signals:
     void statusChanged(const QString& text);
@@ -194,7 +179,6 @@ private:
     MemoryStatusLog& memoryStatus_;
     ShellEvents& events_;
     int portIndex_ = 0;
-    int sensor_ = 1;
     bool portHeld_ = false;   // a port opened here is open (talking or not)
     bool reconnect_ = false;
     bool awaitingReturn_ = false;

@@ -1,5 +1,4 @@
 #include "sensor/SensorMemoryController.h"
-#include "core/NestedWait.h"
 #include "core/CoreTexts.h"
 #include "core/Clock.h"
 #include "core/Dialogs.h"
@@ -7,12 +6,12 @@
 #include "core/LocaleTexts.h"
 #include "core/MainTabs.h"
 #include "core/MemoryStatusLog.h"
+#include "core/Procedures.h"
 #include "core/ProgramState.h"
 #include "core/RuntimeErrors.h"
 #include "core/ShellEvents.h"
 #include "link/BoxProtocol.h"
 #include "link/Codecs.h"
-#include "link/ConnectionManager.h"
 #include "link/LinkControl.h"
 #include "link/LinkState.h"
 #include "link/SerialDevice.h"
@@ -61,6 +60,7 @@ SensorMemoryController::SensorMemoryController(const PageContext& context, Senso
       live_(live),
       progress_(context.services.device),
       writer_(context.services, sensor, context.memoryStatus, progress_),
+      ports_(context.services, context.memoryStatus, context.events),
       grid_(sensor, context.services.dialogs, context.memoryStatus, context.services.errors,
             context.services.program.CrLf)
 {
@@ -69,21 +69,20 @@ SensorMemoryController::SensorMemoryController(const PageContext& context, Senso
     connect(&events, &ShellEvents::expertLevelChanged, this, &SensorMemoryController::changed);
     connect(&events, &ShellEvents::recordShown, this, &SensorMemoryController::changed);
     connect(&events, &ShellEvents::linkOpened, this, &SensorMemoryController::changed);
+    connect(&events, &ShellEvents::openAttemptEnded, this, &SensorMemoryController::changed);
     connect(&events, &ShellEvents::linkClosed, this, &SensorMemoryController::linkGone);
     connect(&events, &ShellEvents::lineLost, this, &SensorMemoryController::linkGone);
     connect(&events, &ShellEvents::tabEntered, this, [this](int newTab, int) {
         if (newTab == MainTab::Calibration)
             emit changed();   // SensorNum and the grid, as the record now stands
     });
-    connect(&context_.connection, &ConnectionManager::controlsChanged, this, &SensorMemoryController::changed);
+    connect(&ports_, &SensorPortChoice::changed, this, &SensorMemoryController::changed);
     connect(&writer_, &SensorWriter::written, this, &SensorMemoryController::recordWritten);
 }
 
-int SensorMemoryController::selectedPort() const { return context_.connection.selectedSensor(); }
+int SensorMemoryController::selectedPort() const { return ports_.selectedSensor(); }
 
 bool SensorMemoryController::linkOpen() const { return s_.device.isOpen(); }
-
-const ConnectionControls& SensorMemoryController::connectionControls() const { return context_.connection.controls(); }
 
 GridGates SensorMemoryController::gates() const { return {s_.program.ExpertLevel, s_.link.FirmwareVersion}; }
 
@@ -126,41 +125,47 @@ QString SensorMemoryController::recordStateText() const
 
 void SensorMemoryController::LoadInfo_Click()
 {
-    try {
-        LoadInfoSub();
-    } catch (const std::exception& e) {
-        s_.errors.report(QStringLiteral("LoadInfo_Click"), describeFailure(e));
-    }
+    s_.procedures.start(QStringLiteral("LoadInfo_Click"), LoadInfoClickSub());
 }
 
-bool SensorMemoryController::LoadInfoSub()
+// LoadInfoSub as a Task<> of its own: Clang 14 with the undefined-behaviour
+// sanitizer cannot build the coroutine template Procedures::start<bool>.
+Task<> SensorMemoryController::LoadInfoClickSub()
+{
+    co_await LoadInfoSub();
+}
+
+Task<bool> SensorMemoryController::LoadInfoSub()
 {
     if (busy_)
-        return false;
+        co_return false;
     emit calibrationPageRequested(CalibrationTabs::Settings);
     std::optional<bool> loaded;
     {
-        // The link is given back before the other pages show the record.
-        LinkLease lease = nestedWait(s_.linkControl.take());
-        loaded = loadWith(lease);
+        // Busy from the start: a second load is refused while this one
+        // waits for the link. The link is given back before the other pages
+        // show the record.
+        Busy busy(*this);
+        LinkLease lease = co_await s_.linkControl.take();
+        loaded = co_await loadWith(lease);
     }
     if (!loaded)
-        return false;
+        co_return false;
     SetUpSensorInfo();
-    return *loaded;
+    co_return *loaded;
 }
 
-bool SensorMemoryController::LoadInfoSub(const LinkLease& lease)
+Task<bool> SensorMemoryController::LoadInfoSub(const LinkLease& lease)
 {
-    const std::optional<bool> loaded = loadWith(lease);
+    const std::optional<bool> loaded = co_await loadWith(lease);
     if (!loaded)
-        return false;
+        co_return false;
     SetUpSensorInfo();
-    return *loaded;
+    co_return *loaded;
 }
 
 // Nothing when no memory was read (the record is as it was, nothing to show).
-std::optional<bool> SensorMemoryController::loadWith(const LinkLease& lease)
+Task<std::optional<bool>> SensorMemoryController::loadWith(const LinkLease& lease)
 {
     const QString& crlf = s_.program.CrLf;
     MemoryStatusLog& log = context_.memoryStatus;
@@ -171,18 +176,18 @@ std::optional<bool> SensorMemoryController::loadWith(const LinkLease& lease)
         MemoryStatusMarks::begin(log, SensorText::Loading, crlf);
         if (!lease.held()) {
             MemoryStatusMarks::end(log, SensorText::Loading, {SensorText::LinkBusy}, crlf);
-            return std::nullopt;
+            co_return std::nullopt;
         }
         progress_.start(ByteBuffer::Size);
         progress_.step(SensorText::Phase::Reading, ByteBuffer::Size, true);
-        const Answer<ByteBuffer> read = nestedWait(s_.protocol.readMemory(port));
+        const Answer<ByteBuffer> read = co_await s_.protocol.readMemory(port);
         progress_.finish();
         if (!read) {
             MemoryStatusMarks::end(log, SensorText::Loading,
                                    {read.failure() == LinkFailure::NoSensor ? SensorText::noSensor(port)
                                                                             : SensorText::CommError},
                                    crlf);
-            return std::nullopt;
+            co_return std::nullopt;
         }
 
         const ByteBuffer image = *read;
@@ -200,7 +205,7 @@ std::optional<bool> SensorMemoryController::loadWith(const LinkLease& lease)
                 // The record stays as it was; it is shown again below.
                 lines << SensorText::undecodable(port);
                 MemoryStatusMarks::end(log, SensorText::Loading, lines, crlf);
-                return std::nullopt;
+                co_return std::nullopt;
             }
         } else if (format == 101 || format == 201) {
             IDChipInit(decoded);
@@ -228,20 +233,20 @@ std::optional<bool> SensorMemoryController::loadWith(const LinkLease& lease)
         if (valid)
             live_.PortShowIoR[size_t(port)] = sensor_.Sensor.ShowIoR != 0;
         MemoryStatusMarks::end(log, SensorText::Loading, lines, crlf);
-        context_.connection.setSaveInfo(true);
+        ports_.setSaveInfo(true);
     } catch (const std::exception& e) {
         s_.errors.report(QStringLiteral("LoadInfoSub"), describeFailure(e));
         progress_.finish();
-        return std::nullopt;
+        co_return std::nullopt;
     }
-    return valid;
+    co_return valid;
 }
 
 void SensorMemoryController::SetUpSensorInfo()
 {
     try {
         emit context_.events.recordShown();
-        context_.connection.setLoadInfoCaption(SensorText::RevertChanges);
+        ports_.setLoadInfoCaption(SensorText::RevertChanges);
         emit changed();
     } catch (const std::exception& e) {
         s_.errors.report(QStringLiteral("SetUpSensorInfo"), describeFailure(e));
@@ -252,40 +257,45 @@ void SensorMemoryController::SetUpSensorInfo()
 
 void SensorMemoryController::SaveInfo_Click()
 {
+    s_.procedures.start(QStringLiteral("SaveInfo_Click"), SaveInfoClickSub());
+}
+
+Task<> SensorMemoryController::SaveInfoClickSub()
+{
     try {
-        context_.connection.setSaveInfo(false);
-        SaveInfoSub();
-        context_.connection.setSaveInfo(linkOpen());
+        ports_.setSaveInfo(false);
+        co_await SaveInfoSub();
+        ports_.setSaveInfo(linkOpen());
     } catch (const std::exception& e) {
         s_.errors.report(QStringLiteral("SaveInfo_Click"), describeFailure(e));
     }
 }
 
-bool SensorMemoryController::SaveInfoSub()
+Task<bool> SensorMemoryController::SaveInfoSub()
 {
     try {
         if (busy_) {
             context_.memoryStatus.appendLine(SensorText::Busy);
-            return false;
+            co_return false;
         }
         // The record is written to the port it belongs to, never to another.
         const int port = sensor_.RecordPort != 0 ? sensor_.RecordPort : selectedPort();
         Busy busy(*this);
-        LinkLease lease = nestedWait(s_.linkControl.take());
-        lastWrite_ = writer_.write(lease, port);
-        return lastWrite_.written();
+        LinkLease lease = co_await s_.linkControl.take();
+        lastWrite_ = co_await writer_.write(lease, port);
+        co_return lastWrite_.written();
     } catch (const std::exception& e) {
         s_.errors.report(QStringLiteral("SaveInfoSub"), describeFailure(e));
         progress_.finish();
     }
-    return false;
+    co_return false;
 }
 
 void SensorMemoryController::recordWritten(int port)
 {
     live_.PortShowIoR[size_t(port)] = sensor_.Sensor.ShowIoR != 0;
     emit context_.events.recordShown();
-    context_.connection.setLoadInfoCaption(SensorText::LoadMemory);
+    ports_.setLoadInfoCaption(SensorText::LoadMemory);
     emit changed();
 }
 
@@ -293,31 +303,39 @@ void SensorMemoryController::recordWritten(int port)
 
 void SensorMemoryController::Initialize_Click()
 {
+    s_.procedures.start(QStringLiteral("Initialize_Click"), InitializeSub());
+}
+
+Task<> SensorMemoryController::InitializeSub()
+{
     if (busy_)
-        return;
+        co_return;
     try {
         const QString& crlf = s_.program.CrLf;
         MemoryStatusLog& log = context_.memoryStatus;
-        if (nestedWait(s_.dialogs.message(SensorText::InitTitle, SensorText::initText(crlf), MsgButtons::OkCancel,
-                               MsgIcon::Warning))
+        if (co_await s_.dialogs.message(SensorText::InitTitle, SensorText::initText(crlf), MsgButtons::OkCancel,
+                                        MsgIcon::Warning)
             != MsgAnswer::Ok)
-            return;
+            co_return;
+        // A load or save may have started while the question was open.
+        if (busy_)
+            co_return;
         const int port = selectedPort();
         {
             Busy busy(*this);
             MemoryStatusMarks::begin(log, SensorText::Initializing, crlf);
-            LinkLease lease = nestedWait(s_.linkControl.take());
+            LinkLease lease = co_await s_.linkControl.take();
             if (!lease.held()) {
                 MemoryStatusMarks::end(log, SensorText::Initializing, {SensorText::LinkBusy}, crlf);
-                return;
+                co_return;
             }
             progress_.start(InitReplyBytes);
             progress_.step(SensorText::Phase::AirReference, InitReplyBytes, true);
-            const Answer<ByteBuffer> readings = nestedWait(s_.protocol.initReadings(port));
+            const Answer<ByteBuffer> readings = co_await s_.protocol.initReadings(port);
             progress_.finish();
             if (!readings) {
                 MemoryStatusMarks::end(log, SensorText::Initializing, {SensorText::ProblemInitializing}, crlf);
-                return;
+                co_return;
             }
             IDChip& c = sensor_.Sensor;
             ReplyReader reply(*readings, s_.errors);
@@ -339,7 +357,7 @@ void SensorMemoryController::Initialize_Click()
         // The TIR curve of the port, to see the clean, dry sensor's air reference.
         if (showTIRForPort_)
             showTIRForPort_(port);
-        context_.connection.setSaveInfo(true);
+        ports_.setSaveInfo(true);
         sensor_.DataChanged = true;
         emit context_.events.recordShown();
         emit changed();
@@ -353,49 +371,58 @@ void SensorMemoryController::Initialize_Click()
 
 void SensorMemoryController::SaveSensorFile_Click()
 {
+    s_.procedures.start(QStringLiteral("SaveSensorFile_Click"), SaveSensorFileSub());
+}
+
+Task<> SensorMemoryController::SaveSensorFileSub()
+{
     if (busy_)
-        return;
+        co_return;
     try {
         const QString& crlf = s_.program.CrLf;
         const QString ext = SensorText::FileExtension;
         IDChip& c = sensor_.Sensor;
+        // The question that says why nothing was filed.
         auto problem = [&](const QString& why) {
             QString text = SensorText::saveFileProblem(crlf);
             if (!why.isEmpty())
                 text += crlf + crlf + why;
-            nestedWait(s_.dialogs.message(s_.program.ProgramName, text, MsgButtons::Ok, MsgIcon::Warning));
+            return s_.dialogs.message(s_.program.ProgramName, text, MsgButtons::Ok, MsgIcon::Warning);
         };
         if (RecordCurves* curves = writer_.recordCurves(); curves && !curves->refitFactory(c)) {
-            problem(SensorText::curveFailed(QStringLiteral("factory")));
-            return;
+            co_await problem(SensorText::curveFailed(QStringLiteral("factory")));
+            co_return;
         }
         if (const std::optional<QString> bad = recordProblem(c, false)) {
-            problem(*bad);
-            return;
+            co_await problem(*bad);
+            co_return;
         }
         ByteBuffer image;
         if (!IDChipEncode(c, image, s_.errors, s_.clock.now())) {
             sensor_.SensorMemory = image;
-            problem(QString());
-            return;
+            co_await problem(QString());
+            co_return;
         }
         sensor_.SensorMemory = image;
 
-        QString path = nestedWait(s_.dialogs.saveFileName(SensorText::SaveFileTitle,
-                                               SensorFile::proposal(s_.program.DataDir, ext), SensorFile::filter(ext)));
+        // The file gets the image encoded now, whatever happens to the
+        // record while the questions are open.
+        QString path = co_await s_.dialogs.saveFileName(SensorText::SaveFileTitle,
+                                                        SensorFile::proposal(s_.program.DataDir, ext),
+                                                        SensorFile::filter(ext));
         if (path.isEmpty())
-            return;
+            co_return;
         path = SensorFile::withExtension(path, ext);
         if (QFileInfo::exists(path)
-            && nestedWait(s_.dialogs.message(SensorText::SaveAsTitle, SensorText::overwriteText(crlf), MsgButtons::OkCancel,
-                                  MsgIcon::Warning))
+            && co_await s_.dialogs.message(SensorText::SaveAsTitle, SensorText::overwriteText(crlf),
+                                           MsgButtons::OkCancel, MsgIcon::Warning)
                 != MsgAnswer::Ok)
-            return;
+            co_return;
         QString error;
         if (!SensorFile::write(path, image, error)) {
             s_.errors.report(QStringLiteral("SaveSensorFile_Click"), error, QDir::toNativeSeparators(path));
-            problem(error);
-            return;
+            co_await problem(error);
+            co_return;
         }
         context_.memoryStatus.appendLine(SensorText::savedFile(QFileInfo(path).fileName()));
         emit changed();
@@ -406,15 +433,22 @@ void SensorMemoryController::SaveSensorFile_Click()
 
 void SensorMemoryController::LoadSensorFile_Click()
 {
+    s_.procedures.start(QStringLiteral("LoadSensorFile_Click"), LoadSensorFileSub());
+}
+
+Task<> SensorMemoryController::LoadSensorFileSub()
+{
     if (busy_)
-        return;
+        co_return;
     try {
         const QString ext = SensorText::FileExtension;
-        const QString path = nestedWait(s_.dialogs.openFileName(SensorText::LoadFileTitle,
-                                                     SensorFile::proposal(s_.program.DataDir, ext),
-                                                     SensorFile::filter(ext)));
-        if (path.isEmpty())
-            return;
+        const QString path = co_await s_.dialogs.openFileName(SensorText::LoadFileTitle,
+                                                              SensorFile::proposal(s_.program.DataDir, ext),
+                                                              SensorFile::filter(ext));
+        // The record is not replaced under a load or save that started
+        // while the dialog was open.
+        if (path.isEmpty() || busy_)
+            co_return;
         if (readFileInto(path, selectedPort()))
             SetUpSensorInfo();
         emit changed();
@@ -477,7 +511,7 @@ bool SensorMemoryController::readFileInto(const QString& path, int port)
     for (const QString& line : lines)
         log.appendLine(line);
     if (linkOpen())
-        context_.connection.setSaveInfo(true);
+        ports_.setSaveInfo(true);
     return true;
 }
 
@@ -485,34 +519,47 @@ bool SensorMemoryController::readFileInto(const QString& path, int port)
 
 void SensorMemoryController::SensorSelect_Click(int index)
 {
+    s_.procedures.start(QStringLiteral("SensorSelect_Click"), SensorSelectSub(index));
+}
+
+Task<> SensorMemoryController::SensorSelectSub(int index)
+{
     try {
         const int port = index + 1;
-        const int kept = selectedPort();
         if (busy_) {
-            emit portShown(kept);
-            return;
+            emit portShown(selectedPort());
+            co_return;
         }
-        if (port == kept)
-            return;
+        if (port == selectedPort())
+            co_return;
         if (sensor_.DataChanged) {
-            const int owner = sensor_.RecordPort != 0 ? sensor_.RecordPort : kept;
-            switch (nestedWait(s_.dialogs.message(CoreText::UnsavedTitle, SensorText::unsavedPortText(owner, s_.program.CrLf),
-                                       MsgButtons::YesNoCancel, MsgIcon::Warning))) {
+            const int owner = sensor_.RecordPort != 0 ? sensor_.RecordPort : selectedPort();
+            const MsgAnswer answer =
+                co_await s_.dialogs.message(CoreText::UnsavedTitle, SensorText::unsavedPortText(owner, s_.program.CrLf),
+                                            MsgButtons::YesNoCancel, MsgIcon::Warning);
+            switch (answer) {
             case MsgAnswer::Yes:
-                if (!SaveInfoSub()) {
-                    emit portShown(kept);
-                    return;
+                // SaveInfoSub refuses while another load or save runs.
+                if (!co_await SaveInfoSub()) {
+                    emit portShown(selectedPort());
+                    co_return;
                 }
                 break;
             case MsgAnswer::No:
+                // The edits are not dropped under a load or save that
+                // started while the question was open.
+                if (busy_) {
+                    emit portShown(selectedPort());
+                    co_return;
+                }
                 sensor_.DataChanged = false;
                 break;
             default:
-                emit portShown(kept);
-                return;
+                emit portShown(selectedPort());
+                co_return;
             }
         }
-        context_.connection.SensorSelect_Click(index);
+        ports_.SensorSelect_Click(index);
     } catch (const std::exception& e) {
         s_.errors.report(QStringLiteral("SensorSelect_Click"), describeFailure(e));
     }
@@ -557,24 +604,35 @@ void SensorMemoryController::chkShowIoR_Click(bool checked)
 
 void SensorMemoryController::TabCalWindow_Click(int newTab)
 {
+    s_.procedures.start(QStringLiteral("TabCalWindow_Click"), TabCalWindowSub(newTab));
+}
+
+Task<> SensorMemoryController::TabCalWindowSub(int newTab)
+{
     try {
         if (newTab != CalibrationTabs::DigitalIO || !live_.InitYet || busy_)
-            return;
-        LinkLease lease = nestedWait(s_.linkControl.take());
+            co_return;
+        LinkLease lease = co_await s_.linkControl.take();
         if (lease.held())
-            nestedWait(s_.protocol.readPortStatus());
+            co_await s_.protocol.readPortStatus();
     } catch (const std::exception& e) {
         s_.errors.report(QStringLiteral("TabMainWindow_Click"), describeFailure(e));
     }
 }
 
-std::optional<QString> SensorMemoryController::grdGrid_MouseDown(const QString& label, int column)
+void SensorMemoryController::grdGrid_MouseDown(const QString& label, int column)
+{
+    s_.procedures.start(QStringLiteral("grdGrid_MouseDown"), grdGridSub(label, column));
+}
+
+Task<> SensorMemoryController::grdGridSub(QString label, int column)
 {
     if (busy_)
-        return std::nullopt;
-    const std::optional<QString> cell = grid_.grdGrid_MouseDown(label, column, gates());
-    // The input box may have held the window a long time: polling starts again.
-    { LinkLease restart = nestedWait(s_.linkControl.take()); }
+        co_return;
+    const std::optional<QString> cell = co_await grid_.grdGrid_MouseDown(label, column, gates());
     emit changed();
-    return cell;
+    if (cell)
+        emit cellEdited(label, *cell);
+    // The input box may have held the window a long time: polling starts again.
+    { LinkLease restart = co_await s_.linkControl.take(); }
 }

@@ -1,7 +1,9 @@
 #pragma once
 #include "core/PageContext.h"
 #include "core/RecordKeeper.h"
+#include "core/Task.h"
 #include "sensor/MemoryProgress.h"
+#include "sensor/SensorPortChoice.h"
 #include "sensor/SettingsGrid.h"
 #include "sensor/SensorWriter.h"
 #include <QObject>
@@ -10,7 +12,6 @@
 #include <optional>
 #include <vector>
 
-struct ConnectionControls;
 class LinkLease;
 struct SensorState;
 class RecordCurves;
@@ -47,15 +48,23 @@ public:
         SensorMemoryController& c_;
     };
 
-    // The memory frame
+    // The memory frame. Each button starts its procedure; the procedures
+    // are the Subs, which others await.
     void LoadInfo_Click();
-    bool LoadInfoSub();
+    // Loads the selected port's sensor into the record, holding the link
+    // for the whole read (polling stops, the progress shows). False when
+    // the record is not a valid loaded one (and when nothing was read).
+    Task<bool> LoadInfoSub();
     // LoadInfoSub for a batch that holds the link with `lease` (and may hold
     // Busy): the selected port is loaded under that lease, and the
-    // calibration tab strip stays on the page the batch shows.
-    bool LoadInfoSub(const LinkLease& lease);
+    // calibration tab strip stays on the page the batch shows. The caller
+    // keeps `lease` until this procedure has ended.
+    Task<bool> LoadInfoSub(const LinkLease& lease);
     void SaveInfo_Click();
-    bool SaveInfoSub() override;
+    // Writes the record to the port it belongs to through the writer,
+    // holding the link for the whole write; true when the sensor confirmed
+    // it and it read back as written.
+    Task<bool> SaveInfoSub() override;
     bool loadPending() const override { return busy_ > 0; }
     void Initialize_Click();
     void SaveSensorFile_Click();
@@ -64,19 +73,24 @@ public:
     // asked about first: Yes saves them to their own port, No drops them,
     // Cancel (or a save that fails) keeps the port.
     void SensorSelect_Click(int index);
+    Task<> SensorSelectSub(int index);
     void chkShowIoR_Click(bool checked);
     // Fills the controls that show the record: the page's own, and through
     // recordShown those of the other pages. The LoadInfo caption becomes
     // "Revert Changes".
     void SetUpSensorInfo();
 
-    // The calibration tab strip and the grid
+    // The calibration tab strip and the grid. A press on a value asks for
+    // the new one; the edited cell's text is told by cellEdited.
     void TabCalWindow_Click(int newTab);
-    std::optional<QString> grdGrid_MouseDown(const QString& label, int column);
+    void grdGrid_MouseDown(const QString& label, int column);
     std::vector<GridRow> gridRows() const;
 
     // For the pages that edit the record and write it.
     SensorWriter& writer() { return writer_; }
+    // The chosen sensor port and the Load/Save buttons, for every page.
+    SensorPortChoice& ports() { return ports_; }
+    const SensorPortChoice& ports() const { return ports_; }
     void setRecordCurves(RecordCurves* curves);
     // Shows the TIR page for a port (an initialisation asks for it); none
     // without a TIR page.
@@ -91,7 +105,7 @@ public:
     QString recordStateText() const;
     bool recordEditable() const;       // an editable record (format 101/102/201)
     bool linkOpen() const;
-    const ConnectionControls& connectionControls() const;
+    const MemoryButtons& buttons() const { return ports_.buttons(); }
     SensorState& sensor() { return sensor_; }
     MemoryProgress& progress() { return progress_; }
     const WriteResult& lastWrite() const { return lastWrite_; }
@@ -103,9 +117,19 @@ signals:
     void calibrationPageRequested(int index);
     // SensorSelect is to show `port` (a change refused or cancelled).
     void portShown(int port);
+    // The grid's cell of row `label` shows `text` (an edit), until the grid
+    // is next built.
+    void cellEdited(const QString& label, const QString& text);
 
 private:
-    std::optional<bool> loadWith(const LinkLease& lease);
+    Task<std::optional<bool>> loadWith(const LinkLease& lease);
+    Task<> LoadInfoClickSub();
+    Task<> SaveInfoClickSub();
+    Task<> InitializeSub();
+    Task<> SaveSensorFileSub();
+    Task<> LoadSensorFileSub();
+    Task<> TabCalWindowSub(int newTab);
+    Task<> grdGridSub(QString label, int column);
     void portChanged(int port);
     void recordWritten(int port);
     void linkGone();
@@ -118,6 +142,7 @@ private:
     LiveDisplayFlags live_;
     MemoryProgress progress_;
     SensorWriter writer_;
+    SensorPortChoice ports_;
     SettingsGrid grid_;
     WriteResult lastWrite_;
     std::function<void(int)> showTIRForPort_;

@@ -1,6 +1,5 @@
 #include "sensor/SensorPage.h"
 #include "core/MemoryStatusLog.h"
-#include "link/ConnectionManager.h"
 #include "sensor/SensorMemoryController.h"
 #include "sensor/SensorState.h"
 #include "sensor/SensorTexts.h"
@@ -102,6 +101,12 @@ SensorPage::SensorPage(SensorMemoryController& logic, MemoryStatusLog& memorySta
     connect(&logic_, &SensorMemoryController::portShown, this, [this](int port) {
         const QSignalBlocker quiet(sensorSelect_);
         sensorSelect_->setCurrentIndex(port - 1);
+    });
+    // The edited value as the editor wrote it, until the grid is next built.
+    connect(&logic_, &SensorMemoryController::cellEdited, this, [this](const QString& label, const QString& text) {
+        for (int r = 0; r < grid_->rowCount(); ++r)
+            if (grid_->item(r, SettingsGrid::LabelColumn)->text() == label)
+                grid_->item(r, SettingsGrid::ValueColumn)->setText(text);
     });
     connect(&logic_.progress(), &MemoryProgress::changed, this, &SensorPage::showProgress);
     connect(&memoryStatus, &MemoryStatusLog::changed, this, [this](const QString& text) {
@@ -278,7 +283,7 @@ int SensorPage::currentPage() const { return tabs_->currentIndex(); }
 void SensorPage::showState()
 {
     const SensorState& st = logic_.sensor();
-    const ConnectionControls& c = logic_.connectionControls();
+    const MemoryButtons& c = logic_.buttons();
     const bool idle = !logic_.busy();
     const bool open = logic_.linkOpen();
 
@@ -336,14 +341,7 @@ void SensorPage::gridPressed(int row, int column)
 {
     if (row < 0 || row >= grid_->rowCount())
         return;
-    const QString label = grid_->item(row, SettingsGrid::LabelColumn)->text();
-    const std::optional<QString> cell = logic_.grdGrid_MouseDown(label, column);
-    if (!cell)
-        return;
-    // The edited value as the editor wrote it, until the grid is next built.
-    for (int r = 0; r < grid_->rowCount(); ++r)
-        if (grid_->item(r, SettingsGrid::LabelColumn)->text() == label)
-            grid_->item(r, SettingsGrid::ValueColumn)->setText(*cell);
+    logic_.grdGrid_MouseDown(grid_->item(row, SettingsGrid::LabelColumn)->text(), column);
 }
 
 void SensorPage::showProgress(int done, int total, const QString& phase)

@@ -15,7 +15,6 @@ class QTableWidget;
 class QTabWidget;
 class MemoryStatusLog;
 class SensorMemoryController;
-struct ConnectionControls;
 
 // Main tab 3, "Sensor Calibration": the sensor memory frame (port choice,
 // load, save, initialise, files, the IoR switch, the markers, progress and

@@ -25,6 +25,9 @@ inline const QString DataBad = CoreText::DataBad;
 inline const QString LoadMemory = QStringLiteral("Load Memory");
 inline const QString RevertChanges = QStringLiteral("Revert Changes");
 
+// SensorSelect
+inline QString selectedSensor(int port) { return QStringLiteral("Selected Sensor #") + QString::number(port); }
+
 // Progress markers of MemoryStatus, replaced by their results
 inline const QString Loading = QStringLiteral("(loading)");
 inline const QString Saving = QStringLiteral("(saving)");

@@ -1,5 +1,4 @@
 #include "sensor/SensorWriter.h"
-#include "core/NestedWait.h"
 #include "core/Clock.h"
 #include "core/Dialogs.h"
 #include "core/ErrorReporter.h"
@@ -52,7 +51,7 @@ WriteResult SensorWriter::refuse(WriteResult& r, const QString& line)
     return r;
 }
 
-WriteResult SensorWriter::write(const LinkLease& lease, int port)
+Task<WriteResult> SensorWriter::write(const LinkLease& lease, int port)
 {
     WriteResult r;
     r.port = port;
@@ -60,56 +59,58 @@ WriteResult SensorWriter::write(const LinkLease& lease, int port)
     IDChip& chip = sensor_.Sensor;
 
     if (!lease.held())
-        return refuse(r, SensorText::refusedField(SensorText::LinkBusy));
+        co_return refuse(r, SensorText::refusedField(SensorText::LinkBusy));
     if (!s_.device.isOpen())
-        return refuse(r, SensorText::LinkClosed);
+        co_return refuse(r, SensorText::LinkClosed);
 
     const WriteVerdict guard = writeVerdict(sensor_, port);
     if (guard.kind == WriteVerdict::Kind::Refused)
-        return refuse(r, guard.message);
+        co_return refuse(r, guard.message);
     // A memory this program cannot read is replaced only by explicit choice,
-    // asked before anything else when its format is known already.
+    // asked before anything else when its format is known already. The
+    // question is asked holding the link: nothing else talks to the box
+    // while it is open.
     bool replaceApproved = false;
     auto askReplace = [&](int format, const ByteBuffer* image) {
         const QString boxSerial = s_.link.PortIdent[size_t(port)][0].trimmed();
         const QString fallback = boxSerial.isEmpty() ? SensorText::SerialUnknown : boxSerial;
         const QString serial = image ? SensorBackup::serialOf(*image, fallback) : fallback;
-        replaceApproved = nestedWait(s_.dialogs.message(SensorText::ReplaceTitle,
-                                             SensorText::replaceQuestion(port, format, serial, crlf),
-                                             MsgButtons::YesNo, MsgIcon::Warning))
-            == MsgAnswer::Yes;
-        return replaceApproved;
+        return s_.dialogs.message(SensorText::ReplaceTitle, SensorText::replaceQuestion(port, format, serial, crlf),
+                                  MsgButtons::YesNo, MsgIcon::Warning);
     };
     if (guard.kind == WriteVerdict::Kind::AskReplace && guard.format != 0) {
         const auto& known = sensor_.KnownImage[size_t(port)];
-        if (!askReplace(guard.format, known ? &*known : nullptr))
-            return refuse(r, SensorText::unreadableKept(port, guard.format));
+        replaceApproved = co_await askReplace(guard.format, known ? &*known : nullptr) == MsgAnswer::Yes;
+        if (!replaceApproved)
+            co_return refuse(r, SensorText::unreadableKept(port, guard.format));
+        if (!s_.device.isOpen())
+            co_return refuse(r, SensorText::LinkClosed);
     }
 
     // The values the fits start from are checked first, so a bad one is
     // named rather than the curve it would spoil.
     if (const std::optional<QString> problem = recordProblem(chip, false))
-        return refuse(r, SensorText::refusedField(*problem));
+        co_return refuse(r, SensorText::refusedField(*problem));
     if (curves_) {
         if (!curves_->refitChemical(chip))
-            return refuse(r, SensorText::curveFailed(QStringLiteral("chemical")));
+            co_return refuse(r, SensorText::curveFailed(QStringLiteral("chemical")));
         if (!curves_->refitFactory(chip))
-            return refuse(r, SensorText::curveFailed(QStringLiteral("factory")));
+            co_return refuse(r, SensorText::curveFailed(QStringLiteral("factory")));
     }
     if (const std::optional<QString> problem = recordProblem(chip))
-        return refuse(r, SensorText::refusedField(*problem));
+        co_return refuse(r, SensorText::refusedField(*problem));
 
     if (chip.FormatCode == FormatInit || chip.FormatCode == 101)
         chip.FormatCode = Format102;
 
     if (s_.program.ExpertLevel == 0
         && shownText(chip.SerialNumber) != shownText(s_.link.PortIdent[size_t(port)][0]))
-        return refuse(r, SensorText::SerialMismatch);
+        co_return refuse(r, SensorText::SerialMismatch);
 
     ByteBuffer image;
     if (!IDChipEncode(chip, image, s_.errors, s_.clock.now())) {
         sensor_.SensorMemory = image;
-        return refuse(r, SensorText::CommError);
+        co_return refuse(r, SensorText::CommError);
     }
     sensor_.SensorMemory = image;
 
@@ -138,11 +139,11 @@ WriteResult SensorWriter::write(const LinkLease& lease, int port)
     if (!knownBefore) {
         const qint64 t0 = s_.clock.ticks();
         progress_.step(SensorText::Phase::BackupRead, ByteBuffer::Size, true);
-        const Answer<ByteBuffer> read = nestedWait(s_.protocol.readMemory(port));
+        const Answer<ByteBuffer> read = co_await s_.protocol.readMemory(port);
         r.backupReadMs = s_.clock.ticks() - t0;
         if (!read) {
             r.lines << SensorText::backupNotRead(port);
-            return finish(WriteResult::Outcome::Refused);
+            co_return finish(WriteResult::Outcome::Refused);
         }
         sensor_.KnownImage[size_t(port)] = *read;
     }
@@ -152,9 +153,13 @@ WriteResult SensorWriter::write(const LinkLease& lease, int port)
     const WriteVerdict now = writeVerdict(sensor_, port);
     if (now.kind == WriteVerdict::Kind::AskReplace && !replaceApproved) {
         const int format = now.format != 0 ? now.format : present(2);
-        if (!askReplace(format, &present)) {
+        if (co_await askReplace(format, &present) != MsgAnswer::Yes) {
             r.lines << SensorText::unreadableKept(port, format);
-            return finish(WriteResult::Outcome::Refused);
+            co_return finish(WriteResult::Outcome::Refused);
+        }
+        if (!s_.device.isOpen()) {
+            r.lines << SensorText::LinkClosed;
+            co_return finish(WriteResult::Outcome::Refused);
         }
     }
 
@@ -163,52 +168,52 @@ WriteResult SensorWriter::write(const LinkLease& lease, int port)
                             s_.clock.now(), port, SensorText::FileExtension);
     if (backup.path.isEmpty()) {
         r.lines << SensorText::backupNotWritten(backup.error);
-        return finish(WriteResult::Outcome::Refused);
+        co_return finish(WriteResult::Outcome::Refused);
     }
     r.backupPath = backup.path;
 
     const qint64 writeStart = s_.clock.ticks();
     progress_.step(SensorText::Phase::BeginWrite, ProceedBytes, true);
-    switch (nestedWait(s_.protocol.beginWrite(port))) {
+    switch (co_await s_.protocol.beginWrite(port)) {
     case WriteStart::Proceed: break;
     case WriteStart::NoReply:
         r.lines << SensorText::firmwareNoSensor(port);
-        return finish(WriteResult::Outcome::Failed);
+        co_return finish(WriteResult::Outcome::Failed);
     case WriteStart::Refused:
         r.lines << SensorText::CommErrorOnCheck;
-        return finish(WriteResult::Outcome::Failed);
+        co_return finish(WriteResult::Outcome::Failed);
     }
 
     progress_.step(SensorText::Phase::Writing, ByteBuffer::Size, false);
     if (!s_.protocol.writeImage(image)) {
         sensor_.KnownImage[size_t(port)].reset();   // what the sensor holds now is not known
         r.lines << SensorText::BlockNotSent;
-        return finish(WriteResult::Outcome::Failed);
+        co_return finish(WriteResult::Outcome::Failed);
     }
     progress_.step(SensorText::Phase::Confirming, ConfirmBytes, true);
-    const WriteConfirm confirm = nestedWait(s_.protocol.confirmWrite());
+    const WriteConfirm confirm = co_await s_.protocol.confirmWrite();
     r.writeMs = s_.clock.ticks() - writeStart;
     if (confirm != WriteConfirm::Confirmed) {
         sensor_.KnownImage[size_t(port)].reset();
         r.lines << (confirm == WriteConfirm::NoReply ? SensorText::AckError : SensorText::didNotReflash(port));
-        return finish(WriteResult::Outcome::Failed);
+        co_return finish(WriteResult::Outcome::Failed);
     }
     r.lines << SensorText::reflashed(port);
 
     const qint64 verifyStart = s_.clock.ticks();
     progress_.step(SensorText::Phase::Verifying, ByteBuffer::Size, true);
-    const Answer<ByteBuffer> back = nestedWait(s_.protocol.readMemory(port));
+    const Answer<ByteBuffer> back = co_await s_.protocol.readMemory(port);
     r.verifyMs = s_.clock.ticks() - verifyStart;
     if (!back) {
         sensor_.KnownImage[size_t(port)].reset();
         r.lines << SensorText::VerifyUnread;
-        return finish(WriteResult::Outcome::Failed);
+        co_return finish(WriteResult::Outcome::Failed);
     }
     r.differsAt = firstDifference(*back, image);
     sensor_.KnownImage[size_t(port)] = *back;
     if (r.differsAt != 0) {
         r.lines << SensorText::verifyDiffers(r.differsAt);
-        return finish(WriteResult::Outcome::Failed);
+        co_return finish(WriteResult::Outcome::Failed);
     }
     r.lines << SensorText::verified(port);
     r.lines.prepend(backupText());
@@ -220,5 +225,5 @@ WriteResult SensorWriter::write(const LinkLease& lease, int port)
     chip.SlopeOffsetSaved = chip.SlopeOffset;
     finish(WriteResult::Outcome::Written);
     emit written(port);
-    return r;
+    co_return r;
 }

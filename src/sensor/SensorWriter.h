@@ -1,4 +1,5 @@
 #pragma once
+#include "core/Task.h"
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -46,7 +47,8 @@ struct WriteResult {
 // backup (read fresh when this run has not seen it), the question before
 // replacing a format 101/201 memory, then begin-write ("Proceed!"), the
 // 2048-byte image, the confirmation ("d") and a read-back compared byte for
-// byte with what was sent.
+// byte with what was sent. A link closed while the question is open
+// refuses before anything is sent.
 class SensorWriter : public QObject {
     Q_OBJECT
 public:
@@ -57,9 +59,10 @@ public:
     RecordCurves* recordCurves() const { return curves_; }
 
     // Writes the record to the sensor on `port`. `lease` is the caller's
-    // hold on the link, kept for the whole write and its verify read; a
-    // lease that is not held refuses at once.
-    WriteResult write(const LinkLease& lease, int port);
+    // hold on the link, kept for the whole write and its verify read (also
+    // while the replace question is open); a lease that is not held refuses
+    // at once. The caller keeps `lease` until this procedure has ended.
+    Task<WriteResult> write(const LinkLease& lease, int port);
 
 signals:
     // The record is now what the sensor on `port` holds.

@@ -1,5 +1,4 @@
 #include "sensor/SettingsGrid.h"
-#include "core/NestedWait.h"
 #include "core/Dialogs.h"
 #include "core/ErrorReporter.h"
 #include "core/LocaleTexts.h"
@@ -192,66 +191,66 @@ std::vector<GridRow> SettingsGrid::SetUpGrid(const GridGates& gates) const
     return rows;
 }
 
-std::optional<QString> SettingsGrid::grdGrid_MouseDown(const QString& label, int column, const GridGates& gates)
+Task<std::optional<QString>> SettingsGrid::grdGrid_MouseDown(QString label, int column, GridGates gates)
 {
     try {
         if (column != ValueColumn || !editableFormat(sensor_.Sensor.FormatCode)
             || sensor_.Source == RecordSource::Unreadable)
-            return std::nullopt;
+            co_return std::nullopt;
         const RowSpec* row = rowOf(label);
         if (!row || !shown(*row, sensor_.Sensor, gates) || gates.expertLevel < row->editLevel
             || gates.firmware < row->editFirmware)
-            return std::nullopt;
+            co_return std::nullopt;
         if (label == G::FTCC1 || label == G::Comments || label == G::SensorNumber)
-            return editText(label, gates);
-        return editNumber(label, gates);
+            co_return co_await editText(label);
+        co_return co_await editNumber(label);
     } catch (const std::exception& e) {
         errors_.report(QStringLiteral("grdGrid_MouseDown"), describeFailure(e), G::NonNumericHint);
     }
-    return std::nullopt;
+    co_return std::nullopt;
 }
 
-std::optional<QString> SettingsGrid::editText(const QString& label, const GridGates&)
+Task<std::optional<QString>> SettingsGrid::editText(QString label)
 {
     IDChip& c = sensor_.Sensor;
     const QString twoBreaks = crlf_ + crlf_;
     if (label == G::FTCC1) {
         sensor_.DataBad = false;
         const QString proposed = fixed(c.FTCC1, 6);
-        const QString answer = GetString(dialogs_, label + twoBreaks, G::FTCC1Title, proposed);
+        const QString answer = co_await GetString(dialogs_, label + twoBreaks, G::FTCC1Title, proposed);
         if (answer == proposed.trimmed())
-            return std::nullopt;   // Cancel, an empty answer or the proposal as it was
+            co_return std::nullopt;   // Cancel, an empty answer or the proposal as it was
         const std::optional<double> typed = parseTypedNumber(answer);
         if (!typed) {
             sensor_.DataBad = true;
-            return std::nullopt;
+            co_return std::nullopt;
         }
         const double v = std::fmax(-FTCC1Limit, std::fmin(FTCC1Limit, *typed));
         if (v == c.FTCC1)
-            return std::nullopt;
+            co_return std::nullopt;
         c.FTCC1 = v;
         log_.appendLine(G::FTCC1Changed);
         sensor_.DataChanged = true;
-        return plainDecimal(v);
+        co_return plainDecimal(v);
     }
 
     const bool comment = label == G::Comments;
     QString& field = comment ? c.Comments : c.SerialNumber;
     const QString current = shownText(field);
-    const QString answer = GetString(dialogs_, label + twoBreaks + G::TwentyMax,
-                                     comment ? G::CommentTitle : G::SerialTitle, current);
+    const QString answer = co_await GetString(dialogs_, label + twoBreaks + G::TwentyMax,
+                                              comment ? G::CommentTitle : G::SerialTitle, current);
     QString value = answer.left(TextMax);
     if (comment)
         value = StringFilter(value);
     if (value == current)
-        return std::nullopt;
+        co_return std::nullopt;
     field = value;
     log_.appendLine(comment ? G::CommentChanged : G::SerialChanged);
     sensor_.DataChanged = true;
-    return value;
+    co_return value;
 }
 
-std::optional<QString> SettingsGrid::editNumber(const QString& label, const GridGates&)
+Task<std::optional<QString>> SettingsGrid::editNumber(QString label)
 {
     for (const NumericSpec& n : Numeric) {
         if (n.label != label)
@@ -259,32 +258,32 @@ std::optional<QString> SettingsGrid::editNumber(const QString& label, const Grid
         IDChip& c = sensor_.Sensor;
         const double current = n.get(c);
         cellText_.clear();
-        const double result = PopUpChangeSetting(label + crlf_ + crlf_, n.edit.title, current, n.minimum(c),
-                                                 n.maximum(c), n.edit.changed, n.digits);
+        const double result = co_await PopUpChangeSetting(label + crlf_ + crlf_, n.edit.title, current,
+                                                          n.minimum(c), n.maximum(c), n.edit.changed, n.digits);
         if (result == current)
-            return std::nullopt;
+            co_return std::nullopt;
         n.set(c, result);
-        return cellText_;
+        co_return cellText_;
     }
-    return std::nullopt;
+    co_return std::nullopt;
 }
 
-double SettingsGrid::PopUpChangeSetting(const QString& prompt, const QString& title, double current, double minimum,
-                                        double maximum, const QString& changeMessage, int digits)
+Task<double> SettingsGrid::PopUpChangeSetting(QString prompt, QString title, double current, double minimum,
+                                              double maximum, QString changeMessage, int digits)
 {
     sensor_.DataBad = false;
     // Bounds that cross (a record whose pixel windows overlap) leave no
     // value to choose.
     if (minimum > maximum)
-        return current;
+        co_return current;
     const QString proposed = fixed(current, digits);
-    const std::optional<QString> answer = nestedWait(dialogs_.inputText(prompt, title, proposed));
+    const std::optional<QString> answer = co_await dialogs_.inputText(prompt, title, proposed);
     if (!answer || answer->trimmed().isEmpty() || answer->trimmed() == proposed)
-        return current;
+        co_return current;
     const std::optional<double> typed = parseTypedNumber(*answer);
     if (!typed) {
         sensor_.DataBad = true;
-        return current;
+        co_return current;
     }
     double v = digits == 0 ? std::round(*typed) : *typed;
     if (v < minimum)
@@ -296,5 +295,5 @@ double SettingsGrid::PopUpChangeSetting(const QString& prompt, const QString& ti
         log_.appendLine(changeMessage);
         sensor_.DataChanged = true;
     }
-    return v;
+    co_return v;
 }

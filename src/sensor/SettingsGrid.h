@@ -1,4 +1,5 @@
 #pragma once
+#include "core/Task.h"
 #include <QString>
 #include <optional>
 #include <vector>
@@ -41,24 +42,25 @@ public:
     // The rows for the record as it stands.
     std::vector<GridRow> SetUpGrid(const GridGates& gates) const;
 
-    // A press in `column` of the row labelled `label`. Returns the text the
-    // pressed cell shows afterwards when the record changed; nothing when it
-    // did not (the grid stays as it is).
-    std::optional<QString> grdGrid_MouseDown(const QString& label, int column, const GridGates& gates);
+    // A press in `column` of the row labelled `label`: asks for the value
+    // (the link is not held meanwhile). Gives the text the pressed cell
+    // shows afterwards when the record changed; nothing when it did not
+    // (the grid stays as it is).
+    Task<std::optional<QString>> grdGrid_MouseDown(QString label, int column, GridGates gates);
 
     // The shared numeric editor: asks with `current` proposed; Cancel, an
     // empty answer or the proposal unchanged keep `current`; text that is not
     // a number shows DataBad and keeps it; otherwise the number is held to
     // minimum..maximum (integer rows, digits 0, are rounded) and, when it
     // differs, logged with `changeMessage` and marked DataChanged.
-    double PopUpChangeSetting(const QString& prompt, const QString& title, double current, double minimum,
-                              double maximum, const QString& changeMessage, int digits);
+    Task<double> PopUpChangeSetting(QString prompt, QString title, double current, double minimum, double maximum,
+                                    QString changeMessage, int digits);
     // The cell text PopUpChangeSetting gave the last value it changed.
     const QString& changedCellText() const { return cellText_; }
 
 private:
-    std::optional<QString> editText(const QString& label, const GridGates& gates);
-    std::optional<QString> editNumber(const QString& label, const GridGates& gates);
+    Task<std::optional<QString>> editText(QString label);
+    Task<std::optional<QString>> editNumber(QString label);
 
     SensorState& sensor_;
     Dialogs& dialogs_;

@@ -7,7 +7,6 @@
 #include "core/ProgramState.h"
 #include "core/RuntimeErrors.h"
 #include "core/ShellEvents.h"
-#include "link/ConnectionManager.h"
 #include "link/LinkControl.h"
 #include "link/LinkState.h"
 #include "link/Services.h"
@@ -89,7 +88,7 @@ void TCCWizardLauncher::run()
     // on the port chosen in SensorSelect and the graph shows that port.
     live_.TabWhichData_Click(GraphQuantity::IoR20C);
     if (live_.controls().TabSensorNum == GraphPorts::AllPortsTab)
-        live_.TabSensorNum_Click(context_.connection.selectedSensor() - 1);
+        live_.TabSensorNum_Click((memory ? memory->selectedPort() : 1) - 1);
     const int port = live_.controls().TabSensorNum + 1;
 
     // 2. The wait box with its moving bar.
@@ -108,11 +107,11 @@ void TCCWizardLauncher::run()
         SensorState& sensor = memory->sensor();
         dataChanged = sensor.DataChanged;
         if (dataChanged)
-            unsaved = UnsavedRecord::of(sensor, context_.connection.selectedSensor());
-        if (context_.connection.selectedSensor() != port)
-            context_.connection.SensorSelect_Click(port - 1);
+            unsaved = UnsavedRecord::of(sensor, memory->selectedPort());
+        if (memory->selectedPort() != port)
+            memory->ports().SensorSelect_Click(port - 1);
         if (!loadedData)
-            recordLoaded = memory->LoadInfoSub() && sensor.recordOf(port);
+            recordLoaded = nestedWait(memory->LoadInfoSub()) && sensor.recordOf(port);
     }
 
     // 4. The wizard, modally.
@@ -146,12 +145,12 @@ void TCCWizardLauncher::run()
     if (newTCC_[NewTCCIndex::FTCC1] == 0 || !memory) {
         if (memory && dataChanged) {
             // Nothing is written: the edits not yet saved come back as they were.
-            if (context_.connection.selectedSensor() != unsaved.selectedPort)
-                context_.connection.SensorSelect_Click(unsaved.selectedPort - 1);
+            if (memory->selectedPort() != unsaved.selectedPort)
+                memory->ports().SensorSelect_Click(unsaved.selectedPort - 1);
             unsaved.restoreInto(memory->sensor());
             context_.memoryStatus.appendLine(TCCText::UnsavedChangesKept);
             memory->SetUpSensorInfo();
-            context_.connection.setSaveInfo(memory->linkOpen());
+            memory->ports().setSaveInfo(memory->linkOpen());
         }
         return;
     }
@@ -167,6 +166,6 @@ void TCCWizardLauncher::run()
         memory->markChanged();
         emit context_.events.recordShown();
     };
-    change.saveInfo = [memory] { return memory->SaveInfoSub(); };
+    change.saveInfo = [memory] { return nestedWait(memory->SaveInfoSub()); };
     lastWrite_ = autoChangeTCCs(memory->sensor().Sensor, newTCC_, s.program.ExpertLevel, context_.memoryStatus, change);
 }

@@ -9,7 +9,6 @@
 #include "core/RuntimeErrors.h"
 #include "link/BoxProtocol.h"
 #include "link/Codecs.h"
-#include "link/ConnectionManager.h"
 #include "link/LinkControl.h"
 #include "link/LinkState.h"
 #include "link/Services.h"
@@ -57,8 +56,7 @@ Task<> IntensityTest::IntensityTestSub()
             ~NormalPointer() { d.setBusy(false); }
         } normal{d_};
 
-        const std::optional<IDChip> record
-            = co_await records_.load(d_.context().connection.selectedSensor(), false);
+        const std::optional<IDChip> record = co_await records_.load(d_.selectedSensor(), false);
         if (!record)
             co_return;
         LinkLease lease = co_await s.linkControl.take();

@@ -7,12 +7,12 @@
 #include "core/ProgramState.h"
 #include "core/RuntimeErrors.h"
 #include "link/BoxProtocol.h"
-#include "link/ConnectionManager.h"
 #include "link/LinkControl.h"
 #include "link/LinkState.h"
 #include "link/Services.h"
 #include "live/LiveState.h"
 #include "live/LiveTimeStamp.h"
+#include "sensor/SensorPortChoice.h"
 #include "sensor/SensorState.h"
 #include "tir/TIRAnalysis.h"
 #include "tir/TIRReply.h"
@@ -38,6 +38,8 @@ TIRDiagnostics::TIRDiagnostics(const PageContext& context, SensorState& sensor, 
     : QObject(parent), context_(context), sensor_(sensor), live_(live), tir_(tir)
 {
 }
+
+int TIRDiagnostics::selectedSensor() const { return ports_ ? ports_->selectedSensor() : 1; }
 
 Task<> TIRDiagnostics::UpdateTIRCurve()
 {
@@ -168,7 +170,7 @@ void TIRDiagnostics::applyRecordSerial(TIRCurveData& t, int port) const
     const QString recordSerial = trimmedField(sensor_.Sensor.SerialNumber);
     if (t.TIRSerial.isEmpty())
         t.TIRSerial = recordSerial;
-    if (port == context_.connection.selectedSensor() && recordSerial != TIRText::SerialToBeSet)
+    if (port == selectedSensor() && recordSerial != TIRText::SerialToBeSet)
         t.TIRSerial = recordSerial;
 }
 
@@ -189,8 +191,8 @@ void TIRDiagnostics::liveBookkeeping()
 bool TIRDiagnostics::rawReferenceShown() const
 {
     const Services& s = context_.services;
-    return controls_.port() == context_.connection.selectedSensor() && s.program.ExpertLevel > 0
-        && context_.connection.controls().saveInfoEnabled;
+    return controls_.port() == selectedSensor() && s.program.ExpertLevel > 0 && ports_
+        && ports_->buttons().saveInfoEnabled;
 }
 
 void TIRDiagnostics::DisplayTIRData()
@@ -220,7 +222,7 @@ void TIRDiagnostics::enteringTIRTab(int leftTab)
         if (controls_.portTabsEnabled && !controls_.portTabsLocked) {
             int port = 0;
             if (leftTab == MainTab::Calibration)
-                port = context_.connection.selectedSensor();
+                port = selectedSensor();
             else if (leftTab == MainTab::Logging && graphPort_)
                 port = graphPort_() + 1;   // "all ports" (4) keeps the TIR port
             if (port >= 1 && port <= Ports)

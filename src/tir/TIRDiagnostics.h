@@ -8,6 +8,7 @@
 
 struct LiveState;
 struct SensorState;
+class SensorPortChoice;
 struct TIRState;
 struct TIRCurveData;
 
@@ -32,6 +33,9 @@ public:
     void setLoadCurve(std::function<Task<>()> load) { loadCurve_ = std::move(load); }
     // The port tab of the data graph (TabSensorNum: 0..3, 4 = all ports).
     void setGraphPortQuery(std::function<int()> query) { graphPort_ = std::move(query); }
+    // The sensor page's port choice (SensorSelect); without it port 1.
+    void setSensorPorts(const SensorPortChoice* ports) { ports_ = ports; }
+    int selectedSensor() const;
 
     // Fetches and shows the curve of the chosen port; ends at once while
     // another fetch is under way.
@@ -82,6 +86,7 @@ private:
     TIRDisplay display_;
     std::function<Task<>()> loadCurve_;
     std::function<int()> graphPort_;
+    const SensorPortChoice* ports_ = nullptr;
     int curvesFetched_ = 0;
     bool fetching_ = false;
 };

@@ -3,11 +3,11 @@
 #include "core/Dialogs.h"
 #include "core/ProgramState.h"
 #include "link/BoxProtocol.h"
-#include "link/ConnectionManager.h"
 #include "link/LinkControl.h"
 #include "link/LinkState.h"
 #include "link/Services.h"
 #include "sensor/IDChipCodec.h"
+#include "sensor/SensorPortChoice.h"
 #include "sensor/SensorState.h"
 #include "tir/TIRTexts.h"
 
@@ -22,7 +22,7 @@ constexpr int NewHead30 = 30;
 Task<std::optional<IDChip>> TIRRecordLoader::load(int port, bool selectPort)
 {
     Services& s = context_.services;
-    const bool otherPort = selectPort && port != context_.connection.selectedSensor();
+    const bool otherPort = selectPort && ports_ && port != ports_->selectedSensor();
     if (sensor_.DataChanged && (otherPort || loadInfoSub_)) {
         const MsgAnswer a = co_await s.dialogs.message(TIRText::ReloadWarningTitle,
                                                        TIRText::reloadWarning(port, s.program.CrLf),
@@ -31,7 +31,7 @@ Task<std::optional<IDChip>> TIRRecordLoader::load(int port, bool selectPort)
             co_return std::nullopt;
     }
     if (otherPort)
-        context_.connection.SensorSelect_Click(port - 1);
+        ports_->SensorSelect_Click(port - 1);
     if (loadInfoSub_) {
         co_await loadInfoSub_();
         co_return sensor_.Sensor;

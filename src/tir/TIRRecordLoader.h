@@ -6,6 +6,7 @@
 #include <optional>
 
 struct SensorState;
+class SensorPortChoice;
 
 // The sensor record TIR work needs (the air reference in a TIR log's header,
 // the identity of an intensity test), read from the sensor right before,
@@ -21,6 +22,8 @@ public:
 
     // LoadInfoSub of the sensor-memory page: loads the port chosen in SensorSelect.
     void setLoadInfoSub(std::function<Task<bool>()> load) { loadInfoSub_ = std::move(load); }
+    // The sensor page's port choice (SensorSelect); without it nothing is chosen.
+    void setSensorPorts(SensorPortChoice* ports) { ports_ = ports; }
     bool canLoad() const { return static_cast<bool>(loadInfoSub_); }
 
     // Chooses `port` in SensorSelect (when `selectPort`) and reads its
@@ -36,4 +39,5 @@ private:
     PageContext context_;
     SensorState& sensor_;
     std::function<Task<bool>()> loadInfoSub_;
+    SensorPortChoice* ports_ = nullptr;
 };

@@ -37,6 +37,13 @@ public:
     void setGraphPortQuery(std::function<int()> query) { diagnostics_.setGraphPortQuery(std::move(query)); }
     // The sensor-memory page's LoadInfoSub, for TIR logging and the intensity test.
     void setLoadInfoSub(std::function<Task<bool>()> load) { records_.setLoadInfoSub(std::move(load)); }
+    // The sensor page's port choice (SensorSelect), which TIR work follows
+    // and sets; without it TIR works on the port it is given, port 1 else.
+    void setSensorPorts(SensorPortChoice* ports)
+    {
+        diagnostics_.setSensorPorts(ports);
+        records_.setSensorPorts(ports);
+    }
 
     // Shows the TIR tab and turns to it (entering it fetches the chosen port).
     void showTIRTab();

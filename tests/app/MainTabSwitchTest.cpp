@@ -9,10 +9,10 @@ namespace {
 struct Keeper : RecordKeeper {
     bool saveWorks = true;
     int saves = 0;
-    bool SaveInfoSub() override
+    Task<bool> SaveInfoSub() override
     {
         ++saves;
-        return saveWorks;
+        co_return saveWorks;
     }
     bool loadPending() const override { return false; }
 };

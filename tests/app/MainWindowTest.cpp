@@ -51,10 +51,10 @@ protected:
 struct RecordingPages : RecordKeeper {
     QStringList calls;
     bool saveWorks = true;
-    bool SaveInfoSub() override
+    Task<bool> SaveInfoSub() override
     {
         calls << QStringLiteral("SaveInfoSub");
-        return saveWorks;
+        co_return saveWorks;
     }
     bool loadPending() const override { return false; }
     void watch(ShellEvents& events)

@@ -193,7 +193,7 @@ TEST_F(CalibrationBatchesTest, AWriteRefitsTheCurvesAndAFailedFitRefusesIt)
         if (state.Sensor.ChemIoR20[i] != 0)
             state.Sensor.ChemIoR20[i] = state.Sensor.ChemIoR20[1];
     memory->markChanged();
-    EXPECT_FALSE(memory->SaveInfoSub());
+    EXPECT_FALSE(finish(memory->SaveInfoSub()));
     EXPECT_EQ(lastLine(memoryStatus.text()), QStringLiteral("Unable to Save: the chemical calibration fit failed"));
     EXPECT_TRUE(kxu.sensor(1)->image() == stored);
     EXPECT_TRUE(errors.logText().contains(QStringLiteral("GetConcCalCoeff")));
@@ -201,7 +201,7 @@ TEST_F(CalibrationBatchesTest, AWriteRefitsTheCurvesAndAFailedFitRefusesIt)
     // Too few pairs on a sensor that shows concentration: warned, saved with
     // the default chemical curve.
     chemical().DeleteAllConcCal_Click();
-    EXPECT_TRUE(memory->SaveInfoSub());
+    EXPECT_TRUE(finish(memory->SaveInfoSub()));
     EXPECT_EQ(dialogs.last()->title, QStringLiteral("410-link Chemical Calibration Warning"));
     for (size_t k = 0; k < 4; ++k)   // seven digits in the memory
         EXPECT_NEAR(kxu.sensor(1)->record().ChemCoeff[k], CalConst::DefaultChemCurve[k], 1e-3);

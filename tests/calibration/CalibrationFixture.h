@@ -49,8 +49,8 @@ struct SimCalibration : SimLine, PageParts, CalibrationBits {
     }
     bool load(int port)
     {
-        memory->SensorSelect_Click(port - 1);
-        return memory->LoadInfoSub();
+        finish(memory->SensorSelectSub(port - 1));
+        return finish(memory->LoadInfoSub());
     }
 };
 

@@ -97,6 +97,7 @@ protected:
             if (grid()->item(r, 0)->text() == label) {
                 const QRect cell = grid()->visualItemRect(grid()->item(r, 1));
                 QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, cell.center());
+                settle(window->procedures());
                 return;
             }
         ADD_FAILURE() << "no row " << label.toStdString();

@@ -89,7 +89,7 @@ TEST_F(DigitalIOTest, BothAlarmsGiveMode4AndDroppingTheRangeAlarmLeaves3)
     // What was ticked reaches the sensor, and the box's port status follows.
     io->chkDoutRange_Click(20, true);
     io->chkDoutProb_Click(20, true);
-    ASSERT_TRUE(memory->SaveInfoSub());
+    ASSERT_TRUE(finish(memory->SaveInfoSub()));
     EXPECT_EQ(sensorRecord(3).DIOMode20, 4);
     state.PortStatusB.fill(0);
     ASSERT_TRUE(finish(protocol.readPortStatus()));
@@ -236,7 +236,7 @@ TEST_F(DigitalIOTest, TheTextBoxesStoreNumbersAndMarkOthers)
     EXPECT_FALSE(state.DataChanged);
 
     // Saved, the values are the sensor's.
-    ASSERT_TRUE(memory->SaveInfoSub());
+    ASSERT_TRUE(finish(memory->SaveInfoSub()));
     EXPECT_DOUBLE_EQ(sensorRecord(1).Clow19, 12.5);
     EXPECT_DOUBLE_EQ(sensorRecord(1).Chigh19, 45);
     EXPECT_EQ(sensorRecord(1).DoutDelay19, 3);
@@ -257,7 +257,7 @@ TEST_F(DigitalIOTest, NothingIsEditedWithoutALoadedRecordOfThePort)
     // A new head is initialised first.
     kxu.plug(4);
     select(4);
-    memory->LoadInfoSub();
+    finish(memory->LoadInfoSub());
     EXPECT_FALSE(io->editable());
     // Loaded, then the link closed: no edits either.
     load(1);
@@ -313,8 +313,8 @@ TEST_F(DigitalIOTest, TheMixingSystemIsSwitchedAndItsSpikeChosen)
     // Option 2 saved and loaded again shows the stored spike chemical.
     io->chkMixingBack_Click(true);
     io->optMixingSpike_Click(2);
-    ASSERT_TRUE(memory->SaveInfoSub());
-    ASSERT_TRUE(memory->LoadInfoSub());
+    ASSERT_TRUE(finish(memory->SaveInfoSub()));
+    ASSERT_TRUE(finish(memory->LoadInfoSub()));
     EXPECT_EQ(state.Sensor.MixingMode, 2);
     EXPECT_TRUE(io->mixing().back);
     EXPECT_EQ(io->mixing().option, 2);

@@ -64,7 +64,7 @@ protected:
     void load(int port)
     {
         select(port);
-        ASSERT_TRUE(memory->LoadInfoSub());
+        ASSERT_TRUE(finish(memory->LoadInfoSub()));
         ASSERT_TRUE(finish(protocol.readPortStatus()));
     }
     int tableMode(int port, int t) const { return TerminalTable::mode(state, port, t); }

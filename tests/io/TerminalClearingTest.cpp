@@ -36,7 +36,7 @@ protected:
                 || tabs.enabled[MainTab::TIR] || tabs.enabled[MainTab::Connection];
             d.calibrationTabEnabled = tabs.enabled[MainTab::Calibration];
             const int sent = line.commandsWritten();
-            d.userLoadRefused = !memory->LoadInfoSub() && line.commandsWritten() == sent;
+            d.userLoadRefused = !finish(memory->LoadInfoSub()) && line.commandsWritten() == sent;
             d.linkRefused = !finish(link.take()).held();
             const size_t asked = dialogs.asked.size();
             io->DefineIO(20, TerminalKind::Output, 1);
@@ -125,7 +125,7 @@ TEST_F(TerminalClearingTest, ClearingWritesEachOtherSensorWithABackupAndAVerify)
     EXPECT_EQ(tableMode(3, 19), 0);
     EXPECT_EQ(tableMode(2, 20), 3);
     EXPECT_EQ(state.RecordPort, 1);
-    EXPECT_EQ(connection.selectedSensor(), 1);
+    EXPECT_EQ(memory->selectedPort(), 1);
     EXPECT_FALSE(state.DataChanged);
     EXPECT_FALSE(io->terminal(19).ticks.range);
     dialogs.answers.clear();

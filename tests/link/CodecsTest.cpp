@@ -1,3 +1,4 @@
+#include "Finish.h"
 #include "core/ByteBuffer.h"
 #include "core/ErrorReporter.h"
 #include "core/RuntimeErrors.h"
@@ -335,7 +336,7 @@ TEST(TextUtilities, GetStringTrimsAndFallsBackToTheDefault)
     for (const auto& c : cases) {
         ScriptedDialogs dialogs;
         dialogs.inputs.push_back(c.answer);
-        EXPECT_EQ(GetString(dialogs, QStringLiteral("Name?"), QStringLiteral("Title"), QStringLiteral("  old ")),
+        EXPECT_EQ(finish(GetString(dialogs, QStringLiteral("Name?"), QStringLiteral("Title"), QStringLiteral("  old "))),
                   QString::fromLatin1(c.result));
         ASSERT_EQ(dialogs.count(QStringLiteral("input")), 1);
         EXPECT_EQ(dialogs.last()->title, QStringLiteral("Title"));

@@ -21,8 +21,6 @@ struct EventRecorder {
         QObject::connect(&events, &ShellEvents::openAttemptEnded, [this] { calls << QStringLiteral("openEnded"); });
         QObject::connect(&events, &ShellEvents::linkClosed, [this] { calls << QStringLiteral("linkClosed"); });
         QObject::connect(&events, &ShellEvents::lineLost, [this] { calls << QStringLiteral("lineLost"); });
-        QObject::connect(&events, &ShellEvents::sensorPortChanged,
-                         [this](int port) { calls << QStringLiteral("sensorPort%1").arg(port); });
     }
 };
 
@@ -76,8 +74,6 @@ TEST_P(FirmwareIdentity, OpenIdentifiesTheBoxAndReadsItsFirmware)
     EXPECT_FALSE(ctl.cmdOpenEnabled);
     EXPECT_FALSE(ctl.autoOpenEnabled);
     EXPECT_TRUE(ctl.cmdCloseEnabled);
-    EXPECT_TRUE(ctl.loadInfoEnabled);
-    EXPECT_FALSE(ctl.saveInfoEnabled);
     ASSERT_EQ(tabsShown.count(), 1);
     EXPECT_FALSE(tabsShown.at(0).at(0).toBool());   // expert mode off: no calibration tab
     EXPECT_EQ(memoryStatus.text(), QStringLiteral("\r\nOpened COM3, Talking"));
@@ -128,7 +124,6 @@ TEST_F(ConnectionManagerTest, SilentPortIsNotKxuAndIsClosedAgain)
     EXPECT_TRUE(connection.controls().cmdOpenEnabled);
     EXPECT_TRUE(connection.controls().autoOpenEnabled);
     EXPECT_FALSE(connection.controls().cmdCloseEnabled);
-    EXPECT_FALSE(connection.controls().loadInfoEnabled);
     EXPECT_FALSE(link.tmrGetMore().isActive());
 }
 
@@ -268,8 +263,6 @@ TEST_F(ConnectionManagerTest, ClosingStopsPollingAndLoggingAndHidesTheDataTabs)
     EXPECT_TRUE(ctl.cmdOpenEnabled);
     EXPECT_TRUE(ctl.autoOpenEnabled);
     EXPECT_FALSE(ctl.cmdCloseEnabled);
-    EXPECT_FALSE(ctl.loadInfoEnabled);
-    EXPECT_FALSE(ctl.saveInfoEnabled);
 }
 
 TEST_F(ConnectionManagerTest, ExpertModeShowsTheCalibrationTabOnOpen)
@@ -280,22 +273,6 @@ TEST_F(ConnectionManagerTest, ExpertModeShowsTheCalibrationTabOnOpen)
     openCom(1);
     ASSERT_EQ(tabsShown.count(), 1);
     EXPECT_TRUE(tabsShown.at(0).at(0).toBool());
-}
-
-TEST_F(ConnectionManagerTest, SelectingASensorPortTellsThePagesAndLogsIt)
-{
-    connection.SensorSelect_Click(2);
-    EXPECT_EQ(connection.selectedSensor(), 3);
-    EXPECT_FALSE(connection.controls().loadInfoEnabled);   // no link
-    EXPECT_EQ(memoryStatus.text(), QStringLiteral("\r\nSelected Sensor #3"));
-    EXPECT_TRUE(hooks.calls.contains(QStringLiteral("sensorPort3")));
-
-    line.attach(1);
-    openCom(1);
-    connection.SensorSelect_Click(0);
-    EXPECT_TRUE(connection.controls().loadInfoEnabled);
-    EXPECT_FALSE(connection.controls().saveInfoEnabled);
-    EXPECT_EQ(connection.controls().loadInfoCaption, QStringLiteral("Load Memory"));
 }
 
 TEST_F(ConnectionScriptedTest, UnreadableFirmwareVersionIsReportedUnderItsProcedure)
@@ -347,8 +324,6 @@ TEST_F(ConnectionManagerTest, LostLineStopsPollingLogsOneErrorAndLeavesTheContro
     EXPECT_TRUE(ctl.cmdOpenEnabled);
     EXPECT_TRUE(ctl.autoOpenEnabled);
     EXPECT_FALSE(ctl.cmdCloseEnabled);
-    EXPECT_FALSE(ctl.loadInfoEnabled);
-    EXPECT_FALSE(ctl.saveInfoEnabled);
     EXPECT_EQ(ctl.linkLost, QStringLiteral("The link to the box was lost"));
     EXPECT_EQ(ctl.linkLostDetail, RuntimeError::DeviceIOError);
     EXPECT_EQ(hidden.count(), 1);

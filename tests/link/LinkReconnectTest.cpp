@@ -72,7 +72,6 @@ TEST_F(ReconnectTest, LossIsShownAtOnceAndTheGraphAndItsTabsStay)
     const ConnectionControls& ctl = connection.controls();
     EXPECT_TRUE(ctl.cmdCloseEnabled);   // Close stops waiting
     EXPECT_TRUE(ctl.cmdOpenEnabled);
-    EXPECT_FALSE(ctl.loadInfoEnabled);
     EXPECT_EQ(ctl.linkLostDetail, RuntimeError::DeviceIOError);
     EXPECT_EQ(calls, QStringList{QStringLiteral("lineLost")});
     EXPECT_EQ(reportCount(errors), 1);
@@ -148,7 +147,6 @@ TEST_F(ReconnectTest, ResumeKeepsTheGraphAndTellsHowLongTheLinkWasAway)
     EXPECT_TRUE(ctl.linkLost.isEmpty());
     EXPECT_TRUE(ctl.cmdCloseEnabled);
     EXPECT_FALSE(ctl.cmdOpenEnabled);
-    EXPECT_TRUE(ctl.loadInfoEnabled);
     // Lost again later: waiting again.
     pull();
     EXPECT_TRUE(watcher.retryTimer().isActive());

@@ -55,7 +55,7 @@ protected:
 
 TEST_F(SensorOnScriptedLine, TheBackupIsWrittenBeforeTheBoxIsAskedToTakeTheMemory)
 {
-    ASSERT_TRUE(memory->LoadInfoSub());
+    ASSERT_TRUE(finish(memory->LoadInfoSub()));
     const ByteBuffer before = stored;
     state.Sensor.Comments = QStringLiteral("changed");
     state.DataChanged = true;
@@ -65,7 +65,7 @@ TEST_F(SensorOnScriptedLine, TheBackupIsWrittenBeforeTheBoxIsAskedToTakeTheMemor
             backupsAtBeginWrite = int(backups().size());
     };
     box.written.clear();
-    EXPECT_TRUE(memory->SaveInfoSub()) << memoryStatus.text().toStdString();
+    EXPECT_TRUE(finish(memory->SaveInfoSub())) << memoryStatus.text().toStdString();
     EXPECT_EQ(backupsAtBeginWrite, 1);
     EXPECT_EQ(sent(), (std::vector<int>{138, Cmd::ConfirmWrite, 137}));   // begin, confirm, read back
     ASSERT_EQ(box.blocks.size(), 1u);
@@ -90,19 +90,19 @@ TEST_F(SensorOnScriptedLine, ALoadAndASaveHoldTheLinkToTheEndAndNothingElseStart
             EXPECT_TRUE(memory->loadPending());
             initYet = true;
             memory->TabCalWindow_Click(CalibrationTabs::DigitalIO);
-            EXPECT_FALSE(memory->LoadInfoSub());
-            EXPECT_FALSE(memory->SaveInfoSub());
+            EXPECT_FALSE(finish(memory->LoadInfoSub()));
+            EXPECT_FALSE(finish(memory->SaveInfoSub()));
             memory->Initialize_Click();
             initYet = false;
         });
     };
     box.reply(137, {{200, bytesOf(stored).left(1000)}, {400, bytesOf(stored).mid(1000)}});
-    ASSERT_TRUE(memory->LoadInfoSub());
+    ASSERT_TRUE(finish(memory->LoadInfoSub()));
     state.DataChanged = true;
     state.Sensor.Comments = QStringLiteral("changed");
     box.reply(138, QByteArrayLiteral("Proceed!"), 300);
     box.reply(Cmd::ConfirmWrite, QByteArrayLiteral("d1"), 300);
-    EXPECT_TRUE(memory->SaveInfoSub()) << memoryStatus.text().toStdString();
+    EXPECT_TRUE(finish(memory->SaveInfoSub())) << memoryStatus.text().toStdString();
     EXPECT_EQ(tries, 4);   // the load's read, the begin-write, the confirm, the read back
     EXPECT_EQ(sent(), (std::vector<int>{137, 138, Cmd::ConfirmWrite, 137}));
     EXPECT_EQ(dialogs.count(QStringLiteral("message")), 0);   // not even Initialize asked
@@ -111,11 +111,71 @@ TEST_F(SensorOnScriptedLine, ALoadAndASaveHoldTheLinkToTheEndAndNothingElseStart
     EXPECT_FALSE(memory->busy());
 }
 
+// The link closed while a load waits for the sensor's memory: the load ends
+// with its Comm Error line, nothing is written, the record stays as it was.
+TEST_F(SensorOnScriptedLine, ALinkClosedUnderALoadLeavesTheRecordAsItWas)
+{
+    ASSERT_TRUE(finish(memory->LoadInfoSub()));
+    state.Sensor.Comments = QStringLiteral("edited");
+    state.DataChanged = true;
+    const ByteBuffer image = state.SensorMemory;
+    box.reply(137, bytesOf(stored), 500);   // late
+    box.onCommand = [&](int command) {
+        if (command == 137)
+            QTimer::singleShot(0, [&] {
+                dialogs.answers.push_back(MsgAnswer::Ok);
+                connection.cmdClose_Click();
+            });
+    };
+    box.written.clear();
+    EXPECT_FALSE(finish(memory->LoadInfoSub()));
+    settle(procedures);
+    EXPECT_FALSE(box.isOpen());
+    EXPECT_EQ(lastLines(memoryStatus.text(), 1), QStringList{QStringLiteral("Comm Error")})
+        << memoryStatus.text().toStdString();
+    EXPECT_EQ(sent(), std::vector<int>{137});
+    EXPECT_EQ(state.Sensor.Comments, QStringLiteral("edited"));
+    EXPECT_TRUE(state.DataChanged);
+    EXPECT_EQ(state.Source, RecordSource::Loaded);
+    EXPECT_TRUE(state.SensorMemory == image);
+    EXPECT_FALSE(state.KnownImage[1]);
+    EXPECT_FALSE(memory->busy());
+    EXPECT_FALSE(link.held());
+    EXPECT_FALSE(memory->buttons().loadInfoEnabled);
+    EXPECT_FALSE(memory->buttons().saveInfoEnabled);
+}
+
+// Load pressed again while a load waits for the link (a polling cycle under
+// way) or for the sensor's memory: only the first one reads.
+TEST_F(SensorOnScriptedLine, ASecondLoadClickWhileALoadRunsDoesNothing)
+{
+    ASSERT_TRUE(link.pollBegin());
+    memory->LoadInfo_Click();   // waits for the cycle to end
+    EXPECT_TRUE(memory->busy());
+    memory->LoadInfo_Click();
+    box.reply(137, bytesOf(stored), 300);
+    box.onCommand = [&](int command) {
+        if (command == 137)
+            QTimer::singleShot(0, [&] { memory->LoadInfo_Click(); });
+    };
+    link.pollEnd();
+    settle(procedures);
+    EXPECT_EQ(sent(), std::vector<int>{137});
+    EXPECT_EQ(memoryStatus.text().count(QStringLiteral("Loaded Sensor #1")), 1) << memoryStatus.text().toStdString();
+    EXPECT_FALSE(memoryStatus.text().contains(QStringLiteral("Link busy")));
+    EXPECT_FALSE(memoryStatus.text().contains(QStringLiteral("(loading)")));
+    EXPECT_EQ(state.Source, RecordSource::Loaded);
+    EXPECT_TRUE(state.SensorMemory == stored);
+    EXPECT_FALSE(memory->busy());
+    EXPECT_FALSE(link.held());
+}
+
 TEST_F(SensorOnScriptedLine, CalibrationPageThreeReadsThePortStatusBlock)
 {
     initYet = true;
     link.setTalking(true);
     memory->TabCalWindow_Click(CalibrationTabs::DigitalIO);
+    settle(procedures);
     EXPECT_EQ(box.count(Cmd::PortStatus), 1);
     for (int p = 1; p <= 4; ++p) {
         EXPECT_EQ(state.PortStatusA[size_t(p)], 2 * p - 1) << p;
@@ -144,6 +204,7 @@ TEST_F(SensorOnScriptedLine, PortStatusIsNotReadWhenItCannotOrMustNotBe)
         initYet = c.initYet;
         if (c.linkHeld) link.OverrideGetData();
         memory->TabCalWindow_Click(c.page);
+        settle(procedures);
         EXPECT_EQ(box.count(Cmd::PortStatus), 0) << c.why;
         EXPECT_EQ(link.held(), c.linkHeld) << c.why;
         EXPECT_FALSE(link.tmrGetMore().isActive()) << c.why;   // only the holder restarts polling

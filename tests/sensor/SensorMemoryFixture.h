@@ -1,4 +1,5 @@
 #pragma once
+#include "Finish.h"
 #include "PageFixture.h"
 #include "calibration/CalibrationMath.h"
 #include "calibration/RegressionObject.h"
@@ -43,7 +44,8 @@ struct SensorPageBits {
                                                           LiveDisplayFlags{initYet, p.state.PortShowIoR});
         memory->setRecordCurves(curves.get());
     }
-    void select(int port) { memory->SensorSelect_Click(port - 1); }
+    // SensorSelect as the user changes it, to its end.
+    void select(int port) { finish(memory->SensorSelectSub(port - 1)); }
     QStringList backups() const
     {
         return QDir(dir.filePath(QStringLiteral("backups"))).entryList(QDir::Files, QDir::Name);

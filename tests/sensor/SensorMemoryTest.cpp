@@ -5,10 +5,12 @@
 #include "link/ProtocolTrace.h"
 #include "SensorMemoryFixture.h"
 #include "sensor/SensorFile.h"
+#include "core/RuntimeErrors.h"
 #include "sensor/SensorTexts.h"
 #include <QFile>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -33,13 +35,14 @@ protected:
     void load(int port)
     {
         select(port);
-        memory->LoadInfoSub();
+        finish(memory->LoadInfoSub());
     }
     // An edit as the grid makes it.
     void editComment(const QString& text)
     {
         dialogs.inputs.push_back(text);
         memory->grdGrid_MouseDown(SensorText::Grid::Comments, SettingsGrid::ValueColumn);
+        settle(procedures);
     }
     QString savedFile(int port, const QString& name)
     {
@@ -47,6 +50,7 @@ protected:
         const QString path = dir.filePath(name);
         dialogs.files.push_back(path);
         memory->SaveSensorFile_Click();
+        settle(procedures);
         return path;
     }
     void writeFile(const QString& path, const QByteArray& bytes)
@@ -61,7 +65,7 @@ TEST_F(SensorMemoryTest, LoadingReadsTheSensorIntoTheRecordAndShowsIt)
 {
     QSignalSpy shown(&events, &ShellEvents::recordShown);
     QSignalSpy page(memory.get(), &SensorMemoryController::calibrationPageRequested);
-    EXPECT_TRUE(memory->LoadInfoSub());
+    EXPECT_TRUE(finish(memory->LoadInfoSub()));
 
     const SensorState& s = state;
     EXPECT_EQ(s.Sensor.SerialNumber.trimmed(), QStringLiteral("RX4-2408-0117"));
@@ -72,8 +76,8 @@ TEST_F(SensorMemoryTest, LoadingReadsTheSensorIntoTheRecordAndShowsIt)
     EXPECT_TRUE(*s.KnownImage[1] == sensorImage(1));
     EXPECT_FALSE(s.DataChanged);
     EXPECT_EQ(log(), QStringLiteral("\r\nOpened COM1, Talking\r\nLoaded Sensor #1"));   // "(loading)" replaced
-    EXPECT_EQ(connection.controls().loadInfoCaption, QStringLiteral("Revert Changes"));
-    EXPECT_TRUE(connection.controls().saveInfoEnabled);
+    EXPECT_EQ(memory->buttons().loadInfoCaption, QStringLiteral("Revert Changes"));
+    EXPECT_TRUE(memory->buttons().saveInfoEnabled);
     EXPECT_EQ(shown.count(), 1);
     ASSERT_EQ(page.count(), 1);
     EXPECT_EQ(page.at(0).at(0).toInt(), 0);
@@ -99,10 +103,10 @@ TEST_F(SensorMemoryTest, AFailedReadLeavesTheRecordAsItWas)
     for (const Case& c : cases) {
         kxu.plug(1);
         kxu.faults().clear();
-        memory->LoadInfoSub();
+        finish(memory->LoadInfoSub());
         editComment(QStringLiteral("edited"));
         c.fault(kxu);
-        EXPECT_FALSE(memory->LoadInfoSub()) << c.what;
+        EXPECT_FALSE(finish(memory->LoadInfoSub())) << c.what;
         EXPECT_EQ(lastLines(log(), 1), QStringList{c.line}) << c.what;
         EXPECT_EQ(state.Sensor.Comments, QStringLiteral("edited")) << c.what;
         EXPECT_TRUE(state.DataChanged) << c.what;
@@ -130,15 +134,15 @@ TEST_F(SensorMemoryTest, NewHeadsAndUnknownImagesAreInitialisedBeforeAnyWrite)
         ByteBuffer image = head;
         image(2) = uint8_t(c.format);
         ASSERT_TRUE(kxu.storeImage(4, image));
-        EXPECT_FALSE(memory->LoadInfoSub()) << c.format;
+        EXPECT_FALSE(finish(memory->LoadInfoSub())) << c.format;
         EXPECT_EQ(lastLines(log(), 2), (QStringList{QStringLiteral("Loaded Sensor #4"), c.line})) << c.format;
         EXPECT_EQ(state.Sensor.FormatCode, c.formatCode) << c.format;
         EXPECT_EQ(state.Sensor.SerialNumber.trimmed(), c.serial) << c.format;
         EXPECT_EQ(state.Source, RecordSource::NeedsInit) << c.format;
-        EXPECT_TRUE(connection.controls().saveInfoEnabled) << c.format;
+        EXPECT_TRUE(memory->buttons().saveInfoEnabled) << c.format;
 
         const int sent = line.commandsWritten();
-        EXPECT_FALSE(memory->SaveInfoSub()) << c.format;
+        EXPECT_FALSE(finish(memory->SaveInfoSub())) << c.format;
         EXPECT_EQ(lastLines(log(), 1),
                   QStringList{QStringLiteral("Unable to Save: Sensor #4 is new or unreadable, please init first")});
         EXPECT_EQ(line.commandsWritten(), sent) << c.format;
@@ -164,7 +168,7 @@ TEST_F(SensorMemoryTest, AnUnreadableMemoryIsKeptUnlessTheUserChoosesToReplaceIt
         // No: nothing is sent, not even a backup is made.
         const int sent = line.commandsWritten();
         dialogs.answers.push_back(MsgAnswer::No);
-        EXPECT_FALSE(memory->SaveInfoSub());
+        EXPECT_FALSE(finish(memory->SaveInfoSub()));
         ASSERT_NE(dialogs.last(), nullptr);
         EXPECT_EQ(dialogs.last()->title, QStringLiteral("Replace sensor memory"));
         EXPECT_TRUE(dialogs.last()->text.startsWith(
@@ -182,7 +186,7 @@ TEST_F(SensorMemoryTest, AnUnreadableMemoryIsKeptUnlessTheUserChoosesToReplaceIt
         state.KnownImage[2].reset();
         const int questions = dialogs.count(QStringLiteral("message"));
         dialogs.answers.push_back(MsgAnswer::No);
-        EXPECT_FALSE(memory->SaveInfoSub());
+        EXPECT_FALSE(finish(memory->SaveInfoSub()));
         EXPECT_EQ(dialogs.count(QStringLiteral("message")), questions + 1);
         EXPECT_TRUE(dialogs.last()->text.contains(QStringLiteral("format %1").arg(format)));
         EXPECT_TRUE(sensorImage(2) == before);
@@ -190,7 +194,7 @@ TEST_F(SensorMemoryTest, AnUnreadableMemoryIsKeptUnlessTheUserChoosesToReplaceIt
 
         // Yes: the memory is kept as a backup and replaced by format 102.
         dialogs.answers.push_back(MsgAnswer::Yes);
-        EXPECT_TRUE(memory->SaveInfoSub());
+        EXPECT_TRUE(finish(memory->SaveInfoSub()));
         EXPECT_EQ(sensorImage(2)(2), 102);
         EXPECT_TRUE(sensorImage(2) == state.SensorMemory);
         ASSERT_EQ(backups().size(), 1);
@@ -218,6 +222,7 @@ TEST_F(SensorMemoryTest, AFileFromAnotherSensorKeepsTheSerialNumberBelowLevelThr
         state.ExpertLevel = c.level;
         dialogs.files.push_back(other);
         memory->LoadSensorFile_Click();
+        settle(procedures);
         EXPECT_EQ(state.Sensor.SerialNumber.trimmed(), c.serial) << c.level;
         EXPECT_EQ(state.Sensor.Comments.trimmed(), QStringLiteral("Rinse tank 2")) << c.level;
         EXPECT_EQ(state.Source, RecordSource::File);
@@ -225,7 +230,7 @@ TEST_F(SensorMemoryTest, AFileFromAnotherSensorKeepsTheSerialNumberBelowLevelThr
         EXPECT_EQ(log().endsWith(QStringLiteral("\r\nPreserving Existing Serial Number")), c.level < 3) << c.level;
         if (c.level == 0) {
             // So the level-0 serial number check passes and the write goes to P1.
-            EXPECT_TRUE(memory->SaveInfoSub()) << log().toStdString();
+            EXPECT_TRUE(finish(memory->SaveInfoSub())) << log().toStdString();
             EXPECT_EQ(kxu.sensor(1)->record().Comments.trimmed(), QStringLiteral("Rinse tank 2"));
         }
     }
@@ -265,6 +270,7 @@ TEST_F(SensorMemoryTest, AFileThatIsNotOneReadableImageLeavesEverythingAsItWas)
         writeFile(path, c.bytes);
         dialogs.files.push_back(path);
         memory->LoadSensorFile_Click();
+        settle(procedures);
         EXPECT_EQ(lastLines(log(), 3), (QStringList{QStringLiteral("Problem with Selected File"), c.why,
                                                     QStringLiteral("Existing Info Remains")}))
             << c.name;
@@ -278,16 +284,17 @@ TEST_F(SensorMemoryTest, AFileThatIsNotOneReadableImageLeavesEverythingAsItWas)
 
 TEST_F(SensorMemoryTest, ASavedChangeIsThereOnReloadWithTheOldMemoryKeptFirst)
 {
-    memory->LoadInfoSub();
+    finish(memory->LoadInfoSub());
     const ByteBuffer before = sensorImage(1);
     editComment(QStringLiteral("Bath 1 after service"));
     ASSERT_TRUE(state.DataChanged);
 
     memory->SaveInfo_Click();
+    settle(procedures);
     ASSERT_TRUE(memory->lastWrite().written()) << log().toStdString();
     EXPECT_FALSE(state.DataChanged);
-    EXPECT_EQ(connection.controls().loadInfoCaption, QStringLiteral("Load Memory"));
-    EXPECT_TRUE(connection.controls().saveInfoEnabled);
+    EXPECT_EQ(memory->buttons().loadInfoCaption, QStringLiteral("Load Memory"));
+    EXPECT_TRUE(memory->buttons().saveInfoEnabled);
     const QStringList tail = lastLines(log(), 3);
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^Backup: backups/RX4-2408-0117_2026-12-05_\\d{6}_P1\\.RX410$"))
                     .match(tail[0])
@@ -301,7 +308,7 @@ TEST_F(SensorMemoryTest, ASavedChangeIsThereOnReloadWithTheOldMemoryKeptFirst)
     EXPECT_EQ(memory->lastWrite().backupPath, backupPath());
 
     IDChipInit(state.Sensor);
-    memory->LoadInfoSub();
+    finish(memory->LoadInfoSub());
     EXPECT_EQ(state.Sensor.Comments.trimmed(), QStringLiteral("Bath 1 after service"));
     EXPECT_EQ(kxu.sensor(1)->record().Comments.trimmed(), QStringLiteral("Bath 1 after service"));
 }
@@ -313,9 +320,10 @@ TEST_F(SensorMemoryTest, WithoutALoadThePresentMemoryIsReadForTheBackup)
     state.ExpertLevel = 3;
     dialogs.files.push_back(other);
     memory->LoadSensorFile_Click();   // P1 not loaded in this run's record
+    settle(procedures);
     state.KnownImage[1].reset();
     const ByteBuffer before = sensorImage(1);
-    EXPECT_TRUE(memory->SaveInfoSub()) << log().toStdString();
+    EXPECT_TRUE(finish(memory->SaveInfoSub())) << log().toStdString();
     ASSERT_EQ(backups().size(), 1);
     EXPECT_TRUE(backups()[0].startsWith(QStringLiteral("RX4-2408-0117_")));   // named for the sensor it was
     EXPECT_TRUE(SensorFile::read(backupPath()).image == before);
@@ -326,14 +334,14 @@ TEST_F(SensorMemoryTest, TheVerifyCatchesASensorThatStoredSomethingElse)
 {
     for (int at : {589, 1100}) {
         SCOPED_TRACE(at);
-        memory->LoadInfoSub();
+        finish(memory->LoadInfoSub());
         editComment(QStringLiteral("verify %1").arg(at));
         Fault f;
         f.kind = FaultKind::WriteAlter;
         f.port = 1;
         f.alterAt = at;
         kxu.faults().add(f);
-        EXPECT_FALSE(memory->SaveInfoSub());
+        EXPECT_FALSE(finish(memory->SaveInfoSub()));
         const WriteResult& r = memory->lastWrite();
         EXPECT_EQ(r.outcome, WriteResult::Outcome::Failed);
         EXPECT_EQ(r.differsAt, at);
@@ -369,14 +377,14 @@ TEST_F(SensorMemoryTest, AWriteCutOffMidBlockKeepsTheBackupAndSaysWhatHappened)
         }
         for (const QString& b : backups())
             QFile::remove(dir.filePath(QStringLiteral("backups/") + b));
-        memory->LoadInfoSub();
+        finish(memory->LoadInfoSub());
         const ByteBuffer before = sensorImage(1);
         editComment(QStringLiteral("cut off"));
         Fault f;
         f.kind = c.kind;
         f.port = 1;
         kxu.faults().add(f);
-        EXPECT_FALSE(memory->SaveInfoSub());
+        EXPECT_FALSE(finish(memory->SaveInfoSub()));
         EXPECT_EQ(memory->lastWrite().outcome, WriteResult::Outcome::Failed);
         const QStringList tail = lastLines(log(), int(c.lines.size()) + 1);
         EXPECT_EQ(tail.mid(0, c.lines.size()), c.lines) << log().toStdString();
@@ -403,20 +411,20 @@ TEST_F(SensorMemoryTest, WritesThatMustNotHappenSendNothing)
          QStringLiteral("Unable to Save: no memory of Sensor #1 was loaded, initialised or read from a file")},
         {"a value the image cannot hold",
          [this] {
-             memory->LoadInfoSub();
+             finish(memory->LoadInfoSub());
              state.Sensor.FTCC1 = std::nan("");
          },
          QStringLiteral("Unable to Save: FTCC1 = nan is not a finite number")},
         {"another sensor's serial number at level 0",
          [this] {
-             memory->LoadInfoSub();
+             finish(memory->LoadInfoSub());
              state.ExpertLevel = 0;
              state.Sensor.SerialNumber = QStringLiteral("RX4-9999");
          },
          QStringLiteral("Unable to Save: Serial Number mismatch")},
         {"a chemical fit that failed",
          [this] {
-             memory->LoadInfoSub();
+             finish(memory->LoadInfoSub());
              curves->chemicalFails = true;
          },
          QStringLiteral("Unable to Save: the chemical calibration fit failed")},
@@ -432,7 +440,7 @@ TEST_F(SensorMemoryTest, WritesThatMustNotHappenSendNothing)
         const int sent = line.commandsWritten();
         const ByteBuffer before = sensorImage(1);
         RecordKeeper& keeper = *memory;
-        EXPECT_FALSE(keeper.SaveInfoSub()) << c.what;
+        EXPECT_FALSE(finish(keeper.SaveInfoSub())) << c.what;
         EXPECT_EQ(lastLines(log(), 1), QStringList{c.line}) << c.what;
         EXPECT_EQ(line.commandsWritten(), sent) << c.what;
         EXPECT_TRUE(sensorImage(1) == before) << c.what;
@@ -444,11 +452,11 @@ TEST_F(SensorMemoryTest, WritesThatMustNotHappenSendNothing)
 
 TEST_F(SensorMemoryTest, TheSerialNumberCheckIgnoresThePaddingOfATextReadBack)
 {
-    memory->LoadInfoSub();
+    finish(memory->LoadInfoSub());
     state.ExpertLevel = 0;
     state.Sensor.SerialNumber = QStringLiteral("RX4-2408-0117") + QString(7, QChar(0));
     state.DataChanged = true;
-    EXPECT_TRUE(memory->SaveInfoSub()) << log().toStdString();
+    EXPECT_TRUE(finish(memory->SaveInfoSub())) << log().toStdString();
 }
 
 TEST_F(SensorMemoryTest, ChangingThePortAsksAboutUnsavedEditsFirst)
@@ -469,7 +477,7 @@ TEST_F(SensorMemoryTest, ChangingThePortAsksAboutUnsavedEditsFirst)
     };
     for (const Case& c : cases) {
         select(1);
-        memory->LoadInfoSub();
+        finish(memory->LoadInfoSub());
         const ByteBuffer before = sensorImage(1);
         editComment(QStringLiteral("unsaved"));
         if (c.saveFails) {
@@ -486,7 +494,7 @@ TEST_F(SensorMemoryTest, ChangingThePortAsksAboutUnsavedEditsFirst)
         EXPECT_EQ(dialogs.last()->text, QStringLiteral("The record of Sensor #1 holds changes that are not saved!"
                                                        "\r\n\r\nDo you want to save changes now?"))
             << c.what;
-        EXPECT_EQ(connection.selectedSensor(), c.selected) << c.what;
+        EXPECT_EQ(memory->selectedPort(), c.selected) << c.what;
         EXPECT_EQ(kept.count(), c.selected == 1 ? 1 : 0) << c.what;
         EXPECT_EQ(kxu.sensor(1)->record().Comments.trimmed() == QStringLiteral("unsaved"), c.written || c.saveFails)
             << c.what << log().toStdString();
@@ -503,6 +511,94 @@ TEST_F(SensorMemoryTest, ChangingThePortAsksAboutUnsavedEditsFirst)
     }
 }
 
+// The unsaved-changes question of a port change is asked without holding
+// the link: polling goes on while it is open, and the port changes only
+// after the answer (Yes: once the edits are written).
+TEST_F(SensorMemoryTest, ThePortQuestionIsOpenWhilePollingGoesOn)
+{
+    load(1);
+    editComment(QStringLiteral("unsaved"));
+    dialogs.answerLater = true;
+    dialogs.answers.push_back(MsgAnswer::Yes);
+    int looked = 0;
+    dialogs.onAsked = [&](const ScriptedDialogs::Asked&) {
+        QTimer::singleShot(0, [&] {   // the question is still open
+            ++looked;
+            EXPECT_FALSE(link.held());
+            EXPECT_TRUE(link.tmrGetMore().isActive());
+            EXPECT_FALSE(memory->busy());
+            EXPECT_EQ(memory->selectedPort(), 1);
+            EXPECT_TRUE(state.DataChanged);
+        });
+    };
+    memory->SensorSelect_Click(1);
+    EXPECT_EQ(memory->selectedPort(), 1);
+    settle(procedures);
+    EXPECT_EQ(looked, 1);
+    EXPECT_EQ(memory->selectedPort(), 2);
+    EXPECT_EQ(kxu.sensor(1)->record().Comments.trimmed(), QStringLiteral("unsaved"));
+    EXPECT_TRUE(lastLines(log(), 2)[0].startsWith(QStringLiteral("Verified Sensor #1"))) << log().toStdString();
+    EXPECT_EQ(lastLines(log(), 1), QStringList{QStringLiteral("Selected Sensor #2")});
+}
+
+// The question before replacing an unreadable memory is asked holding the
+// link: nothing else loads or polls while it is open. A link lost while it
+// is open refuses the write after a Yes.
+TEST_F(SensorMemoryTest, TheReplaceQuestionIsOpenWhileTheSaveHoldsTheLink)
+{
+    struct Case {
+        const char* what;
+        bool lostWhileOpen;
+        bool written;
+        QString lastLine;
+    };
+    const Case cases[] = {
+        {"Yes", false, true, QStringLiteral("Verified Sensor #2: memory reads back as written")},
+        {"Yes after the line was lost", true, false,
+         QStringLiteral("Unable to Save: the link to the box is not open")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        kxu.plug(2);
+        ASSERT_TRUE(kxu.setFormatCode(2, 101));
+        const ByteBuffer before = sensorImage(2);
+        load(2);
+        for (const QString& b : backups())
+            QFile::remove(dir.filePath(QStringLiteral("backups/") + b));
+        dialogs.answerLater = true;
+        dialogs.answers.push_back(MsgAnswer::Yes);
+        int looked = 0;
+        dialogs.onAsked = [&](const ScriptedDialogs::Asked& asked) {
+            EXPECT_EQ(asked.title, QStringLiteral("Replace sensor memory"));
+            QTimer::singleShot(0, [&] {   // the question is still open
+                ++looked;
+                EXPECT_TRUE(link.held());
+                EXPECT_FALSE(link.tmrGetMore().isActive());
+                EXPECT_TRUE(memory->busy());
+                EXPECT_FALSE(finish(memory->LoadInfoSub()));
+                if (c.lostWhileOpen) {
+                    line.hangUp();
+                    connection.LineLost(RuntimeError::DeviceIOError);
+                }
+            });
+        };
+        const int sent = line.commandsWritten();
+        EXPECT_EQ(finish(memory->SaveInfoSub()), c.written);
+        dialogs.answerLater = false;
+        dialogs.onAsked = nullptr;
+        EXPECT_EQ(looked, 1);
+        EXPECT_EQ(lastLines(log(), 1), QStringList{c.lastLine}) << log().toStdString();
+        EXPECT_EQ(sensorImage(2)(2), c.written ? 102 : 101);
+        if (!c.written) {
+            EXPECT_EQ(line.commandsWritten(), sent);
+            EXPECT_TRUE(sensorImage(2) == before);
+            EXPECT_TRUE(backups().isEmpty());
+        }
+        EXPECT_FALSE(memory->busy());
+        EXPECT_FALSE(link.held());
+    }
+}
+
 TEST_F(SensorMemoryTest, InitialisingANewHeadMakesItWritable)
 {
     kxu.plug(4);
@@ -510,6 +606,7 @@ TEST_F(SensorMemoryTest, InitialisingANewHeadMakesItWritable)
     dialogs.answers.push_back(MsgAnswer::Cancel);
     const int sent = line.commandsWritten();
     memory->Initialize_Click();
+    settle(procedures);
     EXPECT_EQ(line.commandsWritten(), sent);
     EXPECT_EQ(dialogs.last()->title, QStringLiteral("RX-410 Initialization Warning"));
     EXPECT_EQ(dialogs.last()->buttons, MsgButtons::OkCancel);
@@ -525,6 +622,7 @@ TEST_F(SensorMemoryTest, InitialisingANewHeadMakesItWritable)
     } readings;
     transport.setTrace(&readings);
     memory->Initialize_Click();
+    settle(procedures);
     transport.setTrace(nullptr);
     const IDChip& c = state.Sensor;
     EXPECT_EQ(c.FormatCode, 102);
@@ -540,7 +638,7 @@ TEST_F(SensorMemoryTest, InitialisingANewHeadMakesItWritable)
     }
     EXPECT_GT(c.AirRef[64], 0);
 
-    EXPECT_TRUE(memory->SaveInfoSub()) << log().toStdString();
+    EXPECT_TRUE(finish(memory->SaveInfoSub())) << log().toStdString();
     load(4);
     EXPECT_EQ(state.Sensor.FormatCode, 102);
     EXPECT_EQ(state.Sensor.HeadSensorNum.trimmed(), QStringLiteral("H25-0409"));
@@ -553,6 +651,7 @@ TEST_F(SensorMemoryTest, ASensorFileHoldsTheRecordAndIsOnlyReplacedWhenAllowed)
     const QString path = dir.filePath(QStringLiteral("p1"));   // the extension is added
     dialogs.files.push_back(path);
     memory->SaveSensorFile_Click();
+    settle(procedures);
     const SensorFile::ReadResult file = SensorFile::read(path + QStringLiteral(".RX410"));
     ASSERT_EQ(file.status, SensorFile::ReadResult::Status::Read);
     EXPECT_TRUE(file.image == state.SensorMemory);
@@ -566,6 +665,7 @@ TEST_F(SensorMemoryTest, ASensorFileHoldsTheRecordAndIsOnlyReplacedWhenAllowed)
         dialogs.files.push_back(path + QStringLiteral(".RX410"));
         dialogs.answers.push_back(answer);
         memory->SaveSensorFile_Click();
+        settle(procedures);
         EXPECT_EQ(dialogs.last()->title, QStringLiteral("SaveAs Warning"));
         EXPECT_EQ(dialogs.last()->text, QStringLiteral("File already exists!\r\nOverwrite file?"));
         const bool replaced = !(SensorFile::read(path + QStringLiteral(".RX410")).image == file.image);
@@ -576,6 +676,7 @@ TEST_F(SensorMemoryTest, ASensorFileHoldsTheRecordAndIsOnlyReplacedWhenAllowed)
     select(2);
     const int asked = dialogs.count(QStringLiteral("save"));
     memory->SaveSensorFile_Click();
+    settle(procedures);
     EXPECT_EQ(dialogs.count(QStringLiteral("save")), asked);
     EXPECT_TRUE(dialogs.last()->text.startsWith(
         QStringLiteral("Problem saving data file!\r\nAre you sure there is data to save?\r\nNo data has been saved!")));
@@ -583,7 +684,7 @@ TEST_F(SensorMemoryTest, ASensorFileHoldsTheRecordAndIsOnlyReplacedWhenAllowed)
 
 TEST_F(SensorMemoryTest, TheLinkGoneForgetsWhatTheSensorsHeld)
 {
-    memory->LoadInfoSub();
+    finish(memory->LoadInfoSub());
     ASSERT_TRUE(state.KnownImage[1]);
     dialogs.answers.push_back(MsgAnswer::Ok);
     connection.cmdClose_Click();

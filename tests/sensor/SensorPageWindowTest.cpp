@@ -3,6 +3,7 @@
 #include "WindowFixture.h"
 #include "app/MainPages.h"
 #include "sensor/CalibrationTabs.h"
+#include "sensor/SensorMemoryController.h"
 #include "sensor/SensorState.h"
 #include <QCheckBox>
 #include <QComboBox>
@@ -34,7 +35,11 @@ protected:
         QString typed = QString::fromLatin1(code);
         window->expertMode().ExpertButton_Click(typed);
     }
-    void click(const char* name) { QTest::mouseClick(find<QPushButton>(name), Qt::LeftButton); }
+    void click(const char* name)
+    {
+        QTest::mouseClick(find<QPushButton>(name), Qt::LeftButton);
+        settle();
+    }
     QTableWidget* grid() const { return find<QTableWidget>("grdGrid"); }
     int rowOf(const QString& label) const
     {
@@ -50,6 +55,7 @@ protected:
         ASSERT_GE(r, 0) << label.toStdString();
         const QRect cell = grid()->visualItemRect(grid()->item(r, 1));
         QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, cell.center());
+        settle();
     }
     QString memoryLog() const { return find<QPlainTextEdit>("MemoryStatusView")->toPlainText(); }
 };
@@ -139,14 +145,16 @@ TEST_F(SensorPageWindowTest, ChoosingAnotherPortWithUnsavedEditsCanBeCancelled)
     dialogs.answers.push_back(MsgAnswer::Cancel);
     ports->setCurrentIndex(2);
     emit ports->activated(2);
+    settle();
     EXPECT_EQ(ports->currentIndex(), 0);
-    EXPECT_EQ(window->connection().selectedSensor(), 1);
+    EXPECT_EQ(window->pages().sensorMemory->selectedPort(), 1);
     EXPECT_TRUE(find<QLabel>("DataChanged")->isVisible());
 
     dialogs.answers.push_back(MsgAnswer::No);
     ports->setCurrentIndex(2);
     emit ports->activated(2);
-    EXPECT_EQ(window->connection().selectedSensor(), 3);
+    settle();
+    EXPECT_EQ(window->pages().sensorMemory->selectedPort(), 3);
     EXPECT_EQ(find<QLabel>("SensorNum")->text(), QStringLiteral("3"));
     EXPECT_FALSE(find<QLabel>("DataChanged")->isVisible());
     EXPECT_EQ(find<QLabel>("lblRecordState")->text(), QStringLiteral("nothing loaded"));
@@ -162,6 +170,7 @@ TEST_F(SensorPageWindowTest, InitialisingShowsTheTIRCurveOfThatPort)
     QComboBox* ports = find<QComboBox>("SensorSelect");
     ports->setCurrentIndex(1);
     emit ports->activated(1);
+    settle();
     click("LoadInfo");
     ASSERT_FALSE(tabs->isTabVisible(4));
 

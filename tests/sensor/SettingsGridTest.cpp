@@ -1,5 +1,6 @@
 // The settings grid: which rows show, their colours, and what a press on a
 // value does to the record.
+#include "Finish.h"
 #include "ScriptedDialogs.h"
 #include "SettableClock.h"
 #include "core/ErrorReporter.h"
@@ -52,7 +53,7 @@ protected:
     std::optional<QString> press(const QString& label, std::optional<QString> typed, GridGates g = {4, 341})
     {
         dialogs.inputs.push_back(typed);
-        return grid.grdGrid_MouseDown(label, SettingsGrid::ValueColumn, g);
+        return finish(grid.grdGrid_MouseDown(label, SettingsGrid::ValueColumn, g));
     }
 };
 
@@ -329,7 +330,7 @@ TEST_F(SettingsGridTest, PressesThatMustDoNothingDoNothing)
         sensor.Sensor.FormatCode = int16_t(c.format);
         sensor.Source = c.source;
         dialogs.inputs.push_back(QStringLiteral("5"));
-        EXPECT_FALSE(grid.grdGrid_MouseDown(c.label, c.column, c.gates)) << c.what;
+        EXPECT_FALSE(finish(grid.grdGrid_MouseDown(c.label, c.column, c.gates))) << c.what;
         EXPECT_EQ(dialogs.count(QStringLiteral("input")), 0) << c.what;
         EXPECT_FALSE(sensor.DataChanged) << c.what;
         dialogs.inputs.clear();

@@ -15,7 +15,7 @@ namespace {
 class FindTempCompTest : public TCCWindowFixture {
 protected:
     SensorMemoryController& memory() const { return *window->pages().sensorMemory; }
-    int selectedPort() const { return window->connection().selectedSensor(); }
+    int selectedPort() const { return window->pages().sensorMemory->selectedPort(); }
     // Coefficients the user at levels 0 and 1 never sees, in the sensor on P2.
     void giveP2UnseenCoefficients()
     {
@@ -147,7 +147,7 @@ TEST_F(FindTempCompTest, FromLevelTwoEveryCoefficientShownIsWritten)
 TEST_F(FindTempCompTest, UnsavedEditsComeBackWhenTheWizardWritesNothing)
 {
     setLevel(1);
-    ASSERT_TRUE(memory().LoadInfoSub());   // P1
+    ASSERT_TRUE(finish(memory().LoadInfoSub()));   // P1
     memory().sensor().Sensor.Comments = QStringLiteral("Edited, not saved");
     memory().markChanged();
     showPort(2);
@@ -231,7 +231,7 @@ TEST_F(FindTempCompTest, APortWithoutSensorOffersNoUpdate)
 TEST_F(FindTempCompTest, TheAllPortsGraphGivesThePortOfSensorSelect)
 {
     setLevel(1);
-    window->connection().SensorSelect_Click(2);   // P3
+    window->pages().sensorMemory->ports().SensorSelect_Click(2);   // P3
     live().TabSensorNum_Click(GraphPorts::AllPortsTab);
     acquire(30);
     findTempComp([&](TCCWizardWindow& w) {

@@ -73,7 +73,7 @@ TEST(TIRFetch, SerialNumberRules)
         SCOPED_TRACE(k.shown.toStdString());
         TIRRig rig;
         rig.state.Sensor.SerialNumber = k.record;
-        rig.connection.SensorSelect_Click(k.selected - 1);
+        rig.ports.SensorSelect_Click(k.selected - 1);
         rig.queue(1, reply(90.4, k.box));
         finish(rig.d().UpdateTIRCurve());
         EXPECT_EQ(rig.tir.state().TIRSerial, k.shown);
@@ -281,7 +281,7 @@ TEST(TIRFetch, EnteringTheTabPreselectsThePortAndFetches)
         SCOPED_TRACE(k.name);
         TIRRig rig;
         rig.tir.setGraphPortQuery([&k] { return k.graphTab; });
-        rig.connection.SensorSelect_Click(k.selected - 1);
+        rig.ports.SensorSelect_Click(k.selected - 1);
         rig.d().TabDataType_Click(TIRAnalysis::CurveView);
         rig.queue(k.expectedTab + 1, reply(66.0));
         emit rig.events.tabEntered(MainTab::TIR, k.leftTab);

@@ -5,6 +5,7 @@
 #include "SensorReading.h"
 #include "TIRRecording.h"
 #include "link/Commands.h"
+#include "sensor/SensorPortChoice.h"
 #include "tir/TIRState.h"
 #include "tir/TIRSubsystem.h"
 #include <cmath>
@@ -41,12 +42,15 @@ inline TirSnapshot snapshot(double pp, const QByteArray& serial = QByteArrayLite
     return s;
 }
 
-// The TIR logic on a scripted line that is open on COM1.
+// The TIR logic on a scripted line that is open on COM1, with the sensor
+// port choice (SensorSelect) but without the sensor page's load.
 struct TIRRig : ScriptedLine, PageParts {
+    SensorPortChoice ports{services, memoryStatus, events};
     TIRSubsystem tir{context, {state, state}};
 
     TIRRig() : PageParts(box, clock)
     {
+        tir.setSensorPorts(&ports);
         box.open(1);
         link.setTalking(true);
         link.tmrGetMore().stop();

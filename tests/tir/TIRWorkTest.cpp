@@ -204,7 +204,7 @@ TEST(TIRLogging, OnePortEveryTwoSeconds)
     // The sensor-memory page loads the record of the port chosen in SensorSelect.
     std::vector<int> loaded;
     rig.tir.setLoadInfoSub([&rig, &loaded] {
-        loaded.push_back(rig.connection.selectedSensor());
+        loaded.push_back(rig.ports.selectedSensor());
         for (int i = 1; i <= 128; ++i)
             rig.state.Sensor.AirRef[size_t(i)] = 3000 + i;
         return loadedAtOnce();
@@ -434,7 +434,7 @@ TEST(TIRRecord, WithoutTheSensorPageTheMemoryIsReadForThisUse)
 {
     WorkRig rig;
     rig.state.Sensor.SerialNumber = QStringLiteral("RECORD");
-    rig.connection.SensorSelect_Click(2);   // sensor 3
+    rig.ports.SensorSelect_Click(2);   // sensor 3
     rig.box.reply(Cmd::port(3, Cmd::SubReadMemory), memoryImage(1000, QStringLiteral("RX4-IMG"), QStringLiteral("H-IMG"), rig.errors));
     IntensityTable m{};
     m[1][1] = 7;
@@ -456,7 +456,7 @@ TEST(TIRRecord, WithoutTheSensorPageTheMemoryIsReadForThisUse)
     rig.dialogs.files = {rig.file(QStringLiteral("p1.csv"))};
     rig.tir.logger().btn_LogTIR_Click();
     rig.settle();
-    EXPECT_EQ(rig.connection.selectedSensor(), 1);
+    EXPECT_EQ(rig.ports.selectedSensor(), 1);
     const QStringList log = linesOf(rig.file(QStringLiteral("p1.csv")));
     ASSERT_EQ(log.size(), 1);
     EXPECT_TRUE(log[0].startsWith(QStringLiteral("AirRef, 2001, 2002, "))) << log[0].left(40).toStdString();
