@@ -1,5 +1,4 @@
 #include "app/MainTabSwitch.h"
-#include "core/NestedWait.h"
 #include "app/AppState.h"
 #include "app/AppTexts.h"
 #include "core/CoreTexts.h"
@@ -10,25 +9,30 @@
 #include "core/ShellEvents.h"
 #include "link/Services.h"
 
-int MainTabSwitch::TabMainWindow_Click(int leftTab, int newTab)
+bool MainTabSwitch::asksBeforeLeaving(int leftTab) const
+{
+    return leftTab == MainTab::Calibration && state_.DataChanged;
+}
+
+Task<int> MainTabSwitch::TabMainWindow_Click(int leftTab, int newTab)
 {
     try {
-        if (leftTab == MainTab::Calibration && state_.DataChanged) {
-            switch (nestedWait(s_.dialogs.message(CoreText::UnsavedTitle, AppText::unsavedText(state_.CrLf),
-                                       MsgButtons::YesNoCancel, MsgIcon::Warning))) {
+        if (asksBeforeLeaving(leftTab)) {
+            switch (co_await s_.dialogs.message(CoreText::UnsavedTitle, AppText::unsavedText(state_.CrLf),
+                                                MsgButtons::YesNoCancel, MsgIcon::Warning)) {
             case MsgAnswer::Yes:
                 // The record goes to the port it belongs to, under the write
                 // guard; a save that does not complete keeps the user here.
-                if (keeper_ && !nestedWait(keeper_->SaveInfoSub()))
-                    return MainTab::Calibration;
+                if (keeper_ && !co_await keeper_->SaveInfoSub())
+                    co_return MainTab::Calibration;
                 break;
             case MsgAnswer::No: break;
-            default: return MainTab::Calibration;
+            default: co_return MainTab::Calibration;
             }
         }
         emit events_.tabEntered(newTab, leftTab);
     } catch (const std::exception& e) {
         s_.errors.report(QStringLiteral("TabMainWindow_Click"), describeFailure(e));
     }
-    return newTab;
+    co_return newTab;
 }

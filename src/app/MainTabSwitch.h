@@ -1,4 +1,5 @@
 #pragma once
+#include "core/Task.h"
 
 struct AppState;
 struct Services;
@@ -14,11 +15,13 @@ public:
     // The sensor-memory page, once it is there (nullptr: none).
     void setRecordKeeper(RecordKeeper* keeper) { keeper_ = keeper; }
 
-    // `leftTab` was left for `newTab`. Returns the tab that must be selected
+    // Leaving `leftTab` asks first: the calibration tab with unsaved changes.
+    bool asksBeforeLeaving(int leftTab) const;
+    // `leftTab` is left for `newTab`. Gives the tab that must be selected
     // afterwards: newTab, or the calibration tab when the user cancelled
     // leaving it with unsaved changes, or chose to save them and the save
     // did not complete (its reason is in the memory status log there).
-    int TabMainWindow_Click(int leftTab, int newTab);
+    Task<int> TabMainWindow_Click(int leftTab, int newTab);
 
 private:
     AppState& state_;

@@ -80,6 +80,7 @@ MainWindow::~MainWindow()
 {
     // Procedures still waiting end first, while all they use exists.
     closing_.reset();
+    leavingTab_.reset();
     procedures_.stopAll();
     link_.tmrGetMore().stop();
     reconnect_.retryTimer().stop();
@@ -265,14 +266,32 @@ void MainWindow::TabMainWindow_Click(int newTab)
     if (revertingTab_)
         return;
     const int left = currentTab_;
-    const int stay = tabSwitch_.TabMainWindow_Click(left, newTab);
-    currentTab_ = newTab;
-    if (stay != newTab && tabs_->isTabVisible(stay)) {
-        revertingTab_ = true;
-        tabs_->setCurrentIndex(stay);
-        revertingTab_ = false;
-        currentTab_ = stay;
+    if (tabSwitch_.asksBeforeLeaving(left)) {
+        // The tab stays until the question is answered.
+        showTab(left);
+        if (leavingTab_.done())
+            leavingTab_ = leaveTabSub(left, newTab);
+        return;
     }
+    currentTab_ = newTab;
+    procedures_.start(QStringLiteral("TabMainWindow_Click"), leaveTabSub(left, newTab));
+}
+
+Task<> MainWindow::leaveTabSub(int left, int newTab)
+{
+    const int go = co_await tabSwitch_.TabMainWindow_Click(left, newTab);
+    if (go == currentTab_ || !tabs_->isTabVisible(go))
+        co_return;
+    showTab(go);
+    currentTab_ = go;
+}
+
+// Selects `tab` without it counting as the user's tab switch.
+void MainWindow::showTab(int tab)
+{
+    revertingTab_ = true;
+    tabs_->setCurrentIndex(tab);
+    revertingTab_ = false;
 }
 
 void MainWindow::Exit_Click()

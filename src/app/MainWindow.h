@@ -114,6 +114,8 @@ private:
     void FormLoad();
     void buildMenus();
     void TabMainWindow_Click(int newTab);
+    Task<> leaveTabSub(int left, int newTab);
+    void showTab(int tab);
     Task<> ExitSub();
     Task<> HelpSub();
     Task<> AboutSub();
@@ -160,5 +162,7 @@ private:
     bool ended_ = false;
     // The farewell of a close of the window; the close ends when it has.
     Task<> closing_;
+    // The question of a tab switch away from unsaved changes.
+    Task<> leavingTab_;
     bool inCloseEvent_ = false;
 };

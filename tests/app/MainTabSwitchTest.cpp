@@ -1,3 +1,4 @@
+#include "Finish.h"
 #include "LinkFixture.h"
 #include "app/MainTabSwitch.h"
 #include "core/MainTabs.h"
@@ -46,16 +47,16 @@ TEST_F(MainTabSwitchTest, LeavingTheCalibrationTabWithUnsavedChangesFollowsTheAn
         keeper.saves = 0;
         keeper.saveWorks = c.saveWorks;
         dialogs.answers.push_back(c.answer);
-        EXPECT_EQ(tabs.TabMainWindow_Click(MainTab::Calibration, MainTab::Logging), c.selected) << c.what;
+        EXPECT_EQ(finish(tabs.TabMainWindow_Click(MainTab::Calibration, MainTab::Logging)), c.selected) << c.what;
         EXPECT_EQ(keeper.saves, c.saves) << c.what;
     }
 }
 
 TEST_F(MainTabSwitchTest, NothingIsAskedWithoutUnsavedChangesOrFromAnotherTab)
 {
-    EXPECT_EQ(tabs.TabMainWindow_Click(MainTab::Calibration, MainTab::Graph), MainTab::Graph);
+    EXPECT_EQ(finish(tabs.TabMainWindow_Click(MainTab::Calibration, MainTab::Graph)), MainTab::Graph);
     state.DataChanged = true;
-    EXPECT_EQ(tabs.TabMainWindow_Click(MainTab::Graph, MainTab::Logging), MainTab::Logging);
+    EXPECT_EQ(finish(tabs.TabMainWindow_Click(MainTab::Graph, MainTab::Logging)), MainTab::Logging);
     EXPECT_EQ(dialogs.count(QStringLiteral("message")), 0);
     EXPECT_EQ(keeper.saves, 0);
 }
