@@ -249,7 +249,7 @@ void ChemicalCalibration::listDblClick(Column column)
             return;
         const size_t slot = size_t(rows_.slotOfRow[size_t(selected_)]);
         const QStringList& shown = column == Column::IoR ? rows_.ior : rows_.conc;
-        const QString answer = GetString(s_.dialogs, edit.prompt + crlf() + crlf(), edit.title, shown[selected_]);
+        const QString answer = nestedWait(GetString(s_.dialogs, edit.prompt + crlf() + crlf(), edit.title, shown[selected_]));
         const std::optional<double> v = parseTypedNumber(answer);
         if (!v) {
             setDataBad(true);

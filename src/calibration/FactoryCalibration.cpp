@@ -188,7 +188,7 @@ void FactoryCalibration::listDblClick(Column column)
         const size_t slot = size_t(rows_.slotOfRow[size_t(selected_)]);
         const QStringList& shown = column == Column::IoR ? rows_.ior : column == Column::PP ? rows_.pp : rows_.temp;
         const QString answer =
-            GetString(s_.dialogs, edit.prompt + crlf() + crlf(), edit.title, shown[selected_]);
+            nestedWait(GetString(s_.dialogs, edit.prompt + crlf() + crlf(), edit.title, shown[selected_]));
         const std::optional<double> v = parseTypedNumber(answer);
         if (!v) {
             setDataBad(true);

@@ -1,5 +1,4 @@
 #include "link/Codecs.h"
-#include "core/NestedWait.h"
 #include "core/ByteBuffer.h"
 #include "core/DecimalDigits.h"
 #include "core/Dialogs.h"
@@ -255,15 +254,14 @@ QString HexColourToRgb(const QString& text)
     return QString::number(static_cast<long>(r) + 256L * g + 65536L * b);
 }
 
-QString GetString(Dialogs& dialogs, const QString& prompt, const QString& title,
-                  const QString& defaultText)
+Task<QString> GetString(Dialogs& dialogs, QString prompt, QString title, QString defaultText)
 {
     const QString def = defaultText.trimmed();
-    const std::optional<QString> answer = nestedWait(dialogs.inputText(prompt, title, def));
+    const std::optional<QString> answer = co_await dialogs.inputText(prompt, title, def);
     if (!answer)
-        return def;
+        co_return def;
     const QString trimmed = answer->trimmed();
-    return trimmed.isEmpty() ? def : trimmed;
+    co_return trimmed.isEmpty() ? def : trimmed;
 }
 
 QByteArray toSingleByte(const QString& text)

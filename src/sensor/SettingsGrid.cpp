@@ -218,7 +218,7 @@ std::optional<QString> SettingsGrid::editText(const QString& label, const GridGa
     if (label == G::FTCC1) {
         sensor_.DataBad = false;
         const QString proposed = fixed(c.FTCC1, 6);
-        const QString answer = GetString(dialogs_, label + twoBreaks, G::FTCC1Title, proposed);
+        const QString answer = nestedWait(GetString(dialogs_, label + twoBreaks, G::FTCC1Title, proposed));
         if (answer == proposed.trimmed())
             return std::nullopt;   // Cancel, an empty answer or the proposal as it was
         const std::optional<double> typed = parseTypedNumber(answer);
@@ -238,8 +238,8 @@ std::optional<QString> SettingsGrid::editText(const QString& label, const GridGa
     const bool comment = label == G::Comments;
     QString& field = comment ? c.Comments : c.SerialNumber;
     const QString current = shownText(field);
-    const QString answer = GetString(dialogs_, label + twoBreaks + G::TwentyMax,
-                                     comment ? G::CommentTitle : G::SerialTitle, current);
+    const QString answer = nestedWait(GetString(dialogs_, label + twoBreaks + G::TwentyMax,
+                                                comment ? G::CommentTitle : G::SerialTitle, current));
     QString value = answer.left(TextMax);
     if (comment)
         value = StringFilter(value);
