@@ -99,16 +99,18 @@ public:
             future_.cancel();
     }
 
-    bool await_ready() const { return future_.isFinished(); }
+    // Always a wait: the procedure goes on from the event loop once the
+    // watcher has told of the end (also of work that has ended already),
+    // never inside the watcher's own event, and not at all once the wait
+    // has ended.
+    bool await_ready() const noexcept { return false; }
     void await_suspend(std::coroutine_handle<> h)
     {
-        // Told from the watcher's own event: the procedure goes on from the
-        // next turn of the event loop, not inside it, and not at all once
-        // the wait has ended.
-        // The watcher tells of the end from the event loop, however soon
-        // the work ends.
-        QObject::connect(&watcher_, &QFutureWatcher<T>::finished, &guard_,
-                         [this, h] { QTimer::singleShot(0, &guard_, [h] { h.resume(); }); });
+        auto resume = [this, h] { QTimer::singleShot(0, &guard_, [h] { h.resume(); }); };
+        if (watcher_.isFinished())
+            resume();   // told before this wait began
+        else
+            QObject::connect(&watcher_, &QFutureWatcher<T>::finished, &guard_, resume);
     }
     // The work's result; rethrows the failure that left it.
     T await_resume() { return future_.takeResult(); }
