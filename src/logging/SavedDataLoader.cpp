@@ -112,6 +112,8 @@ Task<> SavedDataLoader::loadSavedData()
 
 Task<bool> SavedDataLoader::LoadSavedDataSub()
 {
+    if (loading_)
+        co_return false;   // a file is being read: no second one is asked for
     try {
         const QString filter = st_.program.ModelName + QStringLiteral(" CSV Data File (*.csv);;All files (*.*)");
         const QString path = co_await dialogs_.openFileName(QStringLiteral("Open"), dialogFolder(), filter);

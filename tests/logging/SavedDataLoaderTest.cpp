@@ -573,6 +573,8 @@ TEST_F(LoaderTest, WhileAFileIsReadTheDataOnScreenStaysAndASecondLoadDoesNothing
     EXPECT_FALSE(first.done());
     expectLiveUntouched();
     EXPECT_FALSE(finish(loader->loadFile(p)));
+    EXPECT_FALSE(finish(loader->LoadSavedDataSub()));
+    EXPECT_EQ(dialogs.count(QStringLiteral("open")), 0);   // no file is asked for meanwhile
     expectLiveUntouched();
     EXPECT_TRUE(finish(std::move(first)));
     EXPECT_EQ(loaded.count(), 1);
