@@ -116,8 +116,10 @@ TEST(QuestionWhileLogging, EveryPointIsLoggedOnceWithTheClocksTimeWhileAQuestion
         ASSERT_EQ(logs.size(), 1);
         const std::vector<long long> stamps = stampsOf(dir.filePath(logs.first()));
         ASSERT_EQ(stamps.size(), ticks.size());
+        // Each stamp is the clock's time since the graph's time zero.
+        const long long zero = run.state.Live.FirstTick;
         for (size_t k = 0; k < stamps.size(); ++k)
-            ASSERT_EQ(stamps[k], ticks[k] - ticks.front()) << "line " << k;
+            ASSERT_EQ(stamps[k], ticks[k] - zero) << "line " << k;
         EXPECT_TRUE(run.errors.logText().isEmpty()) << run.errors.logText().toStdString();
     }
 }
