@@ -17,6 +17,7 @@
 #include "core/Clock.h"
 #include "core/Dialogs.h"
 #include "core/ErrorReporter.h"
+#include "core/Procedures.h"
 #include "live/DataGraph.h"
 #include "live/GraphPainter.h"
 #include "link/Codecs.h"
@@ -83,7 +84,8 @@ struct GraphBench {
     AppState state;
     ErrorReporter errors{state.VersionText, clock};
     LiveControls controls;
-    DataGraph graph{state, state, controls, dialogs, errors};
+    Procedures procedures{errors};
+    DataGraph graph{state, state, controls, dialogs, errors, procedures};
     PlotCanvas canvas;
 
     GraphBench()

@@ -9,6 +9,7 @@
 // KXU_BENCH_LOG_DIR names the folder the logs are written to (and kept, as
 // log100000.csv and log1000000.csv); scripts/bench-load-vs-pandas times
 // `wc -l` and pandas.read_csv on the very same files in the same run.
+#include "Finish.h"
 #include "ScriptedDialogs.h"
 #include "ScriptedMessageDialog.h"
 #include "app/AppState.h"
@@ -16,6 +17,7 @@
 #include "core/Dialogs.h"
 #include "core/ErrorReporter.h"
 #include "core/MessageDialog.h"
+#include "core/Procedures.h"
 #include "logging/DataLogger.h"
 #include "logging/LogFileWriter.h"
 #include "logging/LogLineFormat.h"
@@ -72,8 +74,9 @@ void AppendOneLogLine(benchmark::State& state)
     SystemClock clock;
     ScriptedDialogs dialogs;
     ErrorReporter errors(st.VersionText, clock);
+    Procedures procedures(errors);
     setUpState(st, dir.filePath(QStringLiteral("bench.csv")));
-    DataLogger logger(st.loggingParts(), errors, dialogs, messages, clock);
+    DataLogger logger(st.loggingParts(), errors, dialogs, messages, clock, procedures);
     logger.txtLogRoll_Change(QStringLiteral("65000"));
     logger.Start_Click();
     long long k = 0;
@@ -132,9 +135,10 @@ void LoadLog(benchmark::State& state)
     SystemClock clock;
     ScriptedDialogs dialogs;
     ErrorReporter errors(st.VersionText, clock);
-    SavedDataLoader loader(st.loggingParts(), errors, dialogs, messages, clock);
+    Procedures procedures(errors);
+    SavedDataLoader loader(st.loggingParts(), errors, dialogs, messages, clock, procedures);
     for (auto _ : state) {
-        if (!loader.loadFile(path))
+        if (!finish(loader.loadFile(path)))
             state.SkipWithError("the log did not load");
         benchmark::DoNotOptimize(st.Live.Data.Head);
     }

@@ -70,7 +70,8 @@ QString StringFilter(const QString& text);
 int CharCode(const QString& text);
 QString HexColourToRgb(const QString& text);
 // Asks for one line of text; the trimmed answer, or the trimmed default when
-// the answer is empty or the dialog is cancelled.
+// the answer is empty or the dialog is cancelled. A procedure: only the
+// caller waits for the answer.
 Task<QString> GetString(Dialogs& dialogs, QString prompt, QString title, QString defaultText);
 // A text as single-byte codes (Latin-1; characters beyond become '?').
 QByteArray toSingleByte(const QString& text);

@@ -1,9 +1,9 @@
 #include "live/DataGraph.h"
-#include "core/NestedWait.h"
 #include "link/LinkState.h"
 #include "live/LiveState.h"
 #include "core/Dialogs.h"
 #include "core/ErrorReporter.h"
+#include "core/Procedures.h"
 #include "core/RuntimeErrors.h"
 #include "live/GraphQuantities.h"
 #include "live/GraphStatistics.h"
@@ -39,8 +39,8 @@ QString padded(const QString& s, int width)
 }
 
 DataGraph::DataGraph(LiveState& live, const LinkState& link, LiveControls& controls, Dialogs& dialogs,
-                     ErrorReporter& errors)
-    : state_(live), link_(link), controls_(controls), dialogs_(dialogs), errors_(errors)
+                     ErrorReporter& errors, Procedures& procedures)
+    : state_(live), link_(link), controls_(controls), dialogs_(dialogs), errors_(errors), procedures_(procedures)
 {
     labels_.YaxisName = GraphQuantity::unitText(GraphQuantity::Conc);
     labels_.statTitle = LiveText::StatTitleSingle;
@@ -417,7 +417,14 @@ void DataGraph::LinearFit_Click(bool checked)
 
 void DataGraph::message(const QString& title, const QString& text)
 {
-    nestedWait(dialogs_.message(title, text, MsgButtons::Ok, MsgIcon::Warning));
+    // The message is the handler's last word: the handler ends, and the
+    // graph, polling and logging go on while the message is open.
+    procedures_.start(QStringLiteral("UpdateUserAxis"), warn(dialogs_, title, text));
+}
+
+Task<> DataGraph::warn(Dialogs& dialogs, QString title, QString text)
+{
+    co_await dialogs.message(title, text, MsgButtons::Ok, MsgIcon::Warning);
 }
 
 void DataGraph::axisLimitsEntered(bool xAxis, const QString& minText, const QString& maxText)

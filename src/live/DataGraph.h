@@ -1,4 +1,5 @@
 #pragma once
+#include "core/Task.h"
 #include <QString>
 #include <Qt>
 #include <array>
@@ -11,6 +12,7 @@ struct AxisRecord;
 struct LiveControls;
 class Dialogs;
 class ErrorReporter;
+class Procedures;
 
 // What the graph shows: the view rectangle, the plotted series (one X array
 // shared by all ports) and the trendline.
@@ -66,7 +68,9 @@ public:
     // A zoom box narrower than this (pixels) is a click, not a zoom.
     static constexpr double MinZoomPixels = 2;
 
-    DataGraph(LiveState& live, const LinkState& link, LiveControls& controls, Dialogs& dialogs, ErrorReporter& errors);
+    // An input message is a procedure of its own, started in `procedures`.
+    DataGraph(LiveState& live, const LinkState& link, LiveControls& controls, Dialogs& dialogs, ErrorReporter& errors,
+              Procedures& procedures);
 
     // Called after every DisplayData with the new view and labels.
     void setRedraw(std::function<void()> f) { redraw_ = std::move(f); }
@@ -91,7 +95,9 @@ public:
     void showLiveData();
     void TrackTime_Click(bool checked);
     void LinearFit_Click(bool checked);
-    // Enter in lblXmin/lblXmax (xAxis) or lblYmin/lblYmax with both fields' texts.
+    // Enter in lblXmin/lblXmax (xAxis) or lblYmin/lblYmax with both fields'
+    // texts. A refused input leaves the range as it was and shows why; the
+    // message stays open for its OK while the handler has ended.
     void axisLimitsEntered(bool xAxis, const QString& minText, const QString& maxText);
     // Enter in lblDateMin/lblDateMax.
     void UpdateUserAxis(const QString& dateMinText, const QString& dateMaxText);
@@ -117,12 +123,14 @@ private:
     bool wallZero(qint64& msSinceEpoch) const;
     bool singlePort() const;
     void message(const QString& title, const QString& text);
+    static Task<> warn(Dialogs& dialogs, QString title, QString text);
 
     LiveState& state_;
     const LinkState& link_;
     LiveControls& controls_;
     Dialogs& dialogs_;
     ErrorReporter& errors_;
+    Procedures& procedures_;
     std::function<void()> redraw_;
     GraphView view_;
     GraphLabels labels_;

@@ -34,7 +34,7 @@ LiveDataController::LiveDataController(const PageContext& context, LiveState& li
       live_(live),
       acquisition_(s_.link, live, controls_, s_.protocol, s_.clock, s_.errors),
       lcd_(s_.link, live, controls_, s_.protocol, s_.linkControl, s_.errors),
-      graph_(live, s_.link, controls_, s_.dialogs, s_.errors)
+      graph_(live, s_.link, controls_, s_.dialogs, s_.errors, s_.procedures)
 {
     controls_.graphTitle = s_.program.ModelName + LiveText::GraphTitleSuffix;
     acquisition_.setPointStored([this] {

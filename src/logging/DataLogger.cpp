@@ -1,5 +1,4 @@
 #include "logging/DataLogger.h"
-#include "core/NestedWait.h"
 #include "core/ProgramState.h"
 #include "link/LinkState.h"
 #include "live/LiveState.h"
@@ -9,6 +8,7 @@
 #include "core/ErrorReporter.h"
 #include "core/LocaleTexts.h"
 #include "core/MessageDialog.h"
+#include "core/Procedures.h"
 #include "core/RuntimeErrors.h"
 #include "live/LiveCommand.h"
 #include "logging/LogFileNaming.h"
@@ -54,9 +54,9 @@ constexpr int FlushAttempts = 3;
 }
 
 DataLogger::DataLogger(const LoggingParts& parts, ErrorReporter& errors, Dialogs& dialogs,
-                       MessageDialogSource messageDialog, Clock& clock, QObject* parent)
+                       MessageDialogSource messageDialog, Clock& clock, Procedures& procedures, QObject* parent)
     : QObject(parent), st_(parts), errors_(errors), dialogs_(dialogs), messageDialog_(std::move(messageDialog)),
-      clock_(clock),
+      clock_(clock), procedures_(procedures),
       tmrLogData_(this)
 {
     controls_.txtFilename = st_.log.LogFilePath;
@@ -169,8 +169,10 @@ void DataLogger::stopForMissingDataType()
     status_.lblLoggingVisible = true;
     status_.lblLoggingText += st_.program.CrLf + LoggingTexts::LoggingStoppedUnaveraged;
     emit statusChanged();
-    nestedWait(messageDialog_().Display(LoggingTexts::LoggingErrorTitle, LoggingTexts::LoggingStoppedUnaveraged,
-                             MessageDialogMode::Notice));
+    // Met inside the acquisition cycle: the message stays open for its OK,
+    // and nobody waits for it (dropping the wait leaves the dialog open).
+    Task<> shown = messageDialog_().Display(LoggingTexts::LoggingErrorTitle, LoggingTexts::LoggingStoppedUnaveraged,
+                                            MessageDialogMode::Notice);
 }
 
 void DataLogger::linkLost()
@@ -295,21 +297,21 @@ void DataLogger::stopLogging()
     }
 }
 
-void DataLogger::showLoggingError(const QString& message)
+Task<> DataLogger::showLoggingError(QString message)
 {
-    nestedWait(messageDialog_().Display(LoggingTexts::LoggingErrorTitle, message, MessageDialogMode::ModalOk));
+    co_await messageDialog_().Display(LoggingTexts::LoggingErrorTitle, message, MessageDialogMode::ModalOk);
 }
 
-bool DataLogger::validateSettings()
+Task<bool> DataLogger::validateSettings()
 {
     bool ok = true;
     double value = 0;
     if (!readNumber(controls_.txtLogRoll, value)) {
-        showLoggingError(LoggingTexts::RolloverNotInteger);
+        co_await showLoggingError(LoggingTexts::RolloverNotInteger);
         ok = false;
     } else if (std::llround(value) < MinRollover || std::llround(value) > MaxRollover
                || std::fabs(value) > 1e9) {
-        showLoggingError(LoggingTexts::RolloverRange);
+        co_await showLoggingError(LoggingTexts::RolloverRange);
         rolloverPoint_ = DefaultRollover;
         controls_.txtLogRoll = QString::number(DefaultRollover);
         emit controlsChanged();
@@ -320,10 +322,10 @@ bool DataLogger::validateSettings()
 
     const double limitMax = static_cast<double>(std::numeric_limits<int32_t>::max());
     if (!readNumber(controls_.txtStopLogTmr, value) || value * 3600.0 > limitMax) {
-        showLoggingError(LoggingTexts::TimeLimitNotNumber);
+        co_await showLoggingError(LoggingTexts::TimeLimitNotNumber);
         ok = false;
     } else if (value * 3600.0 < 0) {
-        showLoggingError(LoggingTexts::TimeLimitNegative);
+        co_await showLoggingError(LoggingTexts::TimeLimitNegative);
         stopLogLimitSec_ = 0;
         controls_.txtStopLogTmr = PrettyFormat(0, 1, 0);
         emit controlsChanged();
@@ -331,10 +333,14 @@ bool DataLogger::validateSettings()
     } else {
         stopLogLimitSec_ = std::llround(value * 3600.0);
     }
-    return ok;
+    co_return ok;
 }
 
-void DataLogger::Start_Click()
+void DataLogger::Start_Click() { procedures_.start(QStringLiteral("Start_Click"), StartSub()); }
+
+// Every question here ends the procedure: logging is not running while one
+// is open, and nothing after it depends on the time it was open.
+Task<> DataLogger::StartSub()
 {
     try {
         logStartDate_ = QDateTime();
@@ -343,10 +349,10 @@ void DataLogger::Start_Click()
 
         if (st_.log.LoggingActive) {
             finishLogging(false);
-            return;
+            co_return;
         }
 
-        if (!validateSettings()) {
+        if (!co_await validateSettings()) {
             tmrLogData_.stop();
             st_.log.LoggingActive = false;
             status_.StartCaption = LoggingTexts::StartLogging;
@@ -355,19 +361,19 @@ void DataLogger::Start_Click()
             status_.FileSizeVisible = false;
             status_.settingsEnabled = true;
             emit statusChanged();
-            return;
+            co_return;
         }
 
         if (!QDir(folderOf(st_.log.LogFilePath)).exists()) {
-            nestedWait(dialogs_.message(st_.program.ProgramName,
-                             LoggingTexts::FolderMissing + st_.program.CrLf + LoggingTexts::FolderMissing2,
-                             MsgButtons::Ok, MsgIcon::None));
-            return;
+            co_await dialogs_.message(st_.program.ProgramName,
+                                      LoggingTexts::FolderMissing + st_.program.CrLf + LoggingTexts::FolderMissing2,
+                                      MsgButtons::Ok, MsgIcon::None);
+            co_return;
         }
         // A data type the box does not deliver would give a file without lines.
         if (controls_.btnDataSelect == 2 && !unaveragedDelivered()) {
-            showLoggingError(LoggingTexts::UnaveragedNotDelivered);
-            return;
+            co_await showLoggingError(LoggingTexts::UnaveragedNotDelivered);
+            co_return;
         }
 
         for (int p = 1; p <= 4; ++p)
@@ -394,13 +400,13 @@ void DataLogger::Start_Click()
         if (!created.ok) {
             const QString tried = st_.log.LogFilePath;
             showFilename(typed);
-            nestedWait(dialogs_.message(st_.program.ProgramName,
-                             LoggingTexts::CannotCreateLogFile + tried + st_.program.CrLf + QStringLiteral("(")
-                                 + created.description + QStringLiteral(")") + st_.program.CrLf
-                                 + LoggingTexts::FolderMissing2,
-                             MsgButtons::Ok, MsgIcon::Warning));
             logUnaveraged_ = false;
-            return;
+            co_await dialogs_.message(st_.program.ProgramName,
+                                      LoggingTexts::CannotCreateLogFile + tried + st_.program.CrLf
+                                          + QStringLiteral("(") + created.description + QStringLiteral(")")
+                                          + st_.program.CrLf + LoggingTexts::FolderMissing2,
+                                      MsgButtons::Ok, MsgIcon::Warning);
+            co_return;
         }
         st_.log.LoggingActive = true;
 
@@ -763,22 +769,27 @@ void DataLogger::tmrLogData_Timer()
     }
 }
 
-void DataLogger::Browse_Click()
+void DataLogger::Browse_Click() { procedures_.start(QStringLiteral("Browse_Click"), BrowseSub()); }
+
+Task<> DataLogger::BrowseSub()
 {
     try {
         const QString filter = st_.program.ModelName + QStringLiteral(" CSV Data File (*.csv);;All files (*.*)");
-        const QString path = nestedWait(dialogs_.saveFileName(QStringLiteral("Save As"), dialogFolder(), filter));
+        const QString path = co_await dialogs_.saveFileName(QStringLiteral("Save As"), dialogFolder(), filter);
         if (path.isEmpty())
-            return;
+            co_return;
         if (QFileInfo::exists(path)) {
-            const MsgAnswer a = nestedWait(dialogs_.message(LoggingTexts::SaveAsWarning,
-                                                 LoggingTexts::FileExists + st_.program.CrLf + LoggingTexts::OverwriteFile,
-                                                 MsgButtons::OkCancel, MsgIcon::Warning));
+            const MsgAnswer a = co_await dialogs_.message(
+                LoggingTexts::SaveAsWarning, LoggingTexts::FileExists + st_.program.CrLf + LoggingTexts::OverwriteFile,
+                MsgButtons::OkCancel, MsgIcon::Warning);
             if (a != MsgAnswer::Ok)
-                return;
+                co_return;
             // Logging writes a newly stamped name, never the chosen one: the
             // file that is there stays.
         }
+        // The file of a run that started meanwhile is not changed under it.
+        if (st_.log.LoggingActive)
+            co_return;
         showFilename(path);
         dialogFolder_ = folderOf(path);
     } catch (const std::exception& e) {

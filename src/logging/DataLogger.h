@@ -1,4 +1,5 @@
 #pragma once
+#include "core/Task.h"
 #include "live/PointLogger.h"
 #include "logging/LogFileWriter.h"
 #include "logging/LoggingState.h"
@@ -15,6 +16,7 @@ class ErrorReporter;
 class Dialogs;
 class Clock;
 class MessageDialog;
+class Procedures;
 
 // What the input controls of the logging page hold. The page shows these
 // values and forwards every edit to the logger's handlers.
@@ -48,6 +50,11 @@ struct LoggingStatus {
 // that cannot be written wait and go out oldest first as soon as the file
 // takes them; those still waiting when logging stops are saved in a file of
 // their own that the error report names.
+//
+// The questions of Start and Browse are procedures started by their click
+// handlers: polling and logging go on while they are open. Logging itself
+// never waits for the user: a message from inside the acquisition cycle is
+// shown and left open for its OK while the next cycles run.
 class DataLogger : public QObject, public PointLogger {
     Q_OBJECT
 public:
@@ -59,11 +66,12 @@ public:
     static constexpr int IntervalSeconds[6] = {0, 5, 10, 30, 60, 300};
 
     // The program's message dialog (validation messages) comes from
-    // `messageDialog` when it is needed; plain boxes and file dialogs from `dialogs`.
+    // `messageDialog` when it is needed; plain boxes and file dialogs from
+    // `dialogs`. The click handlers start their procedures in `procedures`.
     using MessageDialogSource = std::function<MessageDialog&()>;
 
     DataLogger(const LoggingParts& parts, ErrorReporter& errors, Dialogs& dialogs, MessageDialogSource messageDialog,
-               Clock& clock, QObject* parent = nullptr);
+               Clock& clock, Procedures& procedures, QObject* parent = nullptr);
 
     // PointLogger: the acquisition writes a line for each point while this holds.
     bool logsEveryPoint() const override;
@@ -72,6 +80,10 @@ public:
     // Handlers of the logging page
     void Start_Click();
     void Browse_Click();
+    // What they start: logging starts or stops (the settings are checked,
+    // a refusal says why); a file is chosen for the next run.
+    Task<> StartSub();
+    Task<> BrowseSub();
     void tmrLogData_Timer();
     void txtFilename_Change(const QString& text);
     void txtLogRoll_Change(const QString& text);
@@ -139,8 +151,8 @@ signals:
     void statusChanged();
 
 private:
-    bool validateSettings();
-    void showLoggingError(const QString& message);
+    Task<bool> validateSettings();
+    Task<> showLoggingError(QString message);
     void finishLogging(bool hideStatus);
     void stopForMissingDataType();
     void saveExistingData();
@@ -170,6 +182,7 @@ private:
     Dialogs& dialogs_;
     MessageDialogSource messageDialog_;
     Clock& clock_;
+    Procedures& procedures_;
     QTimer tmrLogData_;
     std::function<bool()> pauseGraphChecked_;
     std::function<bool()> commErrorShown_;

@@ -14,10 +14,11 @@ struct LoggingState {
 };
 
 // What logging reads and writes of the program's state: the texts of the
-// program, what the box told of its ports, the live data and its own part.
+// program, what the box told of itself and its ports (the link's, read
+// only), the live data and its own part.
 struct LoggingParts {
     const ProgramState& program;
-    LinkState& link;
+    const LinkState& link;
     LiveState& live;
     LoggingState& log;
 };

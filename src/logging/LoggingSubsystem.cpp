@@ -16,9 +16,9 @@
 LoggingSubsystem::LoggingSubsystem(const PageContext& context, const LoggingParts& parts, QObject* parent)
     : QObject(parent),
       logger_(parts, context.services.errors, context.services.dialogs, context.messageDialog,
-              context.services.clock, this),
+              context.services.clock, context.services.procedures, this),
       loader_(parts, context.services.errors, context.services.dialogs, context.messageDialog,
-              context.services.clock, this)
+              context.services.clock, context.services.procedures, this)
 {
     // The chosen file shows in txtFilename.
     connect(&loader_, &SavedDataLoader::filenameChosen, &logger_, &DataLogger::showFilename);
@@ -26,6 +26,7 @@ LoggingSubsystem::LoggingSubsystem(const PageContext& context, const LoggingPart
     ShellEvents& events = context.events;
     connect(&events, &ShellEvents::linkOpened, this, [this] {
         setLoadSavedDataEnabled(false);
+        loader_.backToLive();
         logger_.linkOpened();
     });
     connect(&events, &ShellEvents::boxIdentified, this, &LoggingSubsystem::offerDataTypes);

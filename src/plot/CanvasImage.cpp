@@ -1,7 +1,7 @@
 #include "plot/CanvasImage.h"
-#include "core/NestedWait.h"
 #include "core/Dialogs.h"
 #include "core/ErrorReporter.h"
+#include "core/Procedures.h"
 #include "core/ProgramState.h"
 #include "core/RuntimeErrors.h"
 #include "link/Services.h"
@@ -29,19 +29,19 @@ QImage render(QWidget& holder)
     return image;
 }
 
-bool save(QWidget& holder, Dialogs& dialogs, ErrorReporter& errors, const QString& folder,
-          const QString& proposedName)
+Task<bool> save(QPointer<QWidget> holder, Dialogs& dialogs, ErrorReporter& errors, QString folder,
+                QString proposedName)
 {
     QString path;
     try {
         const QString proposal = QDir(folder.isEmpty() ? QDir::currentPath() : folder)
                                      .filePath(proposedName + QLatin1Char('.') + CanvasImageText::PngSuffix);
-        path = nestedWait(dialogs.saveFileName(CanvasImageText::SaveTitle, proposal, CanvasImageText::PngFilter));
-        if (path.isEmpty())
-            return false;
+        path = co_await dialogs.saveFileName(CanvasImageText::SaveTitle, proposal, CanvasImageText::PngFilter);
+        if (path.isEmpty() || !holder)
+            co_return false;
         if (QFileInfo(path).suffix().isEmpty())
             path += QLatin1Char('.') + CanvasImageText::PngSuffix;
-        const QImage image = render(holder);
+        const QImage image = render(*holder);
         if (image.isNull())
             throw RuntimeFailure(RuntimeError::Overflow);   // a holder too large to draw
         if (!QFileInfo(QFileInfo(path).absolutePath()).isDir())
@@ -52,11 +52,11 @@ bool save(QWidget& holder, Dialogs& dialogs, ErrorReporter& errors, const QStrin
                                                                                 : RuntimeError::DeviceIOError);
         if (!image.save(&file, "PNG") || !file.commit())
             throw RuntimeFailure(RuntimeError::DeviceIOError);
-        return true;
+        co_return true;
     } catch (const std::exception& e) {
         errors.report(CanvasImageText::SaveProcedure, describeFailure(e), QDir::toNativeSeparators(path));
     }
-    return false;
+    co_return false;
 }
 
 void copy(QWidget& holder)
@@ -66,13 +66,14 @@ void copy(QWidget& holder)
 
 void install(PlotCanvas& canvas, QWidget& holder, const Services& services)
 {
-    new CanvasImageMenu(canvas, holder, services.dialogs, services.errors, services.program);
+    new CanvasImageMenu(canvas, holder, services.dialogs, services.errors, services.program, services.procedures);
 }
 }
 
 CanvasImageMenu::CanvasImageMenu(PlotCanvas& canvas, QWidget& holder, Dialogs& dialogs, ErrorReporter& errors,
-                                 const ProgramState& program)
-    : QObject(&canvas), canvas_(&canvas), holder_(&holder), dialogs_(dialogs), errors_(errors), program_(program)
+                                 const ProgramState& program, Procedures& procedures)
+    : QObject(&canvas), canvas_(&canvas), holder_(&holder), dialogs_(dialogs), errors_(errors), program_(program),
+      procedures_(procedures)
 {
     setObjectName(QStringLiteral("canvasImageMenu"));
     canvas.installEventFilter(this);
@@ -86,19 +87,31 @@ QMenu* CanvasImageMenu::menu(QWidget* parent)
 {
     auto* m = new QMenu(parent);
     m->setObjectName(QStringLiteral("mnuCanvasImage"));
-    QAction* save = m->addAction(CanvasImageText::SaveAction, this, &CanvasImageMenu::saveImage);
+    QAction* save = m->addAction(CanvasImageText::SaveAction, this, &CanvasImageMenu::actSaveImage_Click);
     save->setObjectName(QStringLiteral("actSaveImage"));
     QAction* copy = m->addAction(CanvasImageText::CopyAction, this, &CanvasImageMenu::copyImage);
     copy->setObjectName(QStringLiteral("actCopyImage"));
     return m;
 }
 
-bool CanvasImageMenu::saveImage()
+void CanvasImageMenu::actSaveImage_Click()
+{
+    procedures_.start(CanvasImageText::SaveProcedure, saveImageSub(saveImage()));
+}
+
+Task<> CanvasImageMenu::saveImageSub(Task<bool> saving)
+{
+    co_await saving;
+}
+
+Task<bool> CanvasImageMenu::saveImage()
 {
     if (!holder_)
-        return false;
+        co_return false;
     const QString name = canvas_->objectName().isEmpty() ? QStringLiteral("plot") : canvas_->objectName();
-    return CanvasImage::save(*holder_, dialogs_, errors_, program_.DataDir, name);
+    // The menu may go with its canvas while the dialog is open: nothing of
+    // it is used once the dialog is answered.
+    co_return co_await CanvasImage::save(holder_, dialogs_, errors_, program_.DataDir, name);
 }
 
 void CanvasImageMenu::copyImage()

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/Task.h"
 #include <QImage>
 #include <QObject>
 #include <QPoint>
@@ -8,6 +9,7 @@
 class Dialogs;
 class ErrorReporter;
 class PlotCanvas;
+class Procedures;
 class QMenu;
 class QWidget;
 struct ProgramState;
@@ -20,10 +22,11 @@ namespace CanvasImage {
 // `holder` drawn with its children at its size (device pixels).
 QImage render(QWidget& holder);
 // Asks for a file in `folder` (proposed name `proposedName`.png) and saves
-// the picture there as PNG, whole or not at all. False when cancelled or
-// failed (a failure is reported).
-bool save(QWidget& holder, Dialogs& dialogs, ErrorReporter& errors, const QString& folder,
-          const QString& proposedName);
+// the picture of `holder` there as PNG, whole or not at all. False when
+// cancelled, when the holder went while the dialog was open, or failed (a
+// failure is reported). The dialogs and the error reporter outlive the wait.
+Task<bool> save(QPointer<QWidget> holder, Dialogs& dialogs, ErrorReporter& errors, QString folder,
+                QString proposedName);
 // Puts the picture on the clipboard.
 void copy(QWidget& holder);
 // Gives `canvas` the picture menu for `holder`: a right-click that does not
@@ -37,11 +40,14 @@ class CanvasImageMenu : public QObject {
     Q_OBJECT
 public:
     CanvasImageMenu(PlotCanvas& canvas, QWidget& holder, Dialogs& dialogs, ErrorReporter& errors,
-                    const ProgramState& program);
+                    const ProgramState& program, Procedures& procedures);
 
     // A new menu with the actions actSaveImage and actCopyImage; the caller owns it.
     QMenu* menu(QWidget* parent = nullptr);
-    bool saveImage();
+    // actSaveImage: starts saveImage.
+    void actSaveImage_Click();
+    // Asks for the file and saves the picture; true when saved.
+    Task<bool> saveImage();
     void copyImage();
     QWidget* holder() const { return holder_; }
 
@@ -49,6 +55,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // saveImage as a procedure of its own (Procedures keeps Task<>).
+    static Task<> saveImageSub(Task<bool> saving);
     void popup(const QPoint& global);
 
     PlotCanvas* canvas_;
@@ -56,6 +64,7 @@ private:
     Dialogs& dialogs_;
     ErrorReporter& errors_;
     const ProgramState& program_;
+    Procedures& procedures_;
     QPoint rightPressedAt_;
     bool rightPressed_ = false;
 };

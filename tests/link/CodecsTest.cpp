@@ -1,8 +1,8 @@
-#include "Finish.h"
 #include "core/ByteBuffer.h"
 #include "core/ErrorReporter.h"
 #include "core/RuntimeErrors.h"
 #include "link/Codecs.h"
+#include "Finish.h"
 #include "ScriptedDialogs.h"
 #include "SettableClock.h"
 #include <gtest/gtest.h>
@@ -336,8 +336,10 @@ TEST(TextUtilities, GetStringTrimsAndFallsBackToTheDefault)
     for (const auto& c : cases) {
         ScriptedDialogs dialogs;
         dialogs.inputs.push_back(c.answer);
-        EXPECT_EQ(finish(GetString(dialogs, QStringLiteral("Name?"), QStringLiteral("Title"), QStringLiteral("  old "))),
-                  QString::fromLatin1(c.result));
+        dialogs.answerLater = true;   // the asking procedure waits; the caller goes on
+        Task<QString> asked = GetString(dialogs, QStringLiteral("Name?"), QStringLiteral("Title"), QStringLiteral("  old "));
+        EXPECT_FALSE(asked.done());
+        EXPECT_EQ(finish(std::move(asked)), QString::fromLatin1(c.result));
         ASSERT_EQ(dialogs.count(QStringLiteral("input")), 1);
         EXPECT_EQ(dialogs.last()->title, QStringLiteral("Title"));
         EXPECT_EQ(dialogs.last()->text, QStringLiteral("Name?|old"));   // the default is offered trimmed

@@ -567,6 +567,8 @@ TEST(AcquisitionCycle, ClearAllGraphsKeepsTheTimeZero)
     LiveFixture f;
     f.link.setTalking(false);   // the cycles are the test's, not the timer's
     LiveDataController ctl(f.context, f.state);
+    // The cycles are driven one by one: the polling timer adds none of its own.
+    f.link.setPollingPaused(true);
     finish(ctl.InitGraphTab());
     for (int k = 0; k < 5; ++k) {
         f.clock.advance(1000);

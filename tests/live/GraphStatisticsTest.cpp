@@ -14,7 +14,7 @@ namespace {
 // The graph over a graph buffer filled by hand.
 struct GraphRig : LiveFixture {
     LiveControls controls;
-    DataGraph graph{state, state, controls, dialogs, errors};
+    DataGraph graph{state, state, controls, dialogs, errors, procedures};
     QDateTime zero{QDate(2026, 12, 5), QTime(8, 0, 0)};
 
     GraphRig()

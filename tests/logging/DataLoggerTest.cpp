@@ -365,7 +365,7 @@ TEST_F(LoggingFixture, FileDialogsStartInTheDataDirectory)
     ASSERT_TRUE(QDir().mkpath(st.DataDir));
     ASSERT_NE(QDir::currentPath(), st.DataDir);
     EXPECT_EQ(logger->dialogFolder(), st.DataDir);
-    SavedDataLoader loader(st.loggingParts(), errors, dialogs, messageSource(), clock);
+    SavedDataLoader loader(st.loggingParts(), errors, dialogs, messageSource(), clock, procedures);
     EXPECT_EQ(loader.dialogFolder(), st.DataDir);
 }
 

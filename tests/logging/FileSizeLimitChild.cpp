@@ -9,6 +9,7 @@
 #include "SettableClock.h"
 #include "app/AppState.h"
 #include "core/ErrorReporter.h"
+#include "core/Procedures.h"
 #include "logging/DataLogger.h"
 #include "logging/LogFileWriter.h"
 #include <QCoreApplication>
@@ -35,7 +36,9 @@ int main(int argc, char** argv)
     st.Live.Data.reset(st.BufferSize, true);
     st.Live.TimeZeroText = QStringLiteral("12/5/2026 3:27 AM");
     st.LogFilePath = QDir(QString::fromLocal8Bit(argv[1])).filePath(QStringLiteral("limit.csv"));
-    DataLogger logger(st.loggingParts(), errors, dialogs, [&]() -> MessageDialog& { return messages; }, clock);
+    Procedures procedures(errors);
+    DataLogger logger(st.loggingParts(), errors, dialogs, [&]() -> MessageDialog& { return messages; }, clock,
+                      procedures);
     logger.Start_Click();
     if (!st.LoggingActive)
         return 3;

@@ -5,6 +5,7 @@
 #include "SettableClock.h"
 #include "app/AppState.h"
 #include "core/ErrorReporter.h"
+#include "core/Procedures.h"
 #include "logging/DataLogger.h"
 #include "plot/PrettyFormat.h"
 #include <QDir>
@@ -85,6 +86,7 @@ protected:
     ScriptedDialogs dialogs;
     ScriptedMessageDialog messages;
     ErrorReporter errors{st.VersionText, clock};
+    Procedures procedures{errors};
     std::unique_ptr<DataLogger> logger;
 
     void SetUp() override
@@ -94,7 +96,7 @@ protected:
         st.Live.Graph.reset(st.BufferSize, false);
         st.Live.TimeZeroText = QStringLiteral("12/5/2026 3:27 AM");
         st.LogFilePath = dir.filePath(QStringLiteral("run.csv"));
-        logger = std::make_unique<DataLogger>(st.loggingParts(), errors, dialogs, messageSource(), clock);
+        logger = std::make_unique<DataLogger>(st.loggingParts(), errors, dialogs, messageSource(), clock, procedures);
     }
 
     std::function<MessageDialog&()> messageSource()

@@ -237,6 +237,7 @@ TEST_F(LoggingWindowTest, EveryAcquiredPointIsLoggedAndTheLogLoadsBackIntoTheGra
 
     dialogs.files = {file};
     QTest::mouseClick(find<QPushButton>("LoadSavedData"), Qt::LeftButton);
+    settle();   // the file is read on a thread of its own
     const AppState& st = window->state();
     EXPECT_TRUE(st.Live.LoadedData);
     ASSERT_EQ(st.Live.Data.Head, 3);

@@ -1,4 +1,5 @@
 // Loading a saved log back into the live buffers.
+#include "Finish.h"
 #include "LoggingFixture.h"
 #include "logging/LoggingTexts.h"
 #include "logging/SavedDataLoader.h"
@@ -19,7 +20,7 @@ protected:
     void SetUp() override
     {
         LoggingFixture::SetUp();
-        loader = std::make_unique<SavedDataLoader>(st.loggingParts(), errors, dialogs, messageSource(), clock);
+        loader = std::make_unique<SavedDataLoader>(st.loggingParts(), errors, dialogs, messageSource(), clock, procedures);
     }
 
     QString writeFile(const QString& name, const QString& text)
@@ -88,7 +89,7 @@ TEST_F(LoaderTest, SeparatorDecidesWhichLegendIsFound)
         st.FieldSeparator = QString::fromLatin1(c.currentSep);
         messages.shown.clear();
         const QString p = writeFile(QStringLiteral("sep.csv"), basicLog(QString::fromLatin1(c.fileSep), 3));
-        EXPECT_EQ(loader->loadFile(p), c.loads);
+        EXPECT_EQ(finish(loader->loadFile(p)), c.loads);
         if (c.loads) {
             EXPECT_EQ(st.Live.Data.Head, 3);
             EXPECT_EQ(st.Live.Data.Ports[1].Conc[3], 3.0);
@@ -109,7 +110,7 @@ TEST_F(LoaderTest, NotALogLeavesTheLiveDataUntouched)
     fillLive();
     const QString p = writeFile(QStringLiteral("notes.csv"), QStringLiteral("a, b, c\r\n1, 2, 3\r\n"));
     dialogs.files = {p};
-    EXPECT_FALSE(loader->LoadSavedData_Click());
+    EXPECT_FALSE(finish(loader->LoadSavedDataSub()));
     expectLiveUntouched();
     EXPECT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(dialogs.asked[0].text, "RX410 CSV Data File (*.csv);;All files (*.*)");
@@ -122,7 +123,7 @@ TEST_F(LoaderTest, UnreadableRowIsSkippedAndTheOtherRowsLoad)
     fillLive();
     QString text = basicLog(QStringLiteral(", "), 4);
     text.replace(QStringLiteral("3.0000"), QStringLiteral("3.O000"));
-    ASSERT_TRUE(loader->loadFile(writeFile(QStringLiteral("bad.csv"), text)));
+    ASSERT_TRUE(finish(loader->loadFile(writeFile(QStringLiteral("bad.csv"), text))));
     EXPECT_EQ(st.Live.Data.Head, 3);
     EXPECT_EQ(st.Live.Data.Ports[1].Conc[2], 2.0);
     EXPECT_EQ(st.Live.Data.Ports[1].Conc[3], 4.0);
@@ -136,7 +137,7 @@ TEST_F(LoaderTest, CancelledDialogChangesNothing)
 {
     fillLive();
     QSignalSpy chosen(loader.get(), &SavedDataLoader::filenameChosen);
-    EXPECT_FALSE(loader->LoadSavedData_Click());
+    EXPECT_FALSE(finish(loader->LoadSavedDataSub()));
     expectLiveUntouched();
     EXPECT_EQ(chosen.count(), 0);
 }
@@ -150,7 +151,7 @@ TEST_F(LoaderTest, GraphEveryFollowsTheLineCountAndTheLastRowsAreKept)
     } cases[] = {{10000, 1, 10000}, {10001, 2, 5001}, {20001, 3, 6667}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.rows);
-        ASSERT_TRUE(loader->loadFile(writeFile(QStringLiteral("long.csv"), basicLog(QStringLiteral(", "), c.rows))));
+        ASSERT_TRUE(finish(loader->loadFile(writeFile(QStringLiteral("long.csv"), basicLog(QStringLiteral(", "), c.rows)))));
         const LiveData& live = st.Live;
         EXPECT_EQ(live.GraphEvery, c.graphEvery);
         EXPECT_EQ(live.Data.Head, 10000);
@@ -180,7 +181,7 @@ TEST_F(LoaderTest, EachLegendSwitchesTheColumnLayout)
           "TimeStamp, Date, Time, P4_IoR@20C, P4_IoR, P4_FTemp\r\n"
           "3.000, d, t, 1.3700000, 1.3800000, 25.0000\r\n";
     QSignalSpy loaded(loader.get(), &SavedDataLoader::dataLoaded);
-    ASSERT_TRUE(loader->loadFile(writeFile(QStringLiteral("joined.csv"), text)));
+    ASSERT_TRUE(finish(loader->loadFile(writeFile(QStringLiteral("joined.csv"), text))));
     const RingBuffer& d = st.Live.Data;
     ASSERT_EQ(d.Head, 3);
     EXPECT_EQ(d.Ports[1].Conc[1], 11.0);
@@ -209,7 +210,7 @@ TEST_F(LoaderTest, StampsThatGoBackwardsAreShiftedSoTimeKeepsIncreasing)
     QString text = basicLog(QStringLiteral(", "), 3);   // 1, 2, 3 s
     text += header(QStringLiteral(", "));                 // a second log joined on
     text += basicLog(QStringLiteral(", "), 2).section(QStringLiteral("\r\n"), 4);   // its legend and 1, 2 s
-    ASSERT_TRUE(loader->loadFile(writeFile(QStringLiteral("joined.csv"), text)));
+    ASSERT_TRUE(finish(loader->loadFile(writeFile(QStringLiteral("joined.csv"), text))));
     const RingBuffer& d = st.Live.Data;
     ASSERT_EQ(d.Head, 5);
     const long long expected[] = {1000, 2000, 3000, 4000, 5000};
@@ -224,7 +225,7 @@ TEST_F(LoaderTest, LoadedFileIsShownInsteadOfLiveData)
     QSignalSpy chosen(loader.get(), &SavedDataLoader::filenameChosen);
     const QString p = writeFile(QStringLiteral("shown.csv"), basicLog(QStringLiteral(", "), 2));
     dialogs.files = {p};
-    ASSERT_TRUE(loader->LoadSavedData_Click());
+    ASSERT_TRUE(finish(loader->LoadSavedDataSub()));
     ASSERT_EQ(chosen.count(), 1);
     EXPECT_EQ(chosen[0][0].toString(), p);
     EXPECT_EQ(loader->dialogFolder(), dir.path());
@@ -232,8 +233,9 @@ TEST_F(LoaderTest, LoadedFileIsShownInsteadOfLiveData)
     EXPECT_TRUE(st.Live.InitYet);
     EXPECT_EQ(st.BufferSize, 10000);
     EXPECT_TRUE(st.Live.Data.Ports[1].ConcU.empty());
-    EXPECT_EQ(st.PortIdent[1][0], QString(20, QLatin1Char(' ')));
-    EXPECT_EQ(st.PortIdent[1][1], QString());
+    // The box's identification is the link's: a file shown leaves it as it was.
+    EXPECT_EQ(st.PortIdent[1][0], QStringLiteral("SN1                 "));
+    EXPECT_EQ(st.PortIdent[1][1], QStringLiteral("x"));
     EXPECT_EQ(loader->layout().FileName, p);
     loader->backToLive();
     EXPECT_FALSE(st.Live.LoadedData);
@@ -261,7 +263,7 @@ TEST_P(RoundTrip, LogWrittenByTheProgramLoadsBackWithTheSameValues)
 
     AppState before;
     before.Live.Data = st.Live.Data;
-    const bool loaded = loader->loadFile(file);
+    const bool loaded = finish(loader->loadFile(file));
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     ASSERT_TRUE(loaded);
     const RingBuffer& d = st.Live.Data;
@@ -493,7 +495,7 @@ TEST_P(MalformedLog, LoadsTheGoodRowsOrRefusesWhatIsNoLog)
     const QString p = c.make(dir.path());
     if (p.isEmpty())
         GTEST_SKIP() << "this system cannot make the case";
-    const bool loaded = loader->loadFile(p);
+    const bool loaded = finish(loader->loadFile(p));
     switch (c.expect) {
     case Expect::Loads:
         ASSERT_TRUE(loaded) << errors.logText().toStdString();
@@ -540,7 +542,7 @@ TEST_F(LoaderTest, ALogWithoutOneReadableRowLeavesTheDataOnScreen)
     fillLive();
     QByteArray t = Header;
     t += row("nan") + row("9e12");
-    EXPECT_FALSE(loader->loadFile(write(dir.path(), "none.csv", t)));
+    EXPECT_FALSE(finish(loader->loadFile(write(dir.path(), "none.csv", t))));
     expectLiveUntouched();
     EXPECT_EQ(reportsContaining(QStringLiteral("2 of 2 rows could not be read and were skipped: lines 6, 7")), 1);
 }
@@ -554,9 +556,47 @@ TEST_F(LoaderTest, ALogWhoseOnlyReadableRowIsNeitherKeptNorDrawnLeavesTheDataOnS
     QByteArray t = Header;
     for (int r = 1; r <= 10002; ++r)
         t += r == 2 ? row("2.000") : row(QByteArray::number(r) + ".000", "x");
-    EXPECT_FALSE(loader->loadFile(write(dir.path(), "hidden.csv", t)));
+    EXPECT_FALSE(finish(loader->loadFile(write(dir.path(), "hidden.csv", t))));
     expectLiveUntouched();
     EXPECT_EQ(reportsContaining(QStringLiteral("10001 of 10002 rows could not be read")), 1);
+}
+
+// The file is read on a thread of its own: the load waits for it, the data
+// on screen stays as it was until the file is read, and a second load in the
+// meantime does nothing.
+TEST_F(LoaderTest, WhileAFileIsReadTheDataOnScreenStaysAndASecondLoadDoesNothing)
+{
+    fillLive();
+    const QString p = writeFile(QStringLiteral("read.csv"), basicLog(QStringLiteral(", "), 20000));
+    QSignalSpy loaded(loader.get(), &SavedDataLoader::dataLoaded);
+    Task<bool> first = loader->loadFile(p);
+    EXPECT_FALSE(first.done());
+    expectLiveUntouched();
+    EXPECT_FALSE(finish(loader->loadFile(p)));
+    EXPECT_FALSE(finish(loader->LoadSavedDataSub()));
+    EXPECT_EQ(dialogs.count(QStringLiteral("open")), 0);   // no file is asked for meanwhile
+    expectLiveUntouched();
+    EXPECT_TRUE(finish(std::move(first)));
+    EXPECT_EQ(loaded.count(), 1);
+    EXPECT_TRUE(st.Live.LoadedData);
+    EXPECT_EQ(st.Live.Data.Ports[1].Conc[st.Live.Data.Head], 20000.0);
+}
+
+// A box answered on a newly opened link while the file was read: its live
+// data stays on show, and a later load goes as ever.
+TEST_F(LoaderTest, ABoxAnsweringWhileAFileIsReadKeepsItsLiveData)
+{
+    fillLive();
+    const QString p = writeFile(QStringLiteral("late.csv"), basicLog(QStringLiteral(", "), 100));
+    QSignalSpy loaded(loader.get(), &SavedDataLoader::dataLoaded);
+    Task<bool> loading = loader->loadFile(p);
+    loader->backToLive();
+    EXPECT_FALSE(finish(std::move(loading)));
+    expectLiveUntouched();
+    EXPECT_EQ(loaded.count(), 0);
+    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_TRUE(finish(loader->loadFile(p)));
+    EXPECT_EQ(loaded.count(), 1);
 }
 
 // A clock that moves on every look, as a long load does.
@@ -574,13 +614,15 @@ TEST_F(LoaderTest, ALongLoadShowsTheWaitBoxAndAQuickOneDoesNot)
 {
     const QString p = writeFile(QStringLiteral("rows.csv"), basicLog(QStringLiteral(", "), 20000));
     MovingClock moving;
-    SavedDataLoader slow(st.loggingParts(), errors, dialogs, messageSource(), moving);
+    SavedDataLoader slow(st.loggingParts(), errors, dialogs, messageSource(), moving, procedures);
     moving.step = 0;
-    ASSERT_TRUE(slow.loadFile(p));
+    ASSERT_TRUE(finish(slow.loadFile(p)));
     EXPECT_TRUE(messages.shown.empty());
 
-    moving.step = 200;
-    ASSERT_TRUE(slow.loadFile(p));
+    // Each look at the clock finds the load ProgressAfterMs older: the first
+    // report of the reading shows the box.
+    moving.step = SavedDataLoader::ProgressAfterMs;
+    ASSERT_TRUE(finish(slow.loadFile(p)));
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].mode, 0);
     EXPECT_EQ(messages.shown[0].caption, "Load Saved Data");

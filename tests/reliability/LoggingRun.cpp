@@ -12,8 +12,10 @@ bool LoggingRun::open()
     connection.setPortIndex(0);
     connection.cmdOpen_Click();
     settle(procedures);
-    // The cycles are driven one by one, not by the polling timer.
-    link.tmrGetMore().stop();
+    // The cycles are driven one by one, not by the polling timer: paused, it
+    // does not start again when a cycle gives the link back (the open
+    // resumes it).
+    link.setPollingPaused(true);
     // The open resets the buffers: the next point is the first.
     lastHead_ = 0;
     lastStamp_ = -1;

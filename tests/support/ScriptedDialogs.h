@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTimer>
+#include <algorithm>
 #include <functional>
 #include <deque>
 #include <vector>
@@ -29,6 +30,24 @@ public:
     bool answerLater = false;
     // Called with each question as it is asked (the procedure waits).
     std::function<void(const Asked&)> onAsked;
+    // Holds every question open until release(), as a person who takes
+    // their time: the asking procedures wait while the event loop runs on.
+    bool holdAnswers = false;
+
+    // Questions held open now.
+    int held() const { return static_cast<int>(held_.size()); }
+    // Answers the held questions (from the queues) at the next turn of the
+    // event loop, and holds no more.
+    void release()
+    {
+        holdAnswers = false;
+        QTimer::singleShot(0, &guard_, [this] {
+            const std::vector<HeldWait*> waiting = held_;
+            for (HeldWait* w : waiting)
+                if (std::find(held_.begin(), held_.end(), w) != held_.end())
+                    w->h.resume();
+        });
+    }
 
     Task<MsgAnswer> message(QString title, QString text, MsgButtons buttons, MsgIcon) override
     {
@@ -81,11 +100,27 @@ private:
         asked.push_back(a);
         if (onAsked)
             onAsked(a);
-        if (answerLater) {
+        if (holdAnswers) {
+            HeldWait released{*this};
+            co_await released;
+        } else if (answerLater) {
             ZeroWait nextTurn;
             co_await nextTurn;
         }
     }
+    // Waits for release(); a procedure ended first takes its wait out.
+    struct HeldWait {
+        ScriptedDialogs& owner;
+        std::coroutine_handle<> h{};
+        bool await_ready() const noexcept { return false; }
+        void await_suspend(std::coroutine_handle<> c)
+        {
+            h = c;
+            owner.held_.push_back(this);
+        }
+        void await_resume() const noexcept {}
+        ~HeldWait() { owner.held_.erase(std::remove(owner.held_.begin(), owner.held_.end(), this), owner.held_.end()); }
+    };
     // Resumes at the next turn of the event loop.
     struct ZeroWait {
         QObject guard;
@@ -93,6 +128,8 @@ private:
         void await_suspend(std::coroutine_handle<> h) { QTimer::singleShot(0, &guard, [h] { h.resume(); }); }
         void await_resume() const noexcept {}
     };
+    std::vector<HeldWait*> held_;
+    QObject guard_;
     QString next()
     {
         if (files.empty())

@@ -168,7 +168,7 @@ TEST_F(CanvasImageTest, TheDataGraphPictureShowsThePlotAxesAndTimeSpanAndSavesAs
     CanvasImageMenu* menu = canvas->findChild<CanvasImageMenu*>();
     const QString chosen = dir.filePath(QStringLiteral("graph"));
     dialogs.files.push_back(chosen);
-    ASSERT_TRUE(menu->saveImage());
+    ASSERT_TRUE(finish(menu->saveImage()));
     EXPECT_EQ(dialogs.asked.back().kind, QStringLiteral("save"));
     EXPECT_EQ(dialogs.asked.back().text, QStringLiteral("PNG pictures (*.png)"));
     QImageReader reader(chosen + QStringLiteral(".png"));
@@ -185,13 +185,13 @@ TEST_F(CanvasImageTest, ASaveThatFailsIsReportedAndACancelledOneWritesNothing)
     CanvasImageMenu* menu = canvasIn(*window, "picDataGraph")->findChild<CanvasImageMenu*>();
     const QString intoMissingFolder = dir.filePath(QStringLiteral("missing/graph.png"));
     dialogs.files.push_back(intoMissingFolder);
-    EXPECT_FALSE(menu->saveImage());
+    EXPECT_FALSE(finish(menu->saveImage()));
     EXPECT_FALSE(QFile::exists(intoMissingFolder));
     EXPECT_TRUE(window->errors().logText().contains(QStringLiteral("saveCanvasImage")));
     EXPECT_TRUE(window->errors().logText().contains(QStringLiteral("Path not found")));
 
     const QStringList before = QDir(dir.path()).entryList(QDir::Files);
-    EXPECT_FALSE(menu->saveImage());   // no file chosen
+    EXPECT_FALSE(finish(menu->saveImage()));   // no file chosen
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), before);
 }
 }

@@ -118,6 +118,7 @@ TEST_F(RampCompensationTest, ALoggedRampReloadedIsFlattenedWithoutTouchingASenso
     find<QPushButton>("cmdClose")->click();
     dialogs.files = {file};
     find<QPushButton>("LoadSavedData")->click();
+    settle();   // the file is read on a thread of its own
     ASSERT_TRUE(state().Live.LoadedData);
     ASSERT_EQ(state().Live.Graph.count(), RampPoints);
     showPort(2);
