@@ -43,6 +43,7 @@ TEST_F(CalibrationBatchesTest, AReferenceOutsideTheBoundsRunsNothing)
         const int before = line.commandsWritten();
         batches().SuperCalIoR_Change(QString::fromLatin1(typed));
         batches().SuperCalAdd_Click();
+        settle(procedures);
         EXPECT_EQ(lastLine(memoryStatus.text()), QStringLiteral("0 Sensors SuperCaled"));
         EXPECT_EQ(line.commandsWritten(), before);
         EXPECT_EQ(state.DataBad, QByteArray(typed) == "abc");
@@ -61,6 +62,7 @@ TEST_F(CalibrationBatchesTest, SuperCalAddsOnePointToEverySensorAndSaysWhatEachG
 
     batches().SuperCalIoR_Change(QStringLiteral("1.33300"));
     batches().SuperCalAdd_Click();
+    settle(procedures);
 
     for (int port = 1; port <= 3; ++port) {
         SCOPED_TRACE(port);
@@ -111,6 +113,8 @@ TEST_F(CalibrationBatchesTest, ASensorThatFailsTwiceStopsSuperCal)
 
     batches().SuperCalAdd_Click();
 
+    settle(procedures);
+
     EXPECT_EQ(batches().outcome(1), Outcome::Written);
     EXPECT_EQ(batches().outcome(2), Outcome::NoChange);
     EXPECT_EQ(batches().outcome(3), Outcome::NotReached);
@@ -132,6 +136,7 @@ TEST_F(CalibrationBatchesTest, ACancelEndsTheBatchAfterThePortUnderWay)
             batches().cancel();
     });
     batches().SuperReZero_Click();
+    settle(procedures);
 
     EXPECT_EQ(batches().outcome(1), Outcome::Written);
     EXPECT_EQ(batches().outcome(2), Outcome::Written);   // finished and verified
@@ -150,6 +155,7 @@ TEST_F(CalibrationBatchesTest, SuperReZeroSavesASensorInAirAsItsRecordStands)
     kxu.setInAir(2, true);
     const double p2Offset = kxu.sensor(2)->record().ReZeroCoeff;
     batches().SuperReZero_Click();
+    settle(procedures);
     EXPECT_TRUE(logged(QStringLiteral("Sensor 2 in air?")));
     EXPECT_EQ(batches().outcome(2), Outcome::Written);
     EXPECT_EQ(kxu.sensor(2)->record().ReZeroCoeff, p2Offset);
@@ -172,6 +178,7 @@ TEST_F(CalibrationBatchesTest, UnsavedEditsAreSettledBeforeABatch)
     const int before = line.commandsWritten();
     dialogs.answers.push_back(MsgAnswer::Cancel);
     batches().SuperReZero_Click();
+    settle(procedures);
     EXPECT_EQ(dialogs.last()->title, QStringLiteral("Warning: unsaved changes"));
     EXPECT_EQ(line.commandsWritten(), before);
     EXPECT_EQ(state.Sensor.ChemName, QStringLiteral("edited"));
@@ -179,6 +186,7 @@ TEST_F(CalibrationBatchesTest, UnsavedEditsAreSettledBeforeABatch)
 
     dialogs.answers.push_back(MsgAnswer::Yes);   // saved to port 1 first
     batches().SuperReZero_Click();
+    settle(procedures);
     EXPECT_EQ(kxu.sensor(1)->record().ChemName.trimmed(), QStringLiteral("edited"));
     EXPECT_EQ(lastLine(memoryStatus.text()), QStringLiteral("3 Sensors ReZeroed"));
 }
