@@ -5,6 +5,8 @@
 #include "calibration/CalibrationFiles.h"
 #include "calibration/CalibrationTables.h"
 #include <QFile>
+#include <QSignalSpy>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -111,6 +113,31 @@ TEST_F(CalibrationPages, AFullFactoryTableRefusesAPointWithAMessage)
     EXPECT_EQ(factory().rows().ior.size(), 50);
     EXPECT_EQ(chip().FactoryPP, before.FactoryPP);
     EXPECT_FALSE(state.DataChanged);
+}
+
+// The point's procedure holds the link from its start; the full table is
+// said with the link given back, so polling goes on while the box is open.
+TEST_F(CalibrationPages, AFullFactoryTableIsSaidWithTheLinkGivenBack)
+{
+    factoryPoints(IDChip::FactoryPoints);
+    factory().newIRtemp_Change(QStringLiteral("1.35"));
+    dialogs.answerLater = true;
+    int looked = 0;
+    dialogs.onAsked = [&](const ScriptedDialogs::Asked&) {
+        QTimer::singleShot(0, [&] {   // the message is still open
+            ++looked;
+            EXPECT_FALSE(link.held());
+            EXPECT_TRUE(link.pollBegin());
+            link.pollEnd();
+        });
+    };
+    QSignalSpy taken(&link, &LinkControl::linkTaken);
+    factory().AddFactoryCal_Click();
+    settle(procedures);
+    EXPECT_EQ(taken.count(), 1);
+    EXPECT_EQ(looked, 1);
+    EXPECT_EQ(dialogs.last()->title, QStringLiteral("Calibration table full"));
+    EXPECT_FALSE(link.held());
 }
 
 TEST_F(CalibrationPages, DeletingFactoryPoints)
