@@ -1,11 +1,11 @@
 #include "calibration/CalibrationBatches.h"
-#include "core/NestedWait.h"
 #include "calibration/FactoryCalibration.h"
 #include "calibration/RecordCorrections.h"
 #include "core/CoreTexts.h"
 #include "core/Dialogs.h"
 #include "core/MainTabs.h"
 #include "core/NumericInput.h"
+#include "core/Procedures.h"
 #include "core/ProgramState.h"
 #include "link/LinkControl.h"
 #include "link/Services.h"
@@ -61,48 +61,59 @@ void CalibrationBatches::stepFraction(int done, int total)
     emit progressed(stepText_, int((stepIndex_ + within) * 1000 / TotalSteps));
 }
 
-bool CalibrationBatches::settleUnsavedEdits()
+// Asked without the link held: polling goes on while the question is open.
+Task<bool> CalibrationBatches::settleUnsavedEdits()
 {
     SensorState& st = parts_.sensor;
     if (!st.DataChanged)
-        return true;
+        co_return true;
     const int owner = st.RecordPort != 0 ? st.RecordPort : parts_.memory.selectedPort();
-    switch (nestedWait(s_.dialogs.message(CoreText::UnsavedTitle, SensorText::unsavedPortText(owner, crlf()),
-                               MsgButtons::YesNoCancel, MsgIcon::Warning))) {
-    case MsgAnswer::Yes: return nestedWait(parts_.memory.SaveInfoSub());
-    case MsgAnswer::No: st.DataChanged = false; return true;
-    default: return false;
+    const MsgAnswer answer = co_await s_.dialogs.message(
+        CoreText::UnsavedTitle, SensorText::unsavedPortText(owner, crlf()), MsgButtons::YesNoCancel, MsgIcon::Warning);
+    switch (answer) {
+    case MsgAnswer::Yes: co_return co_await parts_.memory.SaveInfoSub();
+    case MsgAnswer::No:
+        // The edits are not dropped under a load or save that started while
+        // the question was open.
+        if (parts_.memory.busy())
+            co_return false;
+        st.DataChanged = false;
+        co_return true;
+    default: co_return false;
     }
 }
 
-bool CalibrationBatches::load(int port)
+Task<bool> CalibrationBatches::load(int port, const LinkLease& lease)
 {
     parts_.memory.ports().SensorSelect_Click(port - 1);
-    return nestedWait(parts_.memory.LoadInfoSub());
+    co_return co_await parts_.memory.LoadInfoSub(lease);
 }
 
-CalibrationBatches::PortOutcome CalibrationBatches::save(int port)
+Task<CalibrationBatches::PortOutcome> CalibrationBatches::save(int port, const LinkLease& lease)
 {
-    auto once = [&] {
-        LinkLease lease = nestedWait(s_.linkControl.take());
-        return nestedWait(parts_.memory.writer().write(lease, port));
-    };
-    WriteResult r = once();
+    SensorWriter& writer = parts_.memory.writer();
+    WriteResult r = co_await writer.write(lease, port);
     if (!r.written())
-        r = once();
+        r = co_await writer.write(lease, port);   // a second try
     switch (r.outcome) {
-    case WriteResult::Outcome::Written: return PortOutcome::Written;
-    case WriteResult::Outcome::Refused: return PortOutcome::Refused;
-    case WriteResult::Outcome::Failed: return PortOutcome::Failed;
+    case WriteResult::Outcome::Written: co_return PortOutcome::Written;
+    case WriteResult::Outcome::Refused: co_return PortOutcome::Refused;
+    case WriteResult::Outcome::Failed: co_return PortOutcome::Failed;
     }
-    return PortOutcome::Failed;
+    co_return PortOutcome::Failed;
 }
 
-bool CalibrationBatches::runBatch(const QString& name, const QString& beginning,
-                                  const std::function<PortWork(int port)>& work)
+Task<bool> CalibrationBatches::runBatch(QString name, QString beginning, Work work)
 {
-    if (running_ || !settleUnsavedEdits())
-        return false;
+    if (running_)
+        co_return false;
+    if (!co_await settleUnsavedEdits())
+        co_return false;
+    // The whole batch holds the link: polling stops until it ends. Asked
+    // again after the waits: another batch, a load or a closed link.
+    LinkLease lease = co_await s_.linkControl.take();
+    if (!lease.held() || running_ || !canStart())
+        co_return false;
     log(beginning);
     batchName_ = name;
     outcomes_.fill(PortOutcome::NotReached);
@@ -127,11 +138,11 @@ bool CalibrationBatches::runBatch(const QString& name, const QString& beginning,
             }
             lastPort = port;
             step(port, 0, CalibrationText::Step::Loading);
-            if (!load(port)) {
+            if (!co_await load(port, lease)) {
                 outcomes_[size_t(port)] = PortOutcome::NotLoaded;
                 continue;
             }
-            const PortWork w = work(port);
+            const PortWork w = co_await work(port, lease);
             if (w == PortWork::Stop) {
                 stopped = true;
                 break;
@@ -139,7 +150,7 @@ bool CalibrationBatches::runBatch(const QString& name, const QString& beginning,
             if (w == PortWork::Skip)
                 continue;
             step(port, 2, CalibrationText::Step::Saving);
-            outcomes_[size_t(port)] = save(port);
+            outcomes_[size_t(port)] = co_await save(port, lease);
         }
     } catch (const std::exception& e) {
         stopped = true;
@@ -147,11 +158,37 @@ bool CalibrationBatches::runBatch(const QString& name, const QString& beginning,
                                                      : QStringLiteral("SuperReZero_Click"),
                e, CalibrationText::NonNumeric);
     }
-    finish(name, lastPort, cancelled);
-    return !stopped;
+    finish(name, lastPort, cancelled, lease);
+    co_return !stopped;
 }
 
-void CalibrationBatches::finish(const QString& name, int lastPort, bool cancelled)
+Task<CalibrationBatches::PortWork> CalibrationBatches::addPointTo(int port, QString fluid, const LinkLease& lease)
+{
+    step(port, 1, CalibrationText::Step::AddingPoint);
+    factory_.newIRtemp_Change(fluid);
+    bool added = co_await factory_.AddFactoryCalSub(lease);
+    if (!added)
+        added = co_await factory_.AddFactoryCalSub(lease);   // a second try
+    if (!added) {
+        log(CalibrationText::SuperCalCommProblem);
+        outcomes_[size_t(port)] = PortOutcome::NoChange;
+        co_return PortWork::Stop;
+    }
+    co_return PortWork::Done;
+}
+
+Task<CalibrationBatches::PortWork> CalibrationBatches::rezero(int port, const LinkLease& lease)
+{
+    step(port, 1, CalibrationText::Step::Rezeroing);
+    bool zeroed = co_await corrections_.ZeroNowSub(lease);
+    if (!zeroed)
+        zeroed = co_await corrections_.ZeroNowSub(lease);   // a second try
+    if (!zeroed)
+        log(CalibrationText::sensorInAir(port));
+    co_return PortWork::Done;   // saved as its record stands, in air or not
+}
+
+void CalibrationBatches::finish(const QString& name, int lastPort, bool cancelled, LinkLease& lease)
 {
     if (cancelled)
         log(CalibrationText::batchCancelled(name, lastPort));
@@ -184,42 +221,38 @@ void CalibrationBatches::finish(const QString& name, int lastPort, bool cancelle
     emit runningChanged(false);
     emit calibrationPageRequested(CalibrationTabs::MultipleSensors);
     // The last port's memory is loaded; polling resumes.
-    { LinkLease restart = nestedWait(s_.linkControl.take()); }
+    lease.release();
     emit changed();
 }
 
 void CalibrationBatches::SuperCalAdd_Click()
 {
+    s_.procedures.start(QStringLiteral("SuperCalAdd_Click"), SuperCalAddSub());
+}
+
+Task<> CalibrationBatches::SuperCalAddSub()
+{
     try {
         if (!canStart())
-            return;
+            co_return;
         const std::optional<double> t = parseTypedNumber(superCalIoR_);
         if (!t)
             setDataBad(true);
         if (!t || !(*t > FactoryCalibration::IoRLow && *t < FactoryCalibration::IoRHigh)) {
             log(CalibrationText::superCaled(0));
-            return;
+            co_return;
         }
         const QString fluid = superCalIoR_.trimmed();
+        // A sensor that takes no point stops the batch, and no count is said.
+        const bool ran = co_await runBatch(
+            CalibrationText::SuperCalName, CalibrationText::SuperCalBeginning,
+            [this, fluid](int port, const LinkLease& lease) { return addPointTo(port, fluid, lease); });
+        if (!ran)
+            co_return;
         int count = 0;
-        bool commProblem = false;
-        const bool ran = runBatch(CalibrationText::SuperCalName, CalibrationText::SuperCalBeginning, [&](int port) {
-            step(port, 1, CalibrationText::Step::AddingPoint);
-            factory_.newIRtemp_Change(fluid);
-            if (!factory_.AddFactoryCalSub(false) && !factory_.AddFactoryCalSub(false)) {
-                log(CalibrationText::SuperCalCommProblem);
-                outcomes_[size_t(port)] = PortOutcome::NoChange;
-                commProblem = true;
-                return PortWork::Stop;
-            }
-            return PortWork::Done;
-        });
-        if (!ran && !commProblem)
-            return;
         for (int port = 1; port <= Ports; ++port)
             count += outcomes_[size_t(port)] == PortOutcome::Written;
-        if (!commProblem)
-            log(CalibrationText::superCaled(count));
+        log(CalibrationText::superCaled(count));
     } catch (const std::exception& e) {
         report(QStringLiteral("SuperCalAdd_Click"), e, CalibrationText::NonNumeric);
     }
@@ -227,17 +260,19 @@ void CalibrationBatches::SuperCalAdd_Click()
 
 void CalibrationBatches::SuperReZero_Click()
 {
+    s_.procedures.start(QStringLiteral("SuperReZero_Click"), SuperReZeroSub());
+}
+
+Task<> CalibrationBatches::SuperReZeroSub()
+{
     try {
         if (!canStart())
-            return;
-        const bool ran = runBatch(CalibrationText::SuperRezeroName, CalibrationText::SuperRezeroBeginning, [&](int port) {
-            step(port, 1, CalibrationText::Step::Rezeroing);
-            if (!corrections_.ZeroNowSub() && !corrections_.ZeroNowSub())
-                log(CalibrationText::sensorInAir(port));
-            return PortWork::Done;   // saved as its record stands, in air or not
-        });
+            co_return;
+        const bool ran = co_await runBatch(
+            CalibrationText::SuperRezeroName, CalibrationText::SuperRezeroBeginning,
+            [this](int port, const LinkLease& lease) { return rezero(port, lease); });
         if (!ran)
-            return;
+            co_return;
         int count = 0;
         for (int port = 1; port <= Ports; ++port)
             count += outcomes_[size_t(port)] == PortOutcome::Written;

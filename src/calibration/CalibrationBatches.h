@@ -1,11 +1,13 @@
 #pragma once
 #include "calibration/CalibrationTexts.h"
 #include "calibration/CalibrationWork.h"
+#include "core/Task.h"
 #include <QObject>
 #include <array>
 #include <functional>
 
 class FactoryCalibration;
+class LinkLease;
 class RecordCorrections;
 class TabControl;
 
@@ -13,10 +15,12 @@ class TabControl;
 // every sensor (the same reference fluid on all), and a rezero of every
 // sensor against its own reference. Each port is loaded through the sensor
 // page's LoadInfoSub, corrected, and written through the sensor page's
-// writer (guard, backup, verify). They take about 20 s: the window keeps
-// painting while they run, their progress is published, and a cancel takes
-// effect between ports, so that every sensor is either untouched or written
-// and verified (or a write that failed is named), as the closing lines say.
+// writer (guard, backup, verify). A batch is a procedure of about 20 s: it
+// asks about unsaved edits first (polling goes on under the question), then
+// holds the link for all its exchanges; the window keeps painting while it
+// waits, its progress is published, and a cancel takes effect between
+// ports, so that every sensor is either untouched or written and verified
+// (or a write that failed is named), as the closing lines say.
 class CalibrationBatches : public QObject, public CalibrationWork {
     Q_OBJECT
 public:
@@ -59,15 +63,22 @@ signals:
 
 private:
     enum class PortWork { Done, Skip, Stop };
-    // Runs `work` for ports 1..4; false when the unsaved edits of the record
-    // were not settled (nothing ran).
-    bool runBatch(const QString& name, const QString& beginning, const std::function<PortWork(int port)>& work);
-    bool settleUnsavedEdits();
-    bool load(int port);
-    PortOutcome save(int port);
+    // The correction of one loaded port, under the batch's hold on the link.
+    using Work = std::function<Task<PortWork>(int port, const LinkLease& lease)>;
+    Task<> SuperCalAddSub();
+    Task<> SuperReZeroSub();
+    // Runs `work` for ports 1..4, holding the link; false when the unsaved
+    // edits of the record were not settled or the link was not free (nothing
+    // ran), or when the work stopped the batch.
+    Task<bool> runBatch(QString name, QString beginning, Work work);
+    Task<bool> settleUnsavedEdits();
+    Task<bool> load(int port, const LinkLease& lease);
+    Task<PortOutcome> save(int port, const LinkLease& lease);
+    Task<PortWork> addPointTo(int port, QString fluid, const LinkLease& lease);
+    Task<PortWork> rezero(int port, const LinkLease& lease);
     void step(int port, int index, const QString& text);
     void stepFraction(int done, int total);
-    void finish(const QString& name, int lastPort, bool cancelled);
+    void finish(const QString& name, int lastPort, bool cancelled, LinkLease& lease);
 
     FactoryCalibration& factory_;
     RecordCorrections& corrections_;

@@ -7,12 +7,12 @@ CalibrationCurves::CalibrationCurves(ErrorReporter& errors, Dialogs& dialogs, co
 {
 }
 
-bool CalibrationCurves::refitChemical(IDChip& chip)
+Task<bool> CalibrationCurves::refitChemical(IDChip& chip)
 {
     const CurveFit fit = GetConcCalCoeff(chip, reg_, errors_);
     if (chemWarningDue(chip, fit))
-        showChemWarning(dialogs_, program_.ProgramName);
-    return fit != CurveFit::Failed;
+        co_await showChemWarning(dialogs_, program_.ProgramName);
+    co_return fit != CurveFit::Failed;
 }
 
 bool CalibrationCurves::refitFactory(IDChip& chip) { return GetCalCoeff(chip, reg_, errors_) != CurveFit::Failed; }

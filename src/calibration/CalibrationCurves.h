@@ -14,7 +14,7 @@ class CalibrationCurves : public RecordCurves {
 public:
     CalibrationCurves(ErrorReporter& errors, Dialogs& dialogs, const ProgramState& program);
 
-    bool refitChemical(IDChip& chip) override;
+    Task<bool> refitChemical(IDChip& chip) override;
     bool refitFactory(IDChip& chip) override;
 
     RegressionObject& regression() { return reg_; }

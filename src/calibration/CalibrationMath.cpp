@@ -1,5 +1,4 @@
 #include "calibration/CalibrationMath.h"
-#include "core/NestedWait.h"
 #include "calibration/CalibrationTexts.h"
 #include "calibration/RegressionObject.h"
 #include "core/Dialogs.h"
@@ -205,8 +204,8 @@ CurveFit GetConcCalCoeff(IDChip& c, RegressionObject& reg, ErrorReporter& errors
 
 bool chemWarningDue(const IDChip& chip, CurveFit fit) { return fit == CurveFit::DefaultCurve && chip.ShowIoR == 0; }
 
-void showChemWarning(Dialogs& dialogs, const QString& programName)
+Task<> showChemWarning(Dialogs& dialogs, QString programName)
 {
-    nestedWait(dialogs.message(programName + CalibrationText::ChemWarningTitle, CalibrationText::ChemWarningText, MsgButtons::Ok,
-                    MsgIcon::Information));
+    co_await dialogs.message(programName + CalibrationText::ChemWarningTitle, CalibrationText::ChemWarningText,
+                             MsgButtons::Ok, MsgIcon::Information);
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/Task.h"
 #include <QString>
 #include <array>
 
@@ -34,9 +35,10 @@ CurveFit GetCalCoeff(IDChip& chip, RegressionObject& reg, ErrorReporter& errors)
 CurveFit GetConcCalCoeff(IDChip& chip, RegressionObject& reg, ErrorReporter& errors);
 
 // The default chemical curve is worth a warning when the sensor shows
-// concentration; the warning box "<program> Chemical Calibration Warning".
+// concentration; the warning box "<program> Chemical Calibration Warning",
+// which ends when it is answered.
 bool chemWarningDue(const IDChip& chip, CurveFit fit);
-void showChemWarning(Dialogs& dialogs, const QString& programName);
+Task<> showChemWarning(Dialogs& dialogs, QString programName);
 
 double PixelToIoR(const std::array<double, 4>& coeff, double pp);
 double IoRToPixel(const std::array<double, 4>& coeff, double ior);

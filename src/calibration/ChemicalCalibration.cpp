@@ -1,10 +1,10 @@
 #include "calibration/ChemicalCalibration.h"
-#include "core/NestedWait.h"
 #include "calibration/CalibrationFiles.h"
 #include "calibration/TableFileDialogs.h"
 #include "core/Dialogs.h"
 #include "core/ErrorReporter.h"
 #include "core/NumericInput.h"
+#include "core/Procedures.h"
 #include "core/ProgramState.h"
 #include "core/RuntimeErrors.h"
 #include "link/BoxProtocol.h"
@@ -27,6 +27,11 @@ const TableFileDialogs::Kind& chemFiles(bool save)
     static const TableFileDialogs::Kind Load{CalibrationText::ChooseChemTitle, CalibrationText::ChemExtension,
                                              CalibrationText::ChemFilter};
     return save ? Save : Load;
+}
+
+const CalibrationText::RowEdit& rowEdit(ChemicalCalibration::Column column)
+{
+    return column == ChemicalCalibration::Column::IoR ? CalibrationText::EditChemIoR : CalibrationText::EditChemConc;
 }
 }
 
@@ -60,29 +65,35 @@ void ChemicalCalibration::resetTitration()
 
 void ChemicalCalibration::AddConcCal_Click()
 {
+    s_.procedures.start(QStringLiteral("AddConcCal_Click"), AddConcCalSub());
+}
+
+Task<> ChemicalCalibration::AddConcCalSub()
+{
     try {
         setDataBad(false);
         if (!canEdit())
-            return;
+            co_return;
         // A full table takes no pair: said before the sensor is asked.
         if (CalTable::firstEmptySlot(chip(), CalTable::Kind::Chemical) == 0) {
             log(CalibrationText::tableFullLine(CalibrationText::ChemTableName, IDChip::ChemPoints));
-            nestedWait(s_.dialogs.message(CalibrationText::TableFullTitle,
-                               CalibrationText::tableFull(CalibrationText::ChemTableName, IDChip::ChemPoints),
-                               MsgButtons::Ok, MsgIcon::Warning));
-            return;
+            co_await s_.dialogs.message(CalibrationText::TableFullTitle,
+                                        CalibrationText::tableFull(CalibrationText::ChemTableName, IDChip::ChemPoints),
+                                        MsgButtons::Ok, MsgIcon::Warning);
+            co_return;
         }
         if (fields_.GetFromSensor) {
             if (!canRead())
-                return;
-            LinkLease lease = nestedWait(s_.linkControl.take());
-            if (!lease.held())
-                return;
-            const Answer<double> r = nestedWait(s_.protocol.iorReading(recordPort()));
+                co_return;
+            LinkLease lease = co_await s_.linkControl.take();
+            // Asked again: the record may have changed while the link was awaited.
+            if (!lease.held() || !canRead())
+                co_return;
+            const Answer<double> r = co_await s_.protocol.iorReading(recordPort());
             if (!r || !std::isfinite(*r)) {
                 fields_.newIR20C = CalibrationText::CommError;
                 emit changed();
-                return;
+                co_return;
             }
             fields_.newIR20C = CalTable::plainNumber(*r);
         }
@@ -90,23 +101,23 @@ void ChemicalCalibration::AddConcCal_Click()
         if (!conc) {
             setDataBad(true);
             emit changed();
-            return;
+            co_return;
         }
         if (!concAccepted(*conc)) {
             fields_.newConc = CalibrationText::Rejected;
             emit changed();
-            return;
+            co_return;
         }
         const std::optional<double> r = parseTypedNumber(fields_.newIR20C);
         if (!r) {
             setDataBad(true);
             emit changed();
-            return;
+            co_return;
         }
         if (!(*r > IoRLow && *r < IoRHigh)) {
             fields_.newIR20C = CalibrationText::Rejected;
             emit changed();
-            return;
+            co_return;
         }
         const int slot = CalTable::addChemPoint(chip(), *r, *conc);
         refreshRows();
@@ -156,12 +167,21 @@ void ChemicalCalibration::DeleteAllConcCal_Click()
 
 void ChemicalCalibration::ChooseNewChem_Click()
 {
+    s_.procedures.start(QStringLiteral("ChooseNewChem_Click"), ChooseNewChemSub());
+}
+
+Task<> ChemicalCalibration::ChooseNewChemSub()
+{
     try {
         if (!canEdit())
-            return;
-        const QString path = TableFileDialogs::askOpenPath(s_.dialogs, chemFiles(false), dir_);
-        if (path.isEmpty())
-            return;
+            co_return;
+        const TableFileDialogs::Choice chosen =
+            co_await TableFileDialogs::askOpenPath(s_.dialogs, chemFiles(false), dir_);
+        dir_ = chosen.dir;
+        // The record may have changed while the dialog was open.
+        if (chosen.path.isEmpty() || !canEdit())
+            co_return;
+        const QString& path = chosen.path;
         QByteArray text;
         QString why;
         std::optional<CalFiles::ChemTable> table;
@@ -171,7 +191,7 @@ void ChemicalCalibration::ChooseNewChem_Click()
             log(CalibrationText::InvalidChemFile);
             if (!why.isEmpty())
                 log(CalibrationText::fileRefused(QFileInfo(path).fileName(), why));
-            return;
+            co_return;
         }
         // The whole file was read and checked: now it replaces the table.
         IDChip& c = chip();
@@ -190,14 +210,22 @@ void ChemicalCalibration::ChooseNewChem_Click()
 
 void ChemicalCalibration::SaveNewChem_Click()
 {
+    s_.procedures.start(QStringLiteral("SaveNewChem_Click"), SaveNewChemSub());
+}
+
+Task<> ChemicalCalibration::SaveNewChemSub()
+{
     try {
-        const QString path = TableFileDialogs::askSavePath(s_.dialogs, chemFiles(true), dir_, crlf());
-        if (path.isEmpty())
-            return;
+        const TableFileDialogs::Choice chosen =
+            co_await TableFileDialogs::askSavePath(s_.dialogs, chemFiles(true), dir_, crlf());
+        dir_ = chosen.dir;
+        if (chosen.path.isEmpty())
+            co_return;
+        const QString& path = chosen.path;
         QString error;
         if (!CalFiles::writeFile(path, CalFiles::formatChem(chip()), error)) {
             s_.errors.report(QStringLiteral("SaveNewChem_Click"), error, QDir::toNativeSeparators(path));
-            return;
+            co_return;
         }
         log(CalibrationText::savedFile(QFileInfo(path).fileName()));
     } catch (const std::exception& e) {
@@ -230,8 +258,7 @@ void ChemicalCalibration::GetFromSensor_Click(bool ticked)
 
 void ChemicalCalibration::listClick(Column column, int row)
 {
-    const CalibrationText::RowEdit& names =
-        column == Column::IoR ? CalibrationText::EditChemIoR : CalibrationText::EditChemConc;
+    const CalibrationText::RowEdit& names = rowEdit(column);
     try {
         selected_ = row >= 0 && row < int(rows_.slotOfRow.size()) ? row : -1;
     } catch (const std::exception& e) {
@@ -242,25 +269,36 @@ void ChemicalCalibration::listClick(Column column, int row)
 
 void ChemicalCalibration::listDblClick(Column column)
 {
-    const CalibrationText::RowEdit& edit =
-        column == Column::IoR ? CalibrationText::EditChemIoR : CalibrationText::EditChemConc;
+    s_.procedures.start(rowEdit(column).procedureDblClick, listDblClickSub(column));
+}
+
+Task<> ChemicalCalibration::listDblClickSub(Column column)
+{
+    const CalibrationText::RowEdit& edit = rowEdit(column);
     try {
         if (!canEdit() || selected_ < 0 || selected_ >= int(rows_.slotOfRow.size()))
-            return;
-        const size_t slot = size_t(rows_.slotOfRow[size_t(selected_)]);
+            co_return;
+        const int row = selected_;
+        const int slotOfRow = rows_.slotOfRow[size_t(row)];
+        const size_t slot = size_t(slotOfRow);
         const QStringList& shown = column == Column::IoR ? rows_.ior : rows_.conc;
         const QString answer =
-            nestedWait(GetString(s_.dialogs, edit.prompt + crlf() + crlf(), edit.title, shown[selected_]));
+            co_await GetString(s_.dialogs, edit.prompt + crlf() + crlf(), edit.title, shown[row]);
+        // The pair edited is the one asked about, in a record that may still
+        // be edited.
+        if (!canEdit() || selected_ != row || row >= int(rows_.slotOfRow.size())
+            || rows_.slotOfRow[size_t(row)] != slotOfRow)
+            co_return;
         const std::optional<double> v = parseTypedNumber(answer);
         if (!v) {
             setDataBad(true);
             emit changed();
-            return;
+            co_return;
         }
         setDataBad(false);
         double& field = column == Column::IoR ? chip().ChemIoR20[slot] : chip().ChemConc[slot];
         if (*v == field)
-            return;
+            co_return;
         // Values a new pair could not have are refused: an IoR@20 of 0 would
         // empty the slot, a negative concentration does not fit the memory.
         const bool ok = column == Column::IoR ? (*v > IoRLow && *v < IoRHigh) : concAccepted(*v);
@@ -268,8 +306,8 @@ void ChemicalCalibration::listDblClick(Column column)
             const QString text = column == Column::IoR
                 ? CalibrationText::rowEditRange(QStringLiteral("IR@20C"), QStringLiteral("1.0"), QStringLiteral("1.7"))
                 : CalibrationText::ConcEditRange;
-            nestedWait(s_.dialogs.message(edit.title, text, MsgButtons::Ok, MsgIcon::Warning));
-            return;
+            co_await s_.dialogs.message(edit.title, text, MsgButtons::Ok, MsgIcon::Warning);
+            co_return;
         }
         field = *v;
         refreshRows();

@@ -2,12 +2,15 @@
 #include "calibration/CalibrationTables.h"
 #include "calibration/CalibrationTexts.h"
 #include "calibration/CalibrationWork.h"
+#include "core/Task.h"
 #include <QObject>
 #include <functional>
 
 // The chemical calibration of the record: the chemical's name and up to ten
 // pairs of IoR@20 and concentration, typed or with the IoR@20 read from the
-// sensor, kept in .chem files to reuse on other sensors.
+// sensor, kept in .chem files to reuse on other sensors. A handler that reads
+// the sensor or asks the user starts its procedure and returns; the
+// procedure goes on while the window runs.
 class ChemicalCalibration : public QObject, public CalibrationWork {
     Q_OBJECT
 public:
@@ -59,8 +62,12 @@ signals:
     void changed();
 
 private:
+    Task<> AddConcCalSub();
+    Task<> ChooseNewChemSub();
+    Task<> SaveNewChemSub();
     void listClick(Column column, int row);
     void listDblClick(Column column);
+    Task<> listDblClickSub(Column column);
     void refreshRows();
     void resetTitration();
 

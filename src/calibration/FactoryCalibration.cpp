@@ -1,11 +1,11 @@
 #include "calibration/FactoryCalibration.h"
-#include "core/NestedWait.h"
 #include "calibration/CalibrationFiles.h"
 #include "calibration/Corrections.h"
 #include "calibration/TableFileDialogs.h"
 #include "core/Dialogs.h"
 #include "core/ErrorReporter.h"
 #include "core/NumericInput.h"
+#include "core/Procedures.h"
 #include "core/ProgramState.h"
 #include "core/RuntimeErrors.h"
 #include "link/BoxProtocol.h"
@@ -37,6 +37,14 @@ void requireFinite(double v)
     if (!std::isfinite(v))
         throw RuntimeFailure(RuntimeError::Overflow);
 }
+
+const CalibrationText::RowEdit& rowEdit(FactoryCalibration::Column column)
+{
+    using Column = FactoryCalibration::Column;
+    return column == Column::IoR  ? CalibrationText::EditFactoryIoR
+           : column == Column::PP ? CalibrationText::EditFactoryPP
+                                  : CalibrationText::EditFactoryTemp;
+}
 }
 
 FactoryCalibration::FactoryCalibration(const CalibrationParts& parts, QObject* parent)
@@ -62,54 +70,66 @@ void FactoryCalibration::showRecord()
 
 void FactoryCalibration::AddFactoryCal_Click()
 {
-    try {
-        AddFactoryCalSub();
-    } catch (const std::exception& e) {
-        report(QStringLiteral("AddFactoryCal_Click"), e);
-    }
+    s_.procedures.start(QStringLiteral("AddFactoryCal_Click"), AddFactoryCalSub());
 }
 
-bool FactoryCalibration::AddFactoryCalSub(bool askWhenFull)
+Task<bool> FactoryCalibration::AddFactoryCalSub()
 {
-    bool added = false;
+    setDataBad(false);
+    if (!canRead())
+        co_return false;
+    LinkLease lease = co_await s_.linkControl.take();
+    const PointTaken taken = co_await addPointWith(lease);
+    if (taken != PointTaken::TableFull)
+        co_return taken == PointTaken::Added;
+    // Said with the link given back: polling goes on while the box is open.
+    lease.release();
+    co_await s_.dialogs.message(CalibrationText::TableFullTitle,
+                                CalibrationText::tableFull(CalibrationText::FactoryTableName, IDChip::FactoryPoints),
+                                MsgButtons::Ok, MsgIcon::Warning);
+    co_return false;
+}
+
+Task<bool> FactoryCalibration::AddFactoryCalSub(const LinkLease& lease)
+{
+    setDataBad(false);
+    co_return co_await addPointWith(lease) == PointTaken::Added;
+}
+
+Task<FactoryCalibration::PointTaken> FactoryCalibration::addPointWith(const LinkLease& lease)
+{
+    PointTaken taken = PointTaken::NotAdded;
     try {
-        setDataBad(false);
-        if (!canRead())
-            return false;
-        LinkLease lease = nestedWait(s_.linkControl.take());
-        if (!lease.held())
-            return false;
+        // Asked again: the record may have changed while the link was awaited.
+        if (!lease.held() || !canRead())
+            co_return PointTaken::NotAdded;
         const std::optional<double> t = parseTypedNumber(fields_.newIRtemp);
         if (!t) {
             setDataBad(true);
-            return false;
+            co_return PointTaken::NotAdded;
         }
         if (!(*t > IoRLow && *t < IoRHigh)) {
             log(CalibrationText::factoryOutOfRange());
-            return false;
+            co_return PointTaken::NotAdded;
         }
         // A full table takes no point: said before the sensor is asked.
         if (CalTable::firstEmptySlot(chip(), CalTable::Kind::Factory) == 0) {
             log(CalibrationText::tableFullLine(CalibrationText::FactoryTableName, IDChip::FactoryPoints));
-            if (askWhenFull)
-                nestedWait(s_.dialogs.message(CalibrationText::TableFullTitle,
-                                   CalibrationText::tableFull(CalibrationText::FactoryTableName, IDChip::FactoryPoints),
-                                   MsgButtons::Ok, MsgIcon::Warning));
-            return false;
+            co_return PointTaken::TableFull;
         }
         const int port = recordPort();
-        const Answer<std::pair<double, double>> reading = nestedWait(s_.protocol.factoryReading(port));
+        const Answer<std::pair<double, double>> reading = co_await s_.protocol.factoryReading(port);
         if (!reading) {
             fields_.newIRtemp = CalibrationText::CommError;
             emit changed();
-            return false;
+            co_return PointTaken::NotAdded;
         }
         const auto [pp, temp] = *reading;
         requireFinite(pp);
         requireFinite(temp);
         if (pp == AirPixel) {
             log(CalibrationText::BadFactoryPoint);
-            return false;
+            co_return PointTaken::NotAdded;
         }
         const int slot = CalTable::addFactoryPoint(chip(), *t, pp, temp);
         refreshRows();
@@ -119,12 +139,12 @@ bool FactoryCalibration::AddFactoryCalSub(bool askWhenFull)
                 selected_ = int(r);
         log(CalibrationText::AddedFactoryPoint);
         markChanged();
-        added = true;
+        taken = PointTaken::Added;
     } catch (const std::exception& e) {
         report(QStringLiteral("AddFactoryCalSub"), e);
     }
     emit changed();
-    return added;
+    co_return taken;
 }
 
 void FactoryCalibration::DelFactoryCal_Click()
@@ -166,9 +186,7 @@ void FactoryCalibration::DeleteAllFactoryCal_Click()
 
 void FactoryCalibration::listClick(Column column, int row)
 {
-    const CalibrationText::RowEdit& names = column == Column::IoR  ? CalibrationText::EditFactoryIoR
-                                            : column == Column::PP ? CalibrationText::EditFactoryPP
-                                                                   : CalibrationText::EditFactoryTemp;
+    const CalibrationText::RowEdit& names = rowEdit(column);
     try {
         selected_ = row >= 0 && row < int(rows_.slotOfRow.size()) ? row : -1;
     } catch (const std::exception& e) {
@@ -179,36 +197,46 @@ void FactoryCalibration::listClick(Column column, int row)
 
 void FactoryCalibration::listDblClick(Column column)
 {
-    const CalibrationText::RowEdit& edit = column == Column::IoR  ? CalibrationText::EditFactoryIoR
-                                           : column == Column::PP ? CalibrationText::EditFactoryPP
-                                                                  : CalibrationText::EditFactoryTemp;
+    s_.procedures.start(rowEdit(column).procedureDblClick, listDblClickSub(column));
+}
+
+Task<> FactoryCalibration::listDblClickSub(Column column)
+{
+    const CalibrationText::RowEdit& edit = rowEdit(column);
     try {
         if (!canEdit() || selected_ < 0 || selected_ >= int(rows_.slotOfRow.size()))
-            return;
-        const size_t slot = size_t(rows_.slotOfRow[size_t(selected_)]);
+            co_return;
+        const int row = selected_;
+        const int slotOfRow = rows_.slotOfRow[size_t(row)];
+        const size_t slot = size_t(slotOfRow);
         const QStringList& shown = column == Column::IoR ? rows_.ior : column == Column::PP ? rows_.pp : rows_.temp;
         const QString answer =
-            nestedWait(GetString(s_.dialogs, edit.prompt + crlf() + crlf(), edit.title, shown[selected_]));
+            co_await GetString(s_.dialogs, edit.prompt + crlf() + crlf(), edit.title, shown[row]);
+        // The point edited is the one asked about, in a record that may
+        // still be edited.
+        if (!canEdit() || selected_ != row || row >= int(rows_.slotOfRow.size())
+            || rows_.slotOfRow[size_t(row)] != slotOfRow)
+            co_return;
         const std::optional<double> v = parseTypedNumber(answer);
         if (!v) {
             setDataBad(true);
             emit changed();
-            return;
+            co_return;
         }
         setDataBad(false);
         double& field = column == Column::IoR  ? chip().FactoryIoR[slot]
                         : column == Column::PP ? chip().FactoryPP[slot]
                                                : chip().FactoryTemp[slot];
         if (*v == field)
-            return;
+            co_return;
         // An IoR outside the reference range would empty the slot (0) or
         // spoil the curve: the point keeps its value.
         if (column == Column::IoR && !(*v > IoRLow && *v < IoRHigh)) {
-            nestedWait(s_.dialogs.message(edit.title,
-                               CalibrationText::rowEditRange(QStringLiteral("IR@temp"), QStringLiteral("1.0"),
-                                                             QStringLiteral("1.6")),
-                               MsgButtons::Ok, MsgIcon::Warning));
-            return;
+            co_await s_.dialogs.message(edit.title,
+                                        CalibrationText::rowEditRange(QStringLiteral("IR@temp"), QStringLiteral("1.0"),
+                                                                      QStringLiteral("1.6")),
+                                        MsgButtons::Ok, MsgIcon::Warning);
+            co_return;
         }
         field = *v;
         refreshRows();
@@ -221,12 +249,20 @@ void FactoryCalibration::listDblClick(Column column)
 
 void FactoryCalibration::LoadFCal_Click()
 {
+    s_.procedures.start(QStringLiteral("LoadFCal_Click"), LoadFCalSub());
+}
+
+Task<> FactoryCalibration::LoadFCalSub()
+{
     try {
         if (!canEdit())
-            return;
-        const QString path = TableFileDialogs::askOpenPath(s_.dialogs, fcalFiles(false), dir_);
-        if (path.isEmpty())
-            return;
+            co_return;
+        const TableFileDialogs::Choice chosen = co_await TableFileDialogs::askOpenPath(s_.dialogs, fcalFiles(false), dir_);
+        dir_ = chosen.dir;
+        // The record may have changed while the dialog was open.
+        if (chosen.path.isEmpty() || !canEdit())
+            co_return;
+        const QString& path = chosen.path;
         const QString name = QFileInfo(path).fileName();
         QByteArray text;
         QString why;
@@ -237,7 +273,7 @@ void FactoryCalibration::LoadFCal_Click()
             s_.errors.report(QStringLiteral("LoadFCal_Click"), RuntimeError::TypeMismatch,
                              why + QStringLiteral(": ") + QDir::toNativeSeparators(path));
             log(CalibrationText::fileRefused(name, why));
-            return;
+            co_return;
         }
         // The whole file was read and checked: now it replaces the table.
         IDChip& c = chip();
@@ -259,14 +295,22 @@ void FactoryCalibration::LoadFCal_Click()
 
 void FactoryCalibration::SaveFCal_Click()
 {
+    s_.procedures.start(QStringLiteral("SaveFCal_Click"), SaveFCalSub());
+}
+
+Task<> FactoryCalibration::SaveFCalSub()
+{
     try {
-        const QString path = TableFileDialogs::askSavePath(s_.dialogs, fcalFiles(true), dir_, crlf());
-        if (path.isEmpty())
-            return;
+        const TableFileDialogs::Choice chosen =
+            co_await TableFileDialogs::askSavePath(s_.dialogs, fcalFiles(true), dir_, crlf());
+        dir_ = chosen.dir;
+        if (chosen.path.isEmpty())
+            co_return;
+        const QString& path = chosen.path;
         QString error;
         if (!CalFiles::writeFile(path, CalFiles::formatFCal(chip()), error)) {
             s_.errors.report(QStringLiteral("SaveFCal_Click"), error, QDir::toNativeSeparators(path));
-            return;
+            co_return;
         }
         log(CalibrationText::savedFile(QFileInfo(path).fileName()));
     } catch (const std::exception& e) {
@@ -276,19 +320,24 @@ void FactoryCalibration::SaveFCal_Click()
 
 void FactoryCalibration::btn_GetNewSlopeOffset_Click()
 {
+    s_.procedures.start(QStringLiteral("btn_GetNewSlopeOffset_Click"), GetNewSlopeOffsetSub());
+}
+
+Task<> FactoryCalibration::GetNewSlopeOffsetSub()
+{
     try {
         setDataBad(false);
         if (!canRead())
-            return;
+            co_return;
         const std::optional<double> e = parseTypedNumber(fields_.txt_ExpectedIoR);
         if (!e) {
             setDataBad(true);
-            return;
+            co_return;
         }
-        LinkLease lease = nestedWait(s_.linkControl.take());
-        if (!lease.held())
-            return;
-        const Answer<double> m = nestedWait(s_.protocol.slopeReading(recordPort()));
+        LinkLease lease = co_await s_.linkControl.take();
+        if (!lease.held() || !canRead())
+            co_return;
+        const Answer<double> m = co_await s_.protocol.slopeReading(recordPort());
         if (!m) {
             fields_.txt_SlopeOffset = CalibrationText::CommError;
         } else {

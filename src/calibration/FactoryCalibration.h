@@ -2,14 +2,18 @@
 #include "calibration/CalibrationTables.h"
 #include "calibration/CalibrationTexts.h"
 #include "calibration/CalibrationWork.h"
+#include "core/Task.h"
 #include <QObject>
 #include <functional>
+
+class LinkLease;
 
 // The factory calibration table of the record (points of IoR@20, pixel
 // position and temperature, each taken from the sensor with a reference
 // fluid on it), its .fcal files and the slope adjustment for use at
 // elevated IoR. Everything changes only the record; the sensor sees it after
-// Save Memory.
+// Save Memory. A handler that reads the sensor or asks the user starts its
+// procedure and returns; the procedure goes on while the window runs.
 class FactoryCalibration : public QObject, public CalibrationWork {
     Q_OBJECT
 public:
@@ -30,9 +34,13 @@ public:
     bool deleteEnabled() const { return canEdit() && !rows_.slotOfRow.empty(); }
 
     void AddFactoryCal_Click();
-    // One point from the sensor of the record's port; true when it was added.
-    // `askWhenFull`: a full table is also said in a message box (not in a batch).
-    bool AddFactoryCalSub(bool askWhenFull = true);
+    // One point from the sensor of the record's port, holding the link for
+    // the reading; true when it was added. A full table is also said in a
+    // message box, with the link given back.
+    Task<bool> AddFactoryCalSub();
+    // The same under the caller's hold on the link (a batch; the caller
+    // keeps `lease` until this ends): a full table is only logged.
+    Task<bool> AddFactoryCalSub(const LinkLease& lease);
     void DelFactoryCal_Click();
     void DeleteAllFactoryCal_Click();
     void lstIRFactory_Click(int row) { listClick(Column::IoR, row); }
@@ -62,8 +70,14 @@ signals:
     void changed();
 
 private:
+    enum class PointTaken { Added, NotAdded, TableFull };
+    Task<PointTaken> addPointWith(const LinkLease& lease);
     void listClick(Column column, int row);
     void listDblClick(Column column);
+    Task<> listDblClickSub(Column column);
+    Task<> LoadFCalSub();
+    Task<> SaveFCalSub();
+    Task<> GetNewSlopeOffsetSub();
     void refreshRows();
     QString dir_;
     Fields fields_;

@@ -1,8 +1,8 @@
 #include "calibration/RecordCorrections.h"
-#include "core/NestedWait.h"
 #include "calibration/Corrections.h"
 #include "core/ErrorReporter.h"
 #include "core/NumericInput.h"
+#include "core/Procedures.h"
 #include "core/RuntimeErrors.h"
 #include "link/BoxProtocol.h"
 #include "link/LinkControl.h"
@@ -80,16 +80,22 @@ void RecordCorrections::DIWaterRef_Click()
 
 void RecordCorrections::GetRef_Click()
 {
+    s_.procedures.start(QStringLiteral("GetRef_Click"), GetRefSub());
+}
+
+Task<> RecordCorrections::GetRefSub()
+{
     try {
         if (!canRead())
-            return;
-        LinkLease lease = nestedWait(s_.linkControl.take());
-        if (!lease.held())
-            return;
+            co_return;
+        LinkLease lease = co_await s_.linkControl.take();
+        // Asked again: the record may have changed while the link was awaited.
+        if (!lease.held() || !canRead())
+            co_return;
         fields_.getRefEnabled = false;
         fields_.RezeroRefTxt = QStringLiteral(" ");
         emit changed();
-        const Answer<double> r = nestedWait(s_.protocol.iorReading(recordPort()));
+        const Answer<double> r = co_await s_.protocol.iorReading(recordPort());
         fields_.getRefEnabled = true;
         if (!r)
             fields_.RezeroRefTxt = CalibrationText::CommError;
@@ -104,23 +110,24 @@ void RecordCorrections::GetRef_Click()
 
 void RecordCorrections::ZeroNow_Click()
 {
-    try {
-        ZeroNowSub();
-    } catch (const std::exception& e) {
-        report(QStringLiteral("ZeroNow_Click"), e);
-    }
+    s_.procedures.start(QStringLiteral("ZeroNow_Click"), ZeroNowSub());
 }
 
-bool RecordCorrections::ZeroNowSub()
+Task<bool> RecordCorrections::ZeroNowSub()
+{
+    if (!canRead())
+        co_return false;
+    LinkLease lease = co_await s_.linkControl.take();
+    co_return co_await ZeroNowSub(lease);
+}
+
+Task<bool> RecordCorrections::ZeroNowSub(const LinkLease& lease)
 {
     bool done = false;
     try {
-        if (!canRead())
-            return false;
-        LinkLease lease = nestedWait(s_.linkControl.take());
-        if (!lease.held())
-            return false;
-        const Answer<double> r = nestedWait(s_.protocol.iorReading(recordPort()));
+        if (!lease.held() || !canRead())
+            co_return false;
+        const Answer<double> r = co_await s_.protocol.iorReading(recordPort());
         if (!r) {
             fields_.ReZeroCoeff = CalibrationText::CommError;
         } else if (const std::optional<double> offset =
@@ -135,24 +142,29 @@ bool RecordCorrections::ZeroNowSub()
         report(QStringLiteral("ZeroNowSub"), e);
     }
     emit changed();
-    return done;
+    co_return done;
 }
 
 void RecordCorrections::TitUpdate_Click()
 {
+    s_.procedures.start(QStringLiteral("TitUpdate_Click"), TitUpdateSub());
+}
+
+Task<> RecordCorrections::TitUpdateSub()
+{
     try {
         setDataBad(false);
         if (!canRead())
-            return;
+            co_return;
         const std::optional<double> t = parseTypedNumber(fields_.TitrationValue);
         if (!t) {
             setDataBad(true);
-            return;
+            co_return;
         }
-        LinkLease lease = nestedWait(s_.linkControl.take());
-        if (!lease.held())
-            return;
-        const Answer<double> c = nestedWait(s_.protocol.titrationReading(recordPort()));
+        LinkLease lease = co_await s_.linkControl.take();
+        if (!lease.held() || !canRead())
+            co_return;
+        const Answer<double> c = co_await s_.protocol.titrationReading(recordPort());
         if (!c) {
             fields_.TitrationAdjust = CalibrationText::CommError;
         } else if (*c <= NoConcentrationBelow) {

@@ -1,13 +1,18 @@
 #pragma once
 #include "calibration/CalibrationTexts.h"
 #include "calibration/CalibrationWork.h"
+#include "core/Task.h"
 #include <QObject>
+
+class LinkLease;
 
 // The two field corrections of the record: the rezero offset (ReZeroCoeff,
 // RIU, so that a reference fluid reads its known IoR@20) and the titration
 // adjustment (TitrationAdjust, %, so that the concentration matches a
 // laboratory titration). Each is computed from one reading of the sensor
-// and from the value the sensor already applies (the saved one).
+// and from the value the sensor already applies (the saved one). A handler
+// that reads the sensor starts its procedure and returns; the procedure
+// holds the link for its reading while the window runs.
 class RecordCorrections : public QObject, public CalibrationWork {
     Q_OBJECT
 public:
@@ -28,8 +33,11 @@ public:
     void DIWaterRef_Click();
     void GetRef_Click();
     void ZeroNow_Click();
-    // True when the offset was changed.
-    bool ZeroNowSub();
+    // True when the offset was changed. Holds the link for the reading.
+    Task<bool> ZeroNowSub();
+    // The same under the caller's hold on the link (a batch; the caller
+    // keeps `lease` until this ends).
+    Task<bool> ZeroNowSub(const LinkLease& lease);
     void TitUpdate_Click();
     void RezeroRefTxt_Change(const QString& text);
     void ReZeroCoeff_Change(const QString& text);
@@ -53,6 +61,8 @@ signals:
     void changed();
 
 private:
+    Task<> GetRefSub();
+    Task<> TitUpdateSub();
     // Stores the box's number in `field`; a text that is not a number shows
     // DataBad and leaves the field.
     void bind(QString& box, const QString& text, double& field);

@@ -1,5 +1,4 @@
 #include "calibration/TableFileDialogs.h"
-#include "core/NestedWait.h"
 #include "calibration/CalibrationFiles.h"
 #include "calibration/CalibrationTexts.h"
 #include "core/Dialogs.h"
@@ -15,27 +14,30 @@ QString proposal(const QString& dir, const QString& extension)
 }
 }
 
-QString askSavePath(Dialogs& dialogs, const Kind& kind, QString& dir, const QString& crlf)
+Task<Choice> askSavePath(Dialogs& dialogs, Kind kind, QString dir, QString crlf)
 {
-    QString path = nestedWait(dialogs.saveFileName(kind.title, proposal(dir, kind.extension), kind.filter));
-    if (path.isEmpty())
-        return QString();
-    path = CalFiles::withExtension(path, kind.extension);
-    dir = QFileInfo(path).absolutePath();
-    if (QFileInfo::exists(path)
-        && nestedWait(dialogs.message(CalibrationText::SaveAsTitle, CalibrationText::overwriteText(crlf), MsgButtons::OkCancel,
-                           MsgIcon::Warning))
-            != MsgAnswer::Ok)
-        return QString();
-    return path;
+    Choice c{QString(), dir};
+    c.path = co_await dialogs.saveFileName(kind.title, proposal(dir, kind.extension), kind.filter);
+    if (c.path.isEmpty())
+        co_return c;
+    c.path = CalFiles::withExtension(c.path, kind.extension);
+    c.dir = QFileInfo(c.path).absolutePath();
+    if (!QFileInfo::exists(c.path))
+        co_return c;
+    const MsgAnswer overwrite = co_await dialogs.message(
+        CalibrationText::SaveAsTitle, CalibrationText::overwriteText(crlf), MsgButtons::OkCancel, MsgIcon::Warning);
+    if (overwrite != MsgAnswer::Ok)
+        c.path.clear();
+    co_return c;
 }
 
-QString askOpenPath(Dialogs& dialogs, const Kind& kind, QString& dir)
+Task<Choice> askOpenPath(Dialogs& dialogs, Kind kind, QString dir)
 {
-    const QString path = nestedWait(dialogs.openFileName(kind.title, proposal(dir, kind.extension), kind.filter));
-    if (!path.isEmpty())
-        dir = QFileInfo(path).absolutePath();
-    return path;
+    Choice c{QString(), dir};
+    c.path = co_await dialogs.openFileName(kind.title, proposal(dir, kind.extension), kind.filter);
+    if (!c.path.isEmpty())
+        c.dir = QFileInfo(c.path).absolutePath();
+    co_return c;
 }
 
 }

@@ -1,11 +1,12 @@
 #pragma once
+#include "core/Task.h"
 #include <QString>
 
 class Dialogs;
 
 // The file dialogs of the table files: they start in `dir` proposing
-// "*.<extension>", and `dir` becomes the chosen file's folder. Cancel gives
-// an empty path.
+// "*.<extension>", and the chosen file's folder is where the next one
+// starts. Cancel gives an empty path. Each ends when the user has answered.
 namespace TableFileDialogs {
 
 struct Kind {
@@ -14,10 +15,15 @@ struct Kind {
     QString filter;
 };
 
+struct Choice {
+    QString path;   // empty: nothing to read or write
+    QString dir;    // where the next dialog starts
+};
+
 // The path to write to (a name without extension gets the extension); empty
 // when cancelled, or when the file exists and the "SaveAs Warning" question
 // was not answered OK.
-QString askSavePath(Dialogs& dialogs, const Kind& kind, QString& dir, const QString& crlf);
-QString askOpenPath(Dialogs& dialogs, const Kind& kind, QString& dir);
+Task<Choice> askSavePath(Dialogs& dialogs, Kind kind, QString dir, QString crlf);
+Task<Choice> askOpenPath(Dialogs& dialogs, Kind kind, QString dir);
 
 }

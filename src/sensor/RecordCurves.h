@@ -1,14 +1,17 @@
 #pragma once
+#include "core/Task.h"
 
 struct IDChip;
 
 // The calibration curves of the record, refitted before every write
 // (GetConcCalCoeff, then GetCalCoeff). The calibration pages provide it; a
-// build without them writes the curves as loaded. Each returns false when
-// its fit failed (reported): the record must not be written then.
+// build without them writes the curves as loaded. Each gives false when its
+// fit failed (reported): the record must not be written then. The chemical
+// refit may warn the user of a default curve and ends when the warning is
+// answered; `chip` is the record itself, which outlives the warning.
 class RecordCurves {
 public:
     virtual ~RecordCurves() = default;
-    virtual bool refitChemical(IDChip& chip) = 0;
+    virtual Task<bool> refitChemical(IDChip& chip) = 0;
     virtual bool refitFactory(IDChip& chip) = 0;
 };

@@ -92,8 +92,12 @@ Task<WriteResult> SensorWriter::write(const LinkLease& lease, int port)
     if (const std::optional<QString> problem = recordProblem(chip, false))
         co_return refuse(r, SensorText::refusedField(*problem));
     if (curves_) {
-        if (!curves_->refitChemical(chip))
+        // The chemical refit may warn of a default curve and wait for the
+        // answer, holding the link like the question above.
+        if (!co_await curves_->refitChemical(chip))
             co_return refuse(r, SensorText::curveFailed(QStringLiteral("chemical")));
+        if (!s_.device.isOpen())
+            co_return refuse(r, SensorText::LinkClosed);
         if (!curves_->refitFactory(chip))
             co_return refuse(r, SensorText::curveFailed(QStringLiteral("factory")));
     }

@@ -47,8 +47,8 @@ struct WriteResult {
 // backup (read fresh when this run has not seen it), the question before
 // replacing a format 101/201 memory, then begin-write ("Proceed!"), the
 // 2048-byte image, the confirmation ("d") and a read-back compared byte for
-// byte with what was sent. A link closed while the question is open
-// refuses before anything is sent.
+// byte with what was sent. A link closed while a question (or the chemical
+// refit's warning) is open refuses before anything is sent.
 class SensorWriter : public QObject {
     Q_OBJECT
 public:

@@ -1,16 +1,25 @@
 // The multi-sensor batches on the simulated box (sensors on P1 to P3, a new
 // head on P4): every port loaded, corrected and written through the sensor
-// page's writer; progress, cancel between ports, and what each port got.
+// page's writer; progress, cancel between ports, and what each port got;
+// the link held for the batch's exchanges and free under its question.
 #include "Finish.h"
 #include "CalibrationFixture.h"
 #include "FaultPlan.h"
 #include "calibration/CalibrationTables.h"
+#include "link/ProtocolTrace.h"
 #include <QSignalSpy>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
 
 using Outcome = CalibrationBatches::PortOutcome;
+
+// The commands of the exchanges as they end.
+struct CommandLog : TraceSink {
+    std::vector<int> commands;
+    void record(const TraceEntry& entry) override { commands.push_back(entry.command); }
+};
 
 class CalibrationBatchesTest : public ::testing::Test, public SimCalibration {
 protected:
@@ -43,6 +52,7 @@ TEST_F(CalibrationBatchesTest, AReferenceOutsideTheBoundsRunsNothing)
         const int before = line.commandsWritten();
         batches().SuperCalIoR_Change(QString::fromLatin1(typed));
         batches().SuperCalAdd_Click();
+        settle(procedures);
         EXPECT_EQ(lastLine(memoryStatus.text()), QStringLiteral("0 Sensors SuperCaled"));
         EXPECT_EQ(line.commandsWritten(), before);
         EXPECT_EQ(state.DataBad, QByteArray(typed) == "abc");
@@ -61,6 +71,7 @@ TEST_F(CalibrationBatchesTest, SuperCalAddsOnePointToEverySensorAndSaysWhatEachG
 
     batches().SuperCalIoR_Change(QStringLiteral("1.33300"));
     batches().SuperCalAdd_Click();
+    settle(procedures);
 
     for (int port = 1; port <= 3; ++port) {
         SCOPED_TRACE(port);
@@ -111,6 +122,8 @@ TEST_F(CalibrationBatchesTest, ASensorThatFailsTwiceStopsSuperCal)
 
     batches().SuperCalAdd_Click();
 
+    settle(procedures);
+
     EXPECT_EQ(batches().outcome(1), Outcome::Written);
     EXPECT_EQ(batches().outcome(2), Outcome::NoChange);
     EXPECT_EQ(batches().outcome(3), Outcome::NotReached);
@@ -132,6 +145,7 @@ TEST_F(CalibrationBatchesTest, ACancelEndsTheBatchAfterThePortUnderWay)
             batches().cancel();
     });
     batches().SuperReZero_Click();
+    settle(procedures);
 
     EXPECT_EQ(batches().outcome(1), Outcome::Written);
     EXPECT_EQ(batches().outcome(2), Outcome::Written);   // finished and verified
@@ -150,6 +164,7 @@ TEST_F(CalibrationBatchesTest, SuperReZeroSavesASensorInAirAsItsRecordStands)
     kxu.setInAir(2, true);
     const double p2Offset = kxu.sensor(2)->record().ReZeroCoeff;
     batches().SuperReZero_Click();
+    settle(procedures);
     EXPECT_TRUE(logged(QStringLiteral("Sensor 2 in air?")));
     EXPECT_EQ(batches().outcome(2), Outcome::Written);
     EXPECT_EQ(kxu.sensor(2)->record().ReZeroCoeff, p2Offset);
@@ -172,6 +187,7 @@ TEST_F(CalibrationBatchesTest, UnsavedEditsAreSettledBeforeABatch)
     const int before = line.commandsWritten();
     dialogs.answers.push_back(MsgAnswer::Cancel);
     batches().SuperReZero_Click();
+    settle(procedures);
     EXPECT_EQ(dialogs.last()->title, QStringLiteral("Warning: unsaved changes"));
     EXPECT_EQ(line.commandsWritten(), before);
     EXPECT_EQ(state.Sensor.ChemName, QStringLiteral("edited"));
@@ -179,8 +195,123 @@ TEST_F(CalibrationBatchesTest, UnsavedEditsAreSettledBeforeABatch)
 
     dialogs.answers.push_back(MsgAnswer::Yes);   // saved to port 1 first
     batches().SuperReZero_Click();
+    settle(procedures);
     EXPECT_EQ(kxu.sensor(1)->record().ChemName.trimmed(), QStringLiteral("edited"));
     EXPECT_EQ(lastLine(memoryStatus.text()), QStringLiteral("3 Sensors ReZeroed"));
+}
+
+// The unsaved-edits question is asked without the link: polling goes on
+// while it is open (a cycle exchanges with the box under it), and the batch
+// begins only after the answer, then holds the link to its end.
+TEST_F(CalibrationBatchesTest, TheUnsavedEditsQuestionIsOpenWhilePollingGoesOn)
+{
+    ASSERT_TRUE(load(1));
+    chemical().ChemName_Change(QStringLiteral("edited"));
+    line.setReplyDelayMs(20);   // every exchange waits for its reply
+    dialogs.answerLater = true;
+    dialogs.answers.push_back(MsgAnswer::Yes);
+    int looked = 0;
+    dialogs.onAsked = [&](const ScriptedDialogs::Asked& asked) {
+        EXPECT_EQ(asked.title, QStringLiteral("Warning: unsaved changes"));
+        QTimer::singleShot(0, [&] {   // the question is still open
+            ++looked;
+            EXPECT_FALSE(link.held());
+            EXPECT_TRUE(link.tmrGetMore().isActive());
+            EXPECT_FALSE(batches().running());
+            EXPECT_TRUE(tabs.enabled[MainTab::Graph]);
+            EXPECT_TRUE(state.DataChanged);
+            ASSERT_TRUE(link.pollBegin());
+            EXPECT_TRUE(finish(protocol.liveData(Exchanges::LiveLong)));
+            link.pollEnd();
+        });
+    };
+    int steps = 0;
+    bool heldThroughout = true;
+    QObject::connect(&batches(), &CalibrationBatches::progressed, [&] {
+        ++steps;
+        heldThroughout &= link.held() && !link.tmrGetMore().isActive();
+    });
+    batches().SuperReZero_Click();
+    EXPECT_FALSE(batches().running());
+    settle(procedures);
+
+    EXPECT_EQ(looked, 1);
+    EXPECT_EQ(kxu.sensor(1)->record().ChemName.trimmed(), QStringLiteral("edited"));
+    EXPECT_GT(steps, 4);
+    EXPECT_TRUE(heldThroughout);
+    EXPECT_EQ(lastLine(memoryStatus.text()), QStringLiteral("3 Sensors ReZeroed"));
+    EXPECT_TRUE(link.tmrGetMore().isActive());   // polling again
+    expectTabsUsable();
+}
+
+// Cancel pressed while the batch waits for the box ends it at the next
+// port: the port under way is written and verified only when its work came
+// through, and no exchange with a later port follows.
+TEST_F(CalibrationBatchesTest, ACancelWhileTheBatchWaitsForAReplyEndsItBeforeTheNextPort)
+{
+    struct Case {
+        const char* what;
+        QString stepText;     // the step under way when Cancel is pressed
+        int awaited;          // the command whose reply the batch then waits for
+        bool silent;          // that reply never comes
+        Outcome port2;
+        QString count;
+    };
+    const Case cases[] = {
+        {"the factory reading of Sensor #2", QStringLiteral("SuperCal: Sensor #2 of 4, taking the calibration point"),
+         Cmd::port(2, Cmd::SubFactoryReading), false, Outcome::Written, QStringLiteral("2 Sensors SuperCaled")},
+        {"the memory of Sensor #2, which never comes", QStringLiteral("SuperCal: Sensor #2 of 4, loading its memory"),
+         Cmd::port(2, Cmd::SubReadMemory), true, Outcome::NotLoaded, QStringLiteral("1 Sensors SuperCaled")},
+    };
+    line.setReplyDelayMs(20);   // every exchange waits for its reply
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ByteBuffer images[] = {{}, kxu.sensor(1)->image(), kxu.sensor(2)->image(), kxu.sensor(3)->image(),
+                                     kxu.sensor(4)->image()};
+        if (c.silent) {
+            Fault silent;
+            silent.kind = FaultKind::NoReply;
+            silent.count = 0;
+            silent.command = c.awaited;
+            kxu.faults().add(silent);
+        }
+        CommandLog exchanges;
+        transport.setTrace(&exchanges);
+        size_t endedBeforeCancel = 0;
+        bool pressed = false;
+        const QMetaObject::Connection press =
+            QObject::connect(&batches(), &CalibrationBatches::progressed, [&](const QString& step, int) {
+                if (pressed || step != c.stepText)
+                    return;
+                pressed = true;
+                QTimer::singleShot(0, [&] {
+                    EXPECT_TRUE(transport.busy());   // waiting for the reply
+                    endedBeforeCancel = exchanges.commands.size();
+                    batches().cancel();
+                });
+            });
+        batches().SuperCalAdd_Click();
+        settle(procedures);
+        QObject::disconnect(press);
+        transport.setTrace(nullptr);
+        kxu.faults().clear();
+
+        ASSERT_TRUE(pressed);
+        ASSERT_GT(exchanges.commands.size(), endedBeforeCancel);
+        EXPECT_EQ(exchanges.commands[endedBeforeCancel], c.awaited);   // the exchange under way
+        for (size_t k = endedBeforeCancel; k < exchanges.commands.size(); ++k)
+            EXPECT_LT(exchanges.commands[k], Cmd::port(3, 0)) << exchanges.commands[k];
+        EXPECT_EQ(batches().outcome(1), Outcome::Written);
+        EXPECT_EQ(batches().outcome(2), c.port2);
+        EXPECT_EQ(kxu.sensor(2)->image() == images[2], c.port2 != Outcome::Written);
+        for (int port : {3, 4}) {
+            EXPECT_EQ(batches().outcome(port), Outcome::Cancelled);
+            EXPECT_TRUE(kxu.sensor(port)->image() == images[port]);
+        }
+        EXPECT_TRUE(logged(QStringLiteral("SuperCal cancelled after Sensor #2")));
+        EXPECT_EQ(lastLine(memoryStatus.text()), c.count);
+        expectTabsUsable();
+    }
 }
 
 // ------------------------------------------------ the curves of a write
@@ -205,6 +336,34 @@ TEST_F(CalibrationBatchesTest, AWriteRefitsTheCurvesAndAFailedFitRefusesIt)
     EXPECT_EQ(dialogs.last()->title, QStringLiteral("410-link Chemical Calibration Warning"));
     for (size_t k = 0; k < 4; ++k)   // seven digits in the memory
         EXPECT_NEAR(kxu.sensor(1)->record().ChemCoeff[k], CalConst::DefaultChemCurve[k], 1e-3);
+}
+
+// The default-curve warning of a write is open while the save holds the
+// link; a line lost meanwhile refuses the write before anything is sent or
+// backed up.
+TEST_F(CalibrationBatchesTest, ALineLostUnderTheChemicalWarningRefusesTheWrite)
+{
+    ASSERT_TRUE(load(1));
+    const ByteBuffer stored = kxu.sensor(1)->image();
+    chemical().DeleteAllConcCal_Click();
+    dialogs.answerLater = true;
+    int looked = 0;
+    dialogs.onAsked = [&](const ScriptedDialogs::Asked& asked) {
+        EXPECT_EQ(asked.title, QStringLiteral("410-link Chemical Calibration Warning"));
+        QTimer::singleShot(0, [&] {   // the warning is still open
+            ++looked;
+            EXPECT_TRUE(link.held());
+            line.hangUp();
+            connection.LineLost();
+        });
+    };
+    const int sent = line.commandsWritten();
+    EXPECT_FALSE(finish(memory->SaveInfoSub()));
+    EXPECT_EQ(looked, 1);
+    EXPECT_EQ(line.commandsWritten(), sent);
+    EXPECT_EQ(lastLine(memoryStatus.text()), QStringLiteral("Unable to Save: the link to the box is not open"));
+    EXPECT_FALSE(QDir(dir.filePath(QStringLiteral("backups"))).exists());
+    EXPECT_TRUE(kxu.sensor(1)->image() == stored);
 }
 
 }

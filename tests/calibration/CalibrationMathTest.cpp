@@ -3,6 +3,7 @@
 #include "calibration/RegressionObject.h"
 #include "core/ErrorReporter.h"
 #include "sensor/IDChip.h"
+#include "Finish.h"
 #include "ScriptedDialogs.h"
 #include "SettableClock.h"
 #include <gtest/gtest.h>
@@ -26,7 +27,7 @@ struct CalibrationTest : ::testing::Test {
     void getConc()
     {
         if (chemWarningDue(chip, GetConcCalCoeff(chip, reg, errors)))
-            showChemWarning(dialogs, QStringLiteral("410-link"));
+            finish(showChemWarning(dialogs, QStringLiteral("410-link")));
     }
     // Factory point i at 20 degrees on the given curve.
     void factoryPoint(int i, double pp, const Coeffs& curve, double temp = 20)

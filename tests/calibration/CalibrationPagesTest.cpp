@@ -5,6 +5,8 @@
 #include "calibration/CalibrationFiles.h"
 #include "calibration/CalibrationTables.h"
 #include <QFile>
+#include <QSignalSpy>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -47,7 +49,7 @@ TEST_F(CalibrationPages, AFactoryPointIsTheSensorsReadingOfTheReferenceFluid)
 {
     box.reply(P1FactoryReading, f4(80.5234) + f4(21.37));
     factory().newIRtemp_Change(QStringLiteral("1.35000"));
-    EXPECT_TRUE(factory().AddFactoryCalSub());
+    EXPECT_TRUE(finish(factory().AddFactoryCalSub()));
 
     EXPECT_EQ(box.written.back().command, P1FactoryReading);
     EXPECT_DOUBLE_EQ(chip().FactoryIoR[1], 1.35);
@@ -87,7 +89,7 @@ TEST_F(CalibrationPages, AFactoryPointThatCannotBeTakenLeavesTheTable)
         if (!c.reply.isEmpty())
             box.reply(P1FactoryReading, c.reply);
         factory().newIRtemp_Change(QString::fromLatin1(c.typed));
-        EXPECT_FALSE(factory().AddFactoryCalSub());
+        EXPECT_FALSE(finish(factory().AddFactoryCalSub()));
         EXPECT_EQ(sent() > before, c.asked);
         EXPECT_EQ(factory().fields().newIRtemp, QString::fromLatin1(c.box));
         EXPECT_EQ(memoryStatus.text().isEmpty() ? QString() : log(), QString::fromLatin1(c.logLine));
@@ -103,7 +105,7 @@ TEST_F(CalibrationPages, AFullFactoryTableRefusesAPointWithAMessage)
     factoryPoints(IDChip::FactoryPoints);
     const IDChip before = chip();
     factory().newIRtemp_Change(QStringLiteral("1.35"));
-    EXPECT_FALSE(factory().AddFactoryCalSub());
+    EXPECT_FALSE(finish(factory().AddFactoryCalSub()));
     EXPECT_EQ(sent(), 0);   // the sensor is not asked
     ASSERT_NE(dialogs.last(), nullptr);
     EXPECT_EQ(dialogs.last()->title, QStringLiteral("Calibration table full"));
@@ -111,6 +113,31 @@ TEST_F(CalibrationPages, AFullFactoryTableRefusesAPointWithAMessage)
     EXPECT_EQ(factory().rows().ior.size(), 50);
     EXPECT_EQ(chip().FactoryPP, before.FactoryPP);
     EXPECT_FALSE(state.DataChanged);
+}
+
+// The point's procedure holds the link from its start; the full table is
+// said with the link given back, so polling goes on while the box is open.
+TEST_F(CalibrationPages, AFullFactoryTableIsSaidWithTheLinkGivenBack)
+{
+    factoryPoints(IDChip::FactoryPoints);
+    factory().newIRtemp_Change(QStringLiteral("1.35"));
+    dialogs.answerLater = true;
+    int looked = 0;
+    dialogs.onAsked = [&](const ScriptedDialogs::Asked&) {
+        QTimer::singleShot(0, [&] {   // the message is still open
+            ++looked;
+            EXPECT_FALSE(link.held());
+            EXPECT_TRUE(link.pollBegin());
+            link.pollEnd();
+        });
+    };
+    QSignalSpy taken(&link, &LinkControl::linkTaken);
+    factory().AddFactoryCal_Click();
+    settle(procedures);
+    EXPECT_EQ(taken.count(), 1);
+    EXPECT_EQ(looked, 1);
+    EXPECT_EQ(dialogs.last()->title, QStringLiteral("Calibration table full"));
+    EXPECT_FALSE(link.held());
 }
 
 TEST_F(CalibrationPages, DeletingFactoryPoints)
@@ -152,6 +179,7 @@ TEST_F(CalibrationPages, ARowEditStoresANumberAndMarksTheRecord)
     factory().lstTemp_Click(1);
     dialogs.inputs.push_back(QStringLiteral("23.5"));
     factory().lstTemp_DblClick();
+    settle(procedures);
     EXPECT_EQ(chip().FactoryTemp[2], 23.5);
     EXPECT_EQ(factory().rows().temp[1], QStringLiteral("23.5"));
     EXPECT_TRUE(state.DataChanged);
@@ -162,11 +190,14 @@ TEST_F(CalibrationPages, ARowEditStoresANumberAndMarksTheRecord)
     const IDChip before = chip();
     dialogs.inputs.push_back(QStringLiteral("abc"));
     factory().lstPPtemp_DblClick();
+    settle(procedures);
     EXPECT_TRUE(state.DataBad);
     dialogs.inputs.push_back(std::nullopt);   // cancelled: keeps the value
     factory().lstPPtemp_DblClick();
+    settle(procedures);
     dialogs.inputs.push_back(QStringLiteral("0"));   // would empty the slot
     factory().lstIRFactory_DblClick();
+    settle(procedures);
     EXPECT_EQ(dialogs.last()->kind, QStringLiteral("message"));
     EXPECT_EQ(chip().FactoryIoR, before.FactoryIoR);
     EXPECT_EQ(chip().FactoryPP, before.FactoryPP);
@@ -188,6 +219,7 @@ TEST_F(CalibrationPages, AnFcalFileIsTakenWholeOrNotAtAll)
     for (const QByteArray& text : {bad, shortFile}) {
         dialogs.files.push_back(writeFile(QStringLiteral("bad.fcal"), text));
         factory().LoadFCal_Click();
+        settle(procedures);
         EXPECT_EQ(chip().FactoryIoR, before.FactoryIoR);
         EXPECT_EQ(chip().FactoryPP, before.FactoryPP);
         EXPECT_EQ(chip().ReZeroCoeff, 0.0003);   // the rezero offset too
@@ -200,6 +232,7 @@ TEST_F(CalibrationPages, AnFcalFileIsTakenWholeOrNotAtAll)
     CalTable::addFactoryPoint(other, 1.36, 77.5, 20.5);
     dialogs.files.push_back(writeFile(QStringLiteral("good.fcal"), CalFiles::formatFCal(other)));
     factory().LoadFCal_Click();
+    settle(procedures);
     EXPECT_EQ(chip().FactoryIoR, other.FactoryIoR);
     EXPECT_EQ(chip().FactoryPP, other.FactoryPP);
     EXPECT_EQ(chip().ReZeroCoeff, 0);
@@ -213,6 +246,7 @@ TEST_F(CalibrationPages, SavingAnFcalFileAsksBeforeReplacingOne)
     const QString path = dir.filePath(QStringLiteral("table.fcal"));
     dialogs.files.push_back(dir.filePath(QStringLiteral("table")));   // the extension is added
     factory().SaveFCal_Click();
+    settle(procedures);
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), CalFiles::formatFCal(IDChip()));   // 50 lines of "0,0,0"
@@ -222,6 +256,7 @@ TEST_F(CalibrationPages, SavingAnFcalFileAsksBeforeReplacingOne)
     dialogs.files.push_back(path);
     dialogs.answers.push_back(MsgAnswer::Cancel);
     factory().SaveFCal_Click();
+    settle(procedures);
     EXPECT_EQ(dialogs.last()->title, QStringLiteral("SaveAs Warning"));
     EXPECT_EQ(dialogs.last()->text, QStringLiteral("File already exists!\r\nOverwrite file?"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -249,6 +284,7 @@ TEST_F(CalibrationPages, TheSlopeFactorComesOnlyFromAUsableReading)
         if (!c.reply.isEmpty())
             box.reply(P1SlopeReading, c.reply);
         factory().btn_GetNewSlopeOffset_Click();
+        settle(procedures);
         EXPECT_EQ(box.written.back().command, P1SlopeReading);
         EXPECT_NEAR(chip().SlopeOffset, c.slope, 1e-6);
         EXPECT_TRUE(std::isfinite(chip().SlopeOffset));
@@ -280,6 +316,7 @@ TEST_F(CalibrationPages, AChemicalPairOutsideTheBoundsIsMarkedAndNotStored)
         chemical().newIR20C_Change(QString::fromLatin1(c.ior));
         chemical().newConc_Change(QString::fromLatin1(c.conc));
         chemical().AddConcCal_Click();
+        settle(procedures);
         EXPECT_EQ(chemical().fields().newIR20C, QString::fromLatin1(c.iorBox));
         EXPECT_EQ(chemical().fields().newConc, QString::fromLatin1(c.concBox));
         EXPECT_EQ(chip().ChemIoR20[1], 0);
@@ -288,6 +325,7 @@ TEST_F(CalibrationPages, AChemicalPairOutsideTheBoundsIsMarkedAndNotStored)
     chemical().newIR20C_Change(QStringLiteral("1.3478"));
     chemical().newConc_Change(QStringLiteral("20"));
     chemical().AddConcCal_Click();
+    settle(procedures);
     EXPECT_EQ(chip().ChemIoR20[1], 1.3478);
     EXPECT_EQ(chip().ChemConc[1], 20);
     EXPECT_EQ(log(), QStringLiteral("Added ChemCal Point"));
@@ -301,6 +339,7 @@ TEST_F(CalibrationPages, TheChemicalIoRFromTheSensor)
     EXPECT_FALSE(chemical().newIR20CTyped());
     chemical().newConc_Change(QStringLiteral("12.5"));
     chemical().AddConcCal_Click();   // silent sensor
+    settle(procedures);
     EXPECT_EQ(box.written.back().command, P1IoRReading);
     EXPECT_EQ(chemical().fields().newIR20C, QStringLiteral("Comm Error!"));
     EXPECT_EQ(chip().ChemIoR20[1], 0);
@@ -308,6 +347,7 @@ TEST_F(CalibrationPages, TheChemicalIoRFromTheSensor)
 
     box.reply(P1IoRReading, f4(1.351234));
     chemical().AddConcCal_Click();
+    settle(procedures);
     EXPECT_EQ(chemical().fields().newIR20C, QStringLiteral("1.351234"));
     EXPECT_NEAR(chip().ChemIoR20[1], 1.351234, 1e-12);
     EXPECT_EQ(chip().ChemConc[1], 12.5);
@@ -319,6 +359,7 @@ TEST_F(CalibrationPages, AFullChemicalTable)
     chemical().newIR20C_Change(QStringLiteral("1.40"));
     chemical().newConc_Change(QStringLiteral("60"));
     chemical().AddConcCal_Click();
+    settle(procedures);
     EXPECT_EQ(dialogs.last()->title, QStringLiteral("Calibration table full"));
     EXPECT_EQ(chemical().rows().ior.size(), 10);
     EXPECT_EQ(chip().ChemConc[10], 50);
@@ -349,6 +390,7 @@ TEST_F(CalibrationPages, AChemFileSavedAndChosenAgainGivesTheSameTable)
     const QString path = dir.filePath(QStringLiteral("nitric.chem"));
     dialogs.files.push_back(path);
     chemical().SaveNewChem_Click();
+    settle(procedures);
 
     chemical().DeleteAllConcCal_Click();
     chemical().ChemName_Change(QStringLiteral("other"));
@@ -356,6 +398,7 @@ TEST_F(CalibrationPages, AChemFileSavedAndChosenAgainGivesTheSameTable)
     state.DataChanged = false;
     dialogs.files.push_back(path);
     chemical().ChooseNewChem_Click();
+    settle(procedures);
     EXPECT_EQ(chip().ChemName, QStringLiteral("Nitric acid"));
     EXPECT_EQ(chemical().fields().ChemName, QStringLiteral("Nitric acid"));
     EXPECT_EQ(chip().ChemIoR20, saved.ChemIoR20);
@@ -382,6 +425,7 @@ TEST_F(CalibrationPages, AChemFileOfTwelveLinesOrNamedCHEMIsRefused)
         memoryStatus.setText(QString());
         dialogs.files.push_back(path);
         chemical().ChooseNewChem_Click();
+        settle(procedures);
         EXPECT_TRUE(memoryStatus.text().startsWith(QStringLiteral("\r\nInvalid ChemCal file")));
         EXPECT_EQ(chip().ChemIoR20, before.ChemIoR20);
         EXPECT_EQ(chip().TitrationAdjust, 0.4);
@@ -394,6 +438,7 @@ TEST_F(CalibrationPages, UnsavedCalibrationEditsAreAskedAboutBeforeAnotherPort)
     chemical().newIR20C_Change(QStringLiteral("1.3478"));
     chemical().newConc_Change(QStringLiteral("20"));
     chemical().AddConcCal_Click();
+    settle(procedures);
     dialogs.answers.push_back(MsgAnswer::Cancel);
     memory->SensorSelect_Click(1);
     EXPECT_EQ(dialogs.last()->title, QStringLiteral("Warning: unsaved changes"));
@@ -418,7 +463,7 @@ TEST_F(CalibrationPages, RezeroFromTheSavedOffset)
     chip().RezeroRef = 1.333;
     chip().ReZeroCoeffSaved = 0.0002;
     box.reply(P1IoRReading, f4(1.3335));
-    EXPECT_TRUE(corrections().ZeroNowSub());
+    EXPECT_TRUE(finish(corrections().ZeroNowSub()));
     EXPECT_EQ(box.written.back().command, P1IoRReading);
     EXPECT_NEAR(chip().ReZeroCoeff, 0.0007, 1e-12);
     EXPECT_EQ(corrections().fields().ReZeroCoeff, QStringLiteral("0.0007000"));
@@ -435,7 +480,7 @@ TEST_F(CalibrationPages, RezeroFromTheSavedOffset)
         SCOPED_TRACE(c.name);
         if (!c.reply.isEmpty())
             box.reply(P1IoRReading, c.reply);
-        EXPECT_FALSE(corrections().ZeroNowSub());
+        EXPECT_FALSE(finish(corrections().ZeroNowSub()));
         EXPECT_NEAR(chip().ReZeroCoeff, 0.0007, 1e-12);
         EXPECT_EQ(corrections().fields().ReZeroCoeff, QString::fromLatin1(c.box));
         EXPECT_FALSE(link.held());
@@ -453,9 +498,11 @@ TEST_F(CalibrationPages, TheRezeroReference)
 
     box.reply(P1IoRReading, f4(1.334567));
     corrections().GetRef_Click();
+    settle(procedures);
     EXPECT_EQ(corrections().fields().RezeroRefTxt, QStringLiteral("1.334567"));
     EXPECT_NEAR(chip().RezeroRef, 1.334567, 1e-12);
     corrections().GetRef_Click();   // silent
+    settle(procedures);
     EXPECT_EQ(corrections().fields().RezeroRefTxt, QStringLiteral("Comm Error!"));
     EXPECT_NEAR(chip().RezeroRef, 1.334567, 1e-12);
     EXPECT_TRUE(corrections().fields().getRefEnabled);
@@ -474,6 +521,7 @@ TEST_F(CalibrationPages, TitrationFromTheSavedAdjustment)
     corrections().TitrationValue_Change(QStringLiteral("10.0"));
     box.reply(P1ConcReading, f4(10.5));
     corrections().TitUpdate_Click();
+    settle(procedures);
     EXPECT_EQ(box.written.back().command, P1ConcReading);
     EXPECT_EQ(corrections().fields().TitrationAdjust, QStringLiteral("0.500000"));
     EXPECT_DOUBLE_EQ(chip().TitrationAdjust, 0.5);
@@ -495,12 +543,14 @@ TEST_F(CalibrationPages, TitrationFromTheSavedAdjustment)
         if (!c.reply.isEmpty())
             box.reply(P1ConcReading, c.reply);
         corrections().TitUpdate_Click();
+        settle(procedures);
         EXPECT_EQ(corrections().fields().TitrationAdjust, QString::fromLatin1(c.box));
         EXPECT_DOUBLE_EQ(chip().TitrationAdjust, 0.5);
     }
     corrections().TitrationValue_Change(QStringLiteral("ten"));
     const int before = sent();
     corrections().TitUpdate_Click();
+    settle(procedures);
     EXPECT_TRUE(state.DataBad);
     EXPECT_EQ(sent(), before);
 }

@@ -57,7 +57,12 @@ protected:
         click("LoadInfo");
         find<QTabWidget>("TabCalWindow")->setCurrentIndex(page);
     }
-    void click(const char* name) { QTest::mouseClick(find<QPushButton>(name), Qt::LeftButton); }
+    // A click, and the procedure it starts to its end.
+    void click(const char* name)
+    {
+        QTest::mouseClick(find<QPushButton>(name), Qt::LeftButton);
+        settle();
+    }
     void type(const char* name, const QString& text)
     {
         QLineEdit* box = find<QLineEdit>(name);

@@ -19,9 +19,9 @@ struct FittedCurves : RecordCurves {
     ErrorReporter& errors;
     RegressionObject reg;
     bool chemicalFails = false;
-    bool refitChemical(IDChip& c) override
+    Task<bool> refitChemical(IDChip& c) override
     {
-        return !chemicalFails && GetConcCalCoeff(c, reg, errors) != CurveFit::Failed;
+        co_return !chemicalFails && GetConcCalCoeff(c, reg, errors) != CurveFit::Failed;
     }
     bool refitFactory(IDChip& c) override { return GetCalCoeff(c, reg, errors) != CurveFit::Failed; }
 };
