@@ -64,8 +64,9 @@ struct ClearingStep {
 // DataChanged; they reach the sensor with Save Memory. Edits are taken only
 // while the record is an editable record of the chosen port, the link is
 // open and no memory work runs. A tick that asks the user or reads the port
-// status is a procedure: the page takes no other edit until it ends, and a
-// record shown anew meanwhile ends it.
+// status is a procedure: the page takes no other edit until it ends, and it
+// ends without taking the tick when meanwhile the record was shown anew,
+// another port was chosen or the link went.
 class DigitalIOController : public QObject {
     Q_OBJECT
 public:
