@@ -67,13 +67,15 @@ public:
         parts_->state.ExpertLevel = 3;
         parts_->connection.setPortIndex(0);
         parts_->connection.cmdOpen_Click();
+        settle(parts_->procedures);   // the box identified before anything else is sent
         if (!device_->isOpen()) {
             problem_ = "cannot open " + path.toStdString();
             return;
         }
         memory_ = std::make_unique<SensorMemoryController>(
             parts_->context, parts_->state, LiveDisplayFlags{initYet_, parts_->state.PortShowIoR});
-        io_ = std::make_unique<DigitalIOController>(parts_->context, parts_->state, *memory_, &strip_);
+        io_ = std::make_unique<DigitalIOController>(parts_->context, parts_->state, parts_->state, *memory_,
+                                                    &strip_);
     }
     ~ClearingRig()
     {
@@ -114,7 +116,7 @@ public:
     }
     int clear()
     {
-        io_->DefineIO(19, TerminalKind::Output, 1);
+        finish(io_->DefineIO(19, TerminalKind::Output, 1));
         return io_->lastClearing() ? io_->lastClearing()->cleared : -1;
     }
     QString memoryLog() const { return parts_->memoryStatus.text(); }

@@ -1,5 +1,6 @@
 #pragma once
 #include "core/ProgramState.h"
+#include "io/IOState.h"
 #include "link/LinkState.h"
 #include "live/LiveState.h"
 #include "logging/LoggingState.h"
@@ -8,7 +9,7 @@
 
 // Program-wide state of one run, built from the parts each subsystem
 // declares. The shell owns it and hands each subsystem the parts it uses.
-struct AppState : ProgramState, LinkState, SensorState, LiveState, LoggingState {
+struct AppState : ProgramState, LinkState, SensorState, LiveState, LoggingState, IOState {
     // The parts data logging works on.
     LoggingParts loggingParts() { return {*this, *this, *this, *this}; }
 

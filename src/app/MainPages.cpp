@@ -73,7 +73,7 @@ QWidget* digitalIOPage(const PageContext& context, AppState& state, PageLinks& l
 {
     if (!links.sensorMemory || !links.calibrationTabs)
         return nullptr;
-    DigitalIOPage* page = DigitalIOPage::create(context, state, *links.sensorMemory, links.calibrationTabs);
+    DigitalIOPage* page = DigitalIOPage::create(context, state, state, *links.sensorMemory, links.calibrationTabs);
     links.calibrationTabs->setPage(CalibrationTabs::DigitalIO, page);
     if (links.connectionPage)
         links.connectionPage->addSection(page->createOverrideNotice());

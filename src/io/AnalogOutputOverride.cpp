@@ -1,7 +1,7 @@
 #include "io/AnalogOutputOverride.h"
-#include "core/NestedWait.h"
 #include "core/Dialogs.h"
 #include "core/ErrorReporter.h"
+#include "core/Procedures.h"
 #include "core/ProgramState.h"
 #include "core/RuntimeErrors.h"
 #include "io/IOTexts.h"
@@ -14,47 +14,52 @@ AnalogOutputOverride::AnalogOutputOverride(Services& services, QObject* parent) 
 
 void AnalogOutputOverride::OverrideAOsHigh()
 {
-    if (confirmed(true))
-        force(QStringLiteral("OverrideAOsHigh"), [](Services& s) { return nestedWait(s.protocol.outputsHigh()); }, true);
+    const QString handler = QStringLiteral("OverrideAOsHigh");
+    s_.procedures.start(handler, OverrideSub(handler, &BoxProtocol::outputsHigh, true, true));
 }
 
 void AnalogOutputOverride::OverrideAOsLow()
 {
-    if (confirmed(false))
-        force(QStringLiteral("OverrideAOsLow"), [](Services& s) { return nestedWait(s.protocol.outputsLow()); }, true);
+    const QString handler = QStringLiteral("OverrideAOsLow");
+    s_.procedures.start(handler, OverrideSub(handler, &BoxProtocol::outputsLow, true, false));
 }
 
 void AnalogOutputOverride::OverrideAOsOff()
 {
-    force(QStringLiteral("OverrideAOsOff"), [](Services& s) { return nestedWait(s.protocol.outputsOff()); }, false);
+    const QString handler = QStringLiteral("OverrideAOsOff");
+    s_.procedures.start(handler, OverrideSub(handler, &BoxProtocol::outputsOff, false, false));
 }
 
-bool AnalogOutputOverride::confirmed(bool high)
+Task<bool> AnalogOutputOverride::confirmed(bool high)
 {
     if (noteShown_ || !s_.device.isOpen())
-        return true;   // already forced (or nothing to force: the exchange says so)
-    return nestedWait(s_.dialogs.message(IOText::OverrideQuestionTitle, IOText::overrideQuestion(high, s_.program.CrLf),
-                              MsgButtons::OkCancel, MsgIcon::Warning))
+        co_return true;   // already forced (or nothing to force: the exchange says so)
+    co_return co_await s_.dialogs.message(IOText::OverrideQuestionTitle, IOText::overrideQuestion(high, s_.program.CrLf),
+                                          MsgButtons::OkCancel, MsgIcon::Warning)
         == MsgAnswer::Ok;
 }
 
-void AnalogOutputOverride::force(const QString& handler, OverrideReply (*send)(Services&), bool noteOnOk)
+// forcing: High or Low (the note shows on "OK"); else Off (the note goes).
+Task<> AnalogOutputOverride::OverrideSub(QString handler, Send send, bool forcing, bool high)
 {
     try {
-        OverrideReply reply;
+        if (forcing && !co_await confirmed(high))
+            co_return;
+        OverrideReply reply = OverrideReply::NoReply;
         {
-            LinkLease lease = nestedWait(s_.linkControl.take());
+            LinkLease lease = co_await s_.linkControl.take();
             if (!lease.held())
-                return;   // another action holds the link
-            reply = send(s_);
+                co_return;   // another action holds the link
+            reply = co_await (s_.protocol.*send)();
         }
         switch (reply) {
         case OverrideReply::Ok:
-            noteShown_ = noteOnOk;
+            noteShown_ = forcing;
             emit changed();
             break;
         case OverrideReply::Other:
-            nestedWait(s_.dialogs.message(s_.program.ProgramName, IOText::OverrideFailed, MsgButtons::Ok, MsgIcon::Information));
+            co_await s_.dialogs.message(s_.program.ProgramName, IOText::OverrideFailed, MsgButtons::Ok,
+                                        MsgIcon::Information);
             break;
         case OverrideReply::NoReply:
             break;   // nothing came: nothing is shown

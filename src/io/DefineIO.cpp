@@ -1,7 +1,6 @@
 // DefineIO: a terminal conflict shown, and the clearing of the terminal on
 // the other sensors.
 #include "core/CoreTexts.h"
-#include "core/NestedWait.h"
 #include "core/Dialogs.h"
 #include "core/ErrorReporter.h"
 #include "core/MainTabs.h"
@@ -13,7 +12,6 @@
 #include "io/TerminalTable.h"
 #include "link/BoxProtocol.h"
 #include "link/LinkControl.h"
-#include "link/LinkState.h"
 #include "link/Services.h"
 #include "sensor/CalibrationTabs.h"
 #include "sensor/SensorMemoryController.h"
@@ -22,18 +20,6 @@
 #include <QDir>
 
 namespace {
-
-// Sets a flag for one scope.
-class Raised {
-public:
-    explicit Raised(bool& flag) : flag_(flag) { flag_ = true; }
-    ~Raised() { flag_ = false; }
-    Raised(const Raised&) = delete;
-    Raised& operator=(const Raised&) = delete;
-
-private:
-    bool& flag_;
-};
 
 // The main tabs other than the sensor page's are withdrawn while sensors
 // are being written, and given back however the clearing ends.
@@ -58,69 +44,72 @@ int16_t& modeField(IDChip& c, int t) { return t == 19 ? c.DIOMode19 : c.DIOMode2
 
 }
 
-void DigitalIOController::DefineIO(int t, TerminalKind wanted, int port)
+Task<> DigitalIOController::DefineIO(int t, TerminalKind wanted, int port)
 {
     if (defining_ || !Terminal::valid(t) || wanted == TerminalKind::None)
-        return;
+        co_return;
     try {
-        Raised defining(defining_);
-        emit changed();
+        Raised defining(*this, defining_);
         if (tabs_)
             tabs_->selectPage(CalibrationTabs::DigitalIO);
         const QString& crlf = s_.program.CrLf;
-        const std::vector<int> others = TerminalTable::conflicting(s_.link, t, wanted, port);
-        nestedWait(s_.dialogs.message(IOText::ConflictTitle, IOText::conflict(t, wanted == TerminalKind::Output, port, others, crlf),
-                           MsgButtons::Ok, MsgIcon::Warning));
-        if (nestedWait(s_.dialogs.message(s_.program.ProgramName, IOText::clearQuestion(t), MsgButtons::OkCancel,
-                               MsgIcon::Question))
+        const std::vector<int> others = table().conflicting(t, wanted, port);
+        co_await s_.dialogs.message(IOText::ConflictTitle,
+                                    IOText::conflict(t, wanted == TerminalKind::Output, port, others, crlf),
+                                    MsgButtons::Ok, MsgIcon::Warning);
+        if (co_await s_.dialogs.message(s_.program.ProgramName, IOText::clearQuestion(t), MsgButtons::OkCancel,
+                                        MsgIcon::Question)
             != MsgAnswer::Ok)
-            return;
+            co_return;
         // The clearing ends by reloading this sensor's record.
         if (sensor_.DataChanged && sensor_.recordOf(port)) {
-            switch (nestedWait(s_.dialogs.message(CoreText::UnsavedTitle, IOText::unsavedBeforeClearing(port, crlf),
-                                       MsgButtons::YesNoCancel, MsgIcon::Warning))) {
+            switch (co_await s_.dialogs.message(CoreText::UnsavedTitle, IOText::unsavedBeforeClearing(port, crlf),
+                                                MsgButtons::YesNoCancel, MsgIcon::Warning)) {
             case MsgAnswer::Yes:
-                if (!nestedWait(memory_.SaveInfoSub()))
-                    return;
+                if (!co_await memory_.SaveInfoSub())
+                    co_return;
                 break;
             case MsgAnswer::No: break;
-            default: return;
+            default: co_return;
             }
         }
-        clearTerminal(t, port);
+        // The link may have gone while the questions were open: nothing
+        // could be loaded or written.
+        if (!memory_.linkOpen())
+            co_return;
+        co_await clearTerminal(t, port);
     } catch (const std::exception& e) {
         s_.errors.report(QStringLiteral("DefineIO"), describeFailure(e));
     }
-    emit changed();
 }
 
 // Loads each other sensor that uses terminal t, sets the terminal to no
 // function and writes the sensor through the sensor page's writer (guard,
 // backup, verify), then reads the terminal table again and reloads `port`.
 // The link is held throughout and the sensor page is busy, so nothing else
-// starts meanwhile.
-void DigitalIOController::clearTerminal(int t, int port)
+// starts meanwhile; polling stops until the clearing ends. Only a write the
+// sensor confirmed and that read back as sent counts as cleared.
+Task<> DigitalIOController::clearTerminal(int t, int port)
 {
     log(IOText::ClearingIOConfigs);
-    LinkLease lease = nestedWait(s_.linkControl.take());
+    LinkLease lease = co_await s_.linkControl.take();
     if (!lease.held()) {
         log(IOText::LinkBusy);
-        return;
+        co_return;
     }
     SensorMemoryController::Busy busy(memory_);
     OtherTabsLocked locked(context_.tabs);
-    Raised clearing(clearing_);
+    Raised clearing(*this, clearing_);
     ClearingReport report;
     report.terminal = t;
     report.requestedBy = port;
-    emit changed();
 
     auto showPage = [this] {
         if (tabs_)
             tabs_->selectPage(CalibrationTabs::DigitalIO);
     };
     try {
-        const std::vector<int> targets = TerminalTable::users(s_.link, t, port);
+        const std::vector<int> targets = table().users(t, port);
         for (size_t k = 0; k < targets.size(); ++k) {
             const int other = targets[k];
             step_ = ClearingStep{t, other, int(k) + 1, int(targets.size())};
@@ -128,7 +117,7 @@ void DigitalIOController::clearTerminal(int t, int port)
             ClearedSensor done;
             done.port = other;
             memory_.ports().SensorSelect_Click(other - 1);
-            if (!nestedWait(memory_.LoadInfoSub(lease))) {
+            if (!co_await memory_.LoadInfoSub(lease)) {
                 done.outcome = ClearedSensor::Outcome::NotLoaded;
                 done.why = lastLogLine();
                 log(IOText::skipped(other));
@@ -139,11 +128,12 @@ void DigitalIOController::clearTerminal(int t, int port)
             modeField(sensor_.Sensor, t) = TerminalMode::None;
             sensor_.DataChanged = true;
             SetUpIOInfo();
-            WriteResult written = nestedWait(memory_.writer().write(lease, other));
-            if (written.outcome == WriteResult::Outcome::Failed)
-                written = nestedWait(memory_.writer().write(lease, other));   // a second try
+            WriteResult written = co_await memory_.writer().write(lease, other);
+            // A second try, unless the line went with the first.
+            if (written.outcome == WriteResult::Outcome::Failed && memory_.linkOpen())
+                written = co_await memory_.writer().write(lease, other);
             if (written.written()) {
-                TerminalTable::setMode(s_.link, other, t, TerminalMode::None);
+                table().setMode(other, t, TerminalMode::None);
                 ++report.cleared;
                 done.outcome = ClearedSensor::Outcome::Cleared;
                 done.backupPath = written.backupPath;
@@ -156,9 +146,9 @@ void DigitalIOController::clearTerminal(int t, int port)
             report.sensors.push_back(done);
         }
         step_.reset();
-        report.tableRefreshed = nestedWait(s_.protocol.readPortStatus());
+        report.tableRefreshed = co_await s_.protocol.readPortStatus();
         memory_.ports().SensorSelect_Click(port - 1);
-        nestedWait(memory_.LoadInfoSub(lease));
+        co_await memory_.LoadInfoSub(lease);
         showPage();
         log(IOText::cleared(report.cleared));
     } catch (const std::exception& e) {
@@ -195,7 +185,7 @@ QStringList DigitalIOController::clearingLines() const
         }
     }
     lines << IOText::cleared(r.cleared);
-    if (TerminalTable::users(s_.link, r.terminal, r.requestedBy).empty())
+    if (terminalTable().users(r.terminal, r.requestedBy).empty())
         lines << IOText::pinFree(r.terminal, r.requestedBy);
     return lines;
 }

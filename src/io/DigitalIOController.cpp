@@ -1,17 +1,17 @@
 #include "io/DigitalIOController.h"
-#include "core/NestedWait.h"
 #include "core/Dialogs.h"
 #include "core/ErrorReporter.h"
 #include "core/MemoryStatusLog.h"
 #include "core/NumericInput.h"
+#include "core/Procedures.h"
 #include "core/ProgramState.h"
 #include "core/RuntimeErrors.h"
 #include "core/ShellEvents.h"
+#include "io/IOState.h"
 #include "io/IOTexts.h"
 #include "io/TerminalTable.h"
 #include "link/BoxProtocol.h"
 #include "link/LinkControl.h"
-#include "link/LinkState.h"
 #include "link/Services.h"
 #include "plot/PrettyFormat.h"
 #include "sensor/RecordCheck.h"
@@ -34,31 +34,9 @@ double& highField(IDChip& c, int t) { return t == 19 ? c.Chigh19 : c.Chigh20; }
 int16_t& delayField(IDChip& c, int t) { return t == 19 ? c.DoutDelay19 : c.DoutDelay20; }
 }
 
-// A request that asks the user or talks to the box: the page takes no other
-// edit meanwhile (the event loop runs while a question is open or a reply
-// is awaited).
-class DigitalIOController::Working {
-public:
-    explicit Working(DigitalIOController& c) : c_(c)
-    {
-        c_.working_ = true;
-        emit c_.changed();
-    }
-    ~Working()
-    {
-        c_.working_ = false;
-        emit c_.changed();
-    }
-    Working(const Working&) = delete;
-    Working& operator=(const Working&) = delete;
-
-private:
-    DigitalIOController& c_;
-};
-
-DigitalIOController::DigitalIOController(const PageContext& context, SensorState& sensor,
+DigitalIOController::DigitalIOController(const PageContext& context, SensorState& sensor, IOState& io,
                                          SensorMemoryController& memory, CalibrationTabs* tabs, QObject* parent)
-    : QObject(parent), context_(context), s_(context.services), sensor_(sensor), memory_(memory), tabs_(tabs)
+    : QObject(parent), context_(context), s_(context.services), sensor_(sensor), io_(io), memory_(memory), tabs_(tabs)
 {
     connect(&context_.events, &ShellEvents::recordShown, this, &DigitalIOController::SetUpIOInfo);
     // Busy state, link and record markers of the sensor page decide what may be edited.
@@ -75,6 +53,24 @@ bool DigitalIOController::recordReady() const
 }
 
 bool DigitalIOController::editable() const { return !working_ && !defining_ && !memory_.busy() && recordReady(); }
+
+bool DigitalIOController::stillEditing(quint64 shown, int port) const
+{
+    return shown == shown_ && port == this->port() && !memory_.busy() && recordReady();
+}
+
+// Every look at the table takes first what the link has read since.
+const TerminalTable& DigitalIOController::terminalTable() const
+{
+    io_.Terminals.follow(s_.link);
+    return io_.Terminals;
+}
+
+TerminalTable& DigitalIOController::table()
+{
+    io_.Terminals.follow(s_.link);
+    return io_.Terminals;
+}
 
 int DigitalIOController::recordMode(int t) const { return modeField(sensor_.Sensor, t); }
 
@@ -103,6 +99,7 @@ void DigitalIOController::log(const QString& line) { context_.memoryStatus.appen
 
 void DigitalIOController::SetUpIOInfo()
 {
+    ++shown_;
     try {
         const IDChip& c = sensor_.Sensor;
         const int decimals = c.ShowIoR != 0 ? IoRDecimals : ConcDecimals;
@@ -140,22 +137,26 @@ void DigitalIOController::showMixingValues()
 
 void DigitalIOController::chkDoutRange_Click(int t, bool ticked)
 {
-    outputRequest(t, Box::Range, ticked, QStringLiteral("chkDoutRange%1_Click").arg(t));
+    const QString handler = QStringLiteral("chkDoutRange%1_Click").arg(t);
+    s_.procedures.start(handler, outputRequest(t, Box::Range, ticked, handler));
 }
 
 void DigitalIOController::chkDoutProb_Click(int t, bool ticked)
 {
-    outputRequest(t, Box::Prob, ticked, QStringLiteral("chkDoutProb%1_Click").arg(t));
+    const QString handler = QStringLiteral("chkDoutProb%1_Click").arg(t);
+    s_.procedures.start(handler, outputRequest(t, Box::Prob, ticked, handler));
 }
 
 void DigitalIOController::Autorezero_Click(int t, bool ticked)
 {
-    inputRequest(t, Box::Rezero, ticked, QStringLiteral("Autorezero%1_Click").arg(t));
+    const QString handler = QStringLiteral("Autorezero%1_Click").arg(t);
+    s_.procedures.start(handler, inputRequest(t, Box::Rezero, ticked, handler));
 }
 
 void DigitalIOController::AutoTitrate_Click(int t, bool ticked)
 {
-    inputRequest(t, Box::Retitrate, ticked, QStringLiteral("AutoTitrate%1_Click").arg(t));
+    const QString handler = QStringLiteral("AutoTitrate%1_Click").arg(t);
+    s_.procedures.start(handler, inputRequest(t, Box::Retitrate, ticked, handler));
 }
 
 bool DigitalIOController::tick(int t, Box box) const
@@ -181,30 +182,43 @@ void DigitalIOController::setTick(int t, Box box, bool ticked)
     }
 }
 
-// The terminal table as the box has it now; the kept table when the box
-// cannot be asked.
-bool DigitalIOController::refreshTable()
+// The terminal table as the box has it now; the page's own when the box
+// cannot be asked (another action holds the link, or no reply).
+Task<> DigitalIOController::refreshTable()
 {
-    LinkLease lease = nestedWait(s_.linkControl.take());
-    return lease.held() && nestedWait(s_.protocol.readPortStatus());
+    LinkLease lease = co_await s_.linkControl.take();
+    if (lease.held())
+        co_await s_.protocol.readPortStatus();
 }
 
-void DigitalIOController::outputRequest(int t, Box box, bool ticked, const QString& handler)
+Task<> DigitalIOController::outputRequest(int t, Box box, bool ticked, QString handler)
 {
     const TerminalEnables e = enables(t);
     if (!Terminal::valid(t) || !(box == Box::Range ? e.range : e.prob) || tick(t, box) == ticked) {
         emit changed();   // the box shows the record again
-        return;
+        co_return;
     }
     try {
+        const int p = port();
+        const quint64 shown = shown_;
         setTick(t, box, ticked);
-        Working working(*this);
+        Raised working(*this, working_);
         if (ticked) {
-            refreshTable();
-            if (!TerminalTable::conflicting(s_.link, t, TerminalKind::Output, port()).empty()) {
-                setTick(t, box, false);
-                DefineIO(t, TerminalKind::Output, port());
-                return;
+            // Unticked again when the request ends before the mode is
+            // taken, unless another record is shown by then.
+            auto untick = [&] {
+                if (shown == shown_)
+                    setTick(t, box, false);
+            };
+            co_await refreshTable();
+            if (!stillEditing(shown, p)) {
+                untick();
+                co_return;
+            }
+            if (!table().conflicting(t, TerminalKind::Output, p).empty()) {
+                untick();
+                co_await DefineIO(t, TerminalKind::Output, p);
+                co_return;
             }
         }
         UpdateDIOModes(t);
@@ -221,29 +235,43 @@ void DigitalIOController::outputRequest(int t, Box box, bool ticked, const QStri
     }
 }
 
-void DigitalIOController::inputRequest(int t, Box box, bool ticked, const QString& handler)
+Task<> DigitalIOController::inputRequest(int t, Box box, bool ticked, QString handler)
 {
     const TerminalEnables e = enables(t);
     if (!Terminal::valid(t) || !(box == Box::Rezero ? e.rezero : e.retitrate) || tick(t, box) == ticked) {
         emit changed();
-        return;
+        co_return;
     }
     try {
+        const int p = port();
+        const quint64 shown = shown_;
         setTick(t, box, ticked);
-        Working working(*this);
+        Raised working(*this, working_);
         if (ticked) {
+            // Unticked again when the request ends before the mode is
+            // taken, unless another record is shown by then.
+            auto untick = [&] {
+                if (shown == shown_)
+                    setTick(t, box, false);
+            };
             const QString& title = s_.program.ProgramName;
-            if (nestedWait(s_.dialogs.message(title, IOText::HardwareQuestion, MsgButtons::OkCancel, MsgIcon::Question))
+            if (co_await s_.dialogs.message(title, IOText::HardwareQuestion, MsgButtons::OkCancel, MsgIcon::Question)
                 != MsgAnswer::Ok) {
-                nestedWait(s_.dialogs.message(title, IOText::ConfigureHardware, MsgButtons::Ok, MsgIcon::Information));
-                setTick(t, box, false);
-                return;
+                co_await s_.dialogs.message(title, IOText::ConfigureHardware, MsgButtons::Ok, MsgIcon::Information);
+                untick();
+                co_return;
             }
-            refreshTable();
-            if (!TerminalTable::conflicting(s_.link, t, TerminalKind::Input, port()).empty()) {
-                setTick(t, box, false);
-                DefineIO(t, TerminalKind::Input, port());
-                return;
+            // The question and the read may have taken long: the record,
+            // its port and the link are looked at again.
+            co_await refreshTable();
+            if (!stillEditing(shown, p)) {
+                untick();
+                co_return;
+            }
+            if (!table().conflicting(t, TerminalKind::Input, p).empty()) {
+                untick();
+                co_await DefineIO(t, TerminalKind::Input, p);
+                co_return;
             }
         }
         UpdateDIOModes(t);
@@ -265,7 +293,7 @@ void DigitalIOController::UpdateDIOModes(int t)
         return;
     const int mode = modeOf(screen(t).ticks);
     modeField(sensor_.Sensor, t) = int16_t(mode);
-    TerminalTable::setMode(s_.link, port(), t, mode);
+    table().setMode(port(), t, mode);
 }
 
 // -------------------------------------------------------------- text boxes

@@ -1,5 +1,6 @@
 #pragma once
 #include "core/PageContext.h"
+#include "core/Task.h"
 #include "io/TerminalModes.h"
 #include <QObject>
 #include <QString>
@@ -8,8 +9,10 @@
 #include <optional>
 #include <vector>
 
+struct IOState;
 struct SensorState;
 class CalibrationTabs;
+class TerminalTable;
 class SensorMemoryController;
 
 // What the page shows of one terminal: its tick boxes and the texts of its
@@ -53,21 +56,25 @@ struct ClearingStep {
 };
 
 // The Digital I/O page's logic: the terminal settings and the mixing system
-// of the current sensor record, the conflict check against the terminal
-// table, and DefineIO, which clears a terminal on the other sensors by
-// loading, changing and writing each of them through the sensor page.
+// of the current sensor record, the conflict check against the page's
+// terminal table, and DefineIO, which clears a terminal on the other sensors
+// by loading, changing and writing each of them through the sensor page.
 //
 // Edits go into the record and are marked with the sensor page's
 // DataChanged; they reach the sensor with Save Memory. Edits are taken only
 // while the record is an editable record of the chosen port, the link is
-// open and no memory work runs.
+// open and no memory work runs. A tick that asks the user or reads the port
+// status is a procedure: the page takes no other edit until it ends, and it
+// ends without taking the tick when meanwhile the record was shown anew,
+// another port was chosen or the link went.
 class DigitalIOController : public QObject {
     Q_OBJECT
 public:
-    DigitalIOController(const PageContext& context, SensorState& sensor, SensorMemoryController& memory,
+    DigitalIOController(const PageContext& context, SensorState& sensor, IOState& io, SensorMemoryController& memory,
                         CalibrationTabs* tabs, QObject* parent = nullptr);
 
     // Tick boxes of terminal t (19 or 20): `ticked` is the box's new state.
+    // Each starts its procedure.
     void chkDoutRange_Click(int t, bool ticked);
     void chkDoutProb_Click(int t, bool ticked);
     void Autorezero_Click(int t, bool ticked);
@@ -88,8 +95,10 @@ public:
     void UpdateDIOModes(int t);
     // Terminal t is wanted as `wanted` for the sensor on `port` while other
     // sensors use it the other way: says so and offers to clear the terminal
-    // on every other sensor. One runs at a time; a nested call returns.
-    void DefineIO(int t, TerminalKind wanted, int port);
+    // on every other sensor. One runs at a time; a nested call returns. The
+    // questions are asked without the link held; the clearing holds it for
+    // all its memory work.
+    Task<> DefineIO(int t, TerminalKind wanted, int port);
     // Fills the page from the record (each time the record is shown).
     void SetUpIOInfo();
 
@@ -106,6 +115,9 @@ public:
     // ... and no request, clearing or memory work runs: edits are taken.
     bool editable() const;
     int port() const;                // the chosen sensor port
+    // The page's terminal table, as the box last reported it with the
+    // page's changes since.
+    const TerminalTable& terminalTable() const;
     bool clearing() const { return clearing_; }
     const std::optional<ClearingStep>& clearingStep() const { return step_; }
     const std::optional<ClearingReport>& lastClearing() const { return lastClearing_; }
@@ -116,14 +128,39 @@ signals:
     void changed();
 
 private:
-    class Working;
+    // One of the page's marks (a request asking or reading, DefineIO running,
+    // its clearing writing) raised for one scope of a procedure, however the
+    // procedure ends; the page shows both changes.
+    class Raised {
+    public:
+        Raised(DigitalIOController& c, bool& flag) : c_(c), flag_(flag)
+        {
+            flag_ = true;
+            emit c_.changed();
+        }
+        ~Raised()
+        {
+            flag_ = false;
+            emit c_.changed();
+        }
+        Raised(const Raised&) = delete;
+        Raised& operator=(const Raised&) = delete;
+
+    private:
+        DigitalIOController& c_;
+        bool& flag_;
+    };
     enum class Box { Range, Prob, Rezero, Retitrate };
-    void outputRequest(int t, Box box, bool ticked, const QString& handler);
-    void inputRequest(int t, Box box, bool ticked, const QString& handler);
+    Task<> outputRequest(int t, Box box, bool ticked, QString handler);
+    Task<> inputRequest(int t, Box box, bool ticked, QString handler);
     bool tick(int t, Box box) const;
     void setTick(int t, Box box, bool ticked);
-    bool refreshTable();
-    void clearTerminal(int t, int port);
+    // The record shown when a request began (`shown`) is still the one on
+    // screen, for the same port, and may still be edited.
+    bool stillEditing(quint64 shown, int port) const;
+    TerminalTable& table();
+    Task<> refreshTable();
+    Task<> clearTerminal(int t, int port);
     void windowChange(int t, bool low, const QString& text, const QString& handler);
     void mixingValueChange(bool ior, const QString& text, const QString& handler);
     void showMixingValues();
@@ -134,6 +171,7 @@ private:
     PageContext context_;
     Services& s_;
     SensorState& sensor_;
+    IOState& io_;
     SensorMemoryController& memory_;
     CalibrationTabs* tabs_;
     std::array<TerminalScreen, 2> screen_;
@@ -141,6 +179,7 @@ private:
     bool working_ = false;    // a request is asking or talking to the box
     bool defining_ = false;   // DefineIO runs
     bool clearing_ = false;   // its clearing writes sensors
+    quint64 shown_ = 0;       // how many times a record was shown (SetUpIOInfo)
     std::optional<ClearingStep> step_;
     std::optional<ClearingReport> lastClearing_;
 };

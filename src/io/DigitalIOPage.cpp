@@ -77,10 +77,10 @@ bool available(const char* name, int level, int firmware)
 
 }
 
-DigitalIOPage* DigitalIOPage::create(const PageContext& context, SensorState& sensor, SensorMemoryController& memory,
-                                     CalibrationTabs* tabs)
+DigitalIOPage* DigitalIOPage::create(const PageContext& context, SensorState& sensor, IOState& io,
+                                     SensorMemoryController& memory, CalibrationTabs* tabs)
 {
-    auto* logic = new DigitalIOController(context, sensor, memory, tabs);
+    auto* logic = new DigitalIOController(context, sensor, io, memory, tabs);
     auto* override = new AnalogOutputOverride(context.services);
     auto* page = new DigitalIOPage(context, *logic, *override, memory);
     logic->setParent(page);
@@ -433,7 +433,7 @@ void DigitalIOPage::showState()
 
 void DigitalIOPage::showTable()
 {
-    const LinkState& link = context_.services.link;
+    const TerminalTable& terminals = logic_.terminalTable();
     const int current = logic_.port();
     for (int p = 1; p <= 4; ++p) {
         const QString header = p == current ? IOText::selectedPort(p) : IOText::portRow(p);
@@ -441,7 +441,7 @@ void DigitalIOPage::showTable()
         if (!head || head->text() != header)
             table_->setVerticalHeaderItem(p - 1, new QTableWidgetItem(header));
         for (int c = 0; c < 2; ++c) {
-            const QString text = IOText::modeCell(TerminalTable::mode(link, p, Terminal::All[size_t(c)]));
+            const QString text = IOText::modeCell(terminals.mode(p, Terminal::All[size_t(c)]));
             QTableWidgetItem* item = table_->item(p - 1, c);
             if (item->text() != text)
                 item->setText(text);

@@ -10,6 +10,7 @@ class AnalogOutputOverride;
 class CalibrationTabs;
 class CaptionRow;
 class DigitalIOController;
+struct IOState;
 class QCheckBox;
 class QGroupBox;
 class QLabel;
@@ -29,8 +30,8 @@ class DigitalIOPage : public QWidget {
     Q_OBJECT
 public:
     // The page with its logic (owned by the page).
-    static DigitalIOPage* create(const PageContext& context, SensorState& sensor, SensorMemoryController& memory,
-                                 CalibrationTabs* tabs);
+    static DigitalIOPage* create(const PageContext& context, SensorState& sensor, IOState& io,
+                                 SensorMemoryController& memory, CalibrationTabs* tabs);
 
     DigitalIOPage(const PageContext& context, DigitalIOController& logic, AnalogOutputOverride& override,
                   SensorMemoryController& memory, QWidget* parent = nullptr);

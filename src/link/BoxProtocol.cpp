@@ -99,6 +99,7 @@ Task<bool> BoxProtocol::readPortStatus()
         link_.PortStatusA[static_cast<size_t>(p)] = b(2 * p - 1);
         link_.PortStatusB[static_cast<size_t>(p)] = b(2 * p);
     }
+    ++link_.PortStatusReads;
     co_return true;
 }
 

@@ -49,7 +49,8 @@ public:
     // Command 5: the identification texts of the four ports, also kept in
     // PortIdent.
     Task<Answer<LinkState::PortIdentTable>> readSerialNumbers();
-    // Command 10: the port status block, also kept in PortStatusA/B.
+    // Command 10: the port status block, also kept in PortStatusA/B (and
+    // counted in PortStatusReads).
     Task<bool> readPortStatus();
     // Command 6, sent when the program ends; its reply does not matter.
     Task<> farewell();

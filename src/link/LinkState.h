@@ -18,9 +18,12 @@ struct LinkState {
     // [port][0] serial number text, [port][1] second text, 20 characters each.
     using PortIdentTable = std::array<std::array<QString, 2>, 5>;
     PortIdentTable PortIdent;
-    // Port status block from command 10.
+    // Port status block from command 10, and how many times this run has
+    // read it: a page that keeps a copy of its own takes it again when the
+    // count moves.
     std::array<uint8_t, 5> PortStatusA{};
     std::array<uint8_t, 5> PortStatusB{};
+    uint64_t PortStatusReads = 0;
 
     LinkState() { resetPortIdent(); }
     // The identity of no box: what a box that does not answer command 2 is taken for.

@@ -2,8 +2,10 @@
 // answer and silence, and the note that shows while an override is in force.
 #include "Finish.h"
 #include "PageFixture.h"
+#include "core/RuntimeErrors.h"
 #include "io/AnalogOutputOverride.h"
 #include "link/Commands.h"
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -17,6 +19,7 @@ struct OverrideFixture : ::testing::Test, SimLine, PageParts {
         line.attach(1);
         connection.setPortIndex(0);
         connection.cmdOpen_Click();
+        settle(procedures);
         ASSERT_TRUE(line.isOpen());
     }
     void TearDown() override { link.tmrGetMore().stop(); }
@@ -42,6 +45,7 @@ TEST_F(OverrideFixture, TheNoteFollowsTheBoxesOK)
     for (const Step& s : steps) {
         SCOPED_TRACE(s.what);
         (ao.*s.press)();
+        settle(procedures);
         EXPECT_EQ(kxu.outputOverride(), s.box);
         EXPECT_EQ(ao.noteShown(), s.note);
         EXPECT_FALSE(link.held());   // the link given back
@@ -58,11 +62,69 @@ TEST_F(OverrideFixture, TheNoteFollowsTheBoxesOK)
     EXPECT_TRUE(errors.logText().isEmpty());
 }
 
+// Leaving normal operation is asked without the link held: polling goes on
+// while the question is open and another action may take the link. The
+// command goes only after the answer, to the line as it is then.
+TEST_F(OverrideFixture, TheQuestionIsOpenWhilePollingGoesOn)
+{
+    using Out = KxuBox::OutputOverride;
+    struct Case {
+        const char* what;
+        MsgAnswer answer;
+        bool lostWhileOpen;
+        Out box;
+        bool note;
+    };
+    const Case cases[] = {
+        {"OK", MsgAnswer::Ok, false, Out::High, true},
+        {"Cancel", MsgAnswer::Cancel, false, Out::None, false},
+        {"OK after the line was lost", MsgAnswer::Ok, true, Out::None, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ao.OverrideAOsOff();
+        settle(procedures);
+        ASSERT_EQ(kxu.outputOverride(), Out::None);
+        dialogs.asked.clear();
+        dialogs.answerLater = true;
+        dialogs.answers = {c.answer};
+        int looked = 0;
+        dialogs.onAsked = [&](const ScriptedDialogs::Asked&) {
+            QTimer::singleShot(0, [&] {   // the question is still open
+                ++looked;
+                EXPECT_FALSE(link.held());
+                EXPECT_TRUE(link.tmrGetMore().isActive());
+                EXPECT_EQ(kxu.outputOverride(), Out::None);
+                {
+                    LinkLease other = finish(link.take());
+                    EXPECT_TRUE(other.held());
+                }
+                if (c.lostWhileOpen) {
+                    line.hangUp();
+                    connection.LineLost(RuntimeError::DeviceIOError);
+                }
+            });
+        };
+        const int sent = line.commandsWritten();
+        ao.OverrideAOsHigh();
+        EXPECT_EQ(line.commandsWritten(), sent);   // nothing goes before the answer
+        settle(procedures);
+        dialogs.answerLater = false;
+        dialogs.onAsked = nullptr;
+        EXPECT_EQ(looked, 1);
+        EXPECT_EQ(kxu.outputOverride(), c.box);
+        EXPECT_EQ(ao.noteShown(), c.note);
+        EXPECT_EQ(dialogs.asked.size(), 1u);   // the question alone: a lost line shows no failure box
+        EXPECT_FALSE(link.held());
+    }
+}
+
 TEST_F(OverrideFixture, DecliningTheQuestionSendsNothing)
 {
     const int sent = line.commandsWritten();
     dialogs.answers = {MsgAnswer::Cancel};
     ao.OverrideAOsHigh();
+    settle(procedures);
     EXPECT_EQ(line.commandsWritten(), sent);
     EXPECT_EQ(kxu.outputOverride(), KxuBox::OutputOverride::None);
     EXPECT_FALSE(ao.noteShown());
@@ -93,6 +155,7 @@ TEST_F(OverrideFixture, AnotherAnswerSaysSoAndSilenceSaysNothing)
             ao.OverrideAOsLow();
         else
             ao.OverrideAOsOff();
+        settle(procedures);
         ASSERT_EQ(ao.noteShown(), c.noteBefore);
         dialogs.asked.clear();
         Fault f;
@@ -100,6 +163,7 @@ TEST_F(OverrideFixture, AnotherAnswerSaysSoAndSilenceSaysNothing)
         f.command = c.command;
         kxu.faults().add(f);
         (ao.*c.press)();
+        settle(procedures);
         EXPECT_EQ(ao.noteShown(), c.noteBefore);   // unchanged
         std::vector<ScriptedDialogs::Asked> messages;
         for (const auto& q : dialogs.asked)
@@ -119,6 +183,7 @@ TEST_F(OverrideFixture, NothingIsSentWhileAnotherActionHoldsTheLink)
     ASSERT_TRUE(held.held());
     const int sent = line.commandsWritten();
     ao.OverrideAOsHigh();   // confirmed, then refused by the link
+    settle(procedures);
     EXPECT_EQ(line.commandsWritten(), sent);
     EXPECT_EQ(kxu.outputOverride(), KxuBox::OutputOverride::None);
     EXPECT_FALSE(ao.noteShown());

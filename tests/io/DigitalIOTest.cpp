@@ -3,8 +3,10 @@
 // other sensors, the hardware question, the text boxes, and the record
 // reaching the sensor.
 #include "IOFixture.h"
+#include "core/RuntimeErrors.h"
 #include "io/IOTexts.h"
 #include "sensor/SensorTexts.h"
+#include <QTimer>
 
 namespace {
 
@@ -23,6 +25,7 @@ TEST_F(DigitalIOTest, AnOutputWhereAnotherSensorTakesRemoteRezeroIsRefusedWithTh
     dialogs.answers = {MsgAnswer::Ok, MsgAnswer::Cancel};
 
     io->chkDoutRange_Click(19, true);
+    settle(procedures);
 
     EXPECT_FALSE(io->terminal(19).ticks.range);
     EXPECT_EQ(state.Sensor.DIOMode19, 0);
@@ -42,6 +45,7 @@ TEST_F(DigitalIOTest, AnOutputWhereAnotherSensorTakesRemoteRezeroIsRefusedWithTh
     EXPECT_TRUE(io->enables(19).rezero);
     dialogs.answers.clear();
     io->chkDoutRange_Click(20, true);
+    settle(procedures);
     EXPECT_EQ(state.Sensor.DIOMode20, 2);
     EXPECT_TRUE(errors.logText().isEmpty()) << errors.logText().toStdString();
 }
@@ -74,6 +78,7 @@ TEST_F(DigitalIOTest, BothAlarmsGiveMode4AndDroppingTheRangeAlarmLeaves3)
         const QString before = log();
         state.DataChanged = false;
         (io.get()->*s.click)(20, s.ticked);
+        settle(procedures);
         EXPECT_EQ(state.Sensor.DIOMode20, s.mode);
         EXPECT_EQ(tableMode(3, 20), s.mode);
         EXPECT_EQ(linesSince(before), s.lines);
@@ -88,7 +93,9 @@ TEST_F(DigitalIOTest, BothAlarmsGiveMode4AndDroppingTheRangeAlarmLeaves3)
 
     // What was ticked reaches the sensor, and the box's port status follows.
     io->chkDoutRange_Click(20, true);
+    settle(procedures);
     io->chkDoutProb_Click(20, true);
+    settle(procedures);
     ASSERT_TRUE(finish(memory->SaveInfoSub()));
     EXPECT_EQ(sensorRecord(3).DIOMode20, 4);
     state.PortStatusB.fill(0);
@@ -103,6 +110,7 @@ TEST_F(DigitalIOTest, RemoteRezeroAndRetitrateExcludeEachOtherAndTheOutputs)
     dialogs.answers = {MsgAnswer::Ok};
     QString before = log();
     io->Autorezero_Click(19, true);
+    settle(procedures);
     EXPECT_EQ(state.Sensor.DIOMode19, 5);
     EXPECT_EQ(linesSince(before), (Lines{QStringLiteral("Enabled Remote-Rezero on "), QStringLiteral("Pin 19")}));
     ASSERT_EQ(dialogs.asked.size(), 1u);
@@ -115,12 +123,15 @@ TEST_F(DigitalIOTest, RemoteRezeroAndRetitrateExcludeEachOtherAndTheOutputs)
 
     // The other input cannot be ticked meanwhile: nothing asked, nothing changed.
     io->AutoTitrate_Click(19, true);
+    settle(procedures);
     io->chkDoutProb_Click(19, true);
+    settle(procedures);
     EXPECT_EQ(state.Sensor.DIOMode19, 5);
     EXPECT_EQ(dialogs.asked.size(), 1u);
 
     before = log();
     io->Autorezero_Click(19, false);   // no question to untick
+    settle(procedures);
     EXPECT_EQ(state.Sensor.DIOMode19, 0);
     EXPECT_EQ(linesSince(before), Lines{QStringLiteral("Disabled Remote-Rezero")});
     e = io->enables(19);
@@ -128,10 +139,12 @@ TEST_F(DigitalIOTest, RemoteRezeroAndRetitrateExcludeEachOtherAndTheOutputs)
 
     dialogs.answers = {MsgAnswer::Ok};
     io->AutoTitrate_Click(19, true);
+    settle(procedures);
     EXPECT_EQ(state.Sensor.DIOMode19, 6);
     EXPECT_FALSE(io->enables(19).rezero);
     before = log();
     io->AutoTitrate_Click(19, false);
+    settle(procedures);
     EXPECT_EQ(linesSince(before), Lines{QStringLiteral("Disabled Remote-Retitrate")});
     EXPECT_EQ(state.Sensor.DIOMode19, 0);
 }
@@ -144,6 +157,7 @@ TEST_F(DigitalIOTest, DecliningTheHardwareQuestionLeavesTheInputUnticked)
     const int sent = line.commandsWritten();
     dialogs.answers = {MsgAnswer::Cancel};
     io->Autorezero_Click(19, true);
+    settle(procedures);
 
     EXPECT_FALSE(io->terminal(19).ticks.rezero);
     EXPECT_EQ(state.Sensor.DIOMode19, 0);
@@ -155,12 +169,74 @@ TEST_F(DigitalIOTest, DecliningTheHardwareQuestionLeavesTheInputUnticked)
     EXPECT_EQ(dialogs.asked[1].buttons, MsgButtons::Ok);
 }
 
+// The questions of a tick are asked without the link held: polling goes on
+// while they are open and the page takes no other edit. What happened
+// meanwhile decides whether the tick is taken: with the record as it was it
+// is; with the record loaded again, or the line lost, it is not.
+TEST_F(DigitalIOTest, TheQuestionsOfATickAreOpenWhilePollingGoesOn)
+{
+    struct Case {
+        const char* what;
+        int p1Mode19;                      // 2: P1's range alarm, a conflict
+        std::function<void()> meanwhile;   // while the first question is open
+        std::deque<MsgAnswer> answers;
+        int questions;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"the record as it was", 0, {}, {MsgAnswer::Ok}, 1, true},
+        {"a conflict: DefineIO asks too", 2, {}, {MsgAnswer::Ok, MsgAnswer::Ok, MsgAnswer::Cancel}, 3, false},
+        {"the record loaded again", 0, [this] { memory->LoadInfo_Click(); }, {MsgAnswer::Ok}, 1, false},
+        // Last: the line stays lost.
+        {"the line lost", 0,
+         [this] {
+             line.hangUp();
+             connection.LineLost(RuntimeError::DeviceIOError);
+         },
+         {MsgAnswer::Ok}, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        setTerminals(1, c.p1Mode19, 0);
+        state.DataChanged = false;
+        load(3);   // neither terminal used
+        dialogs.asked.clear();
+        dialogs.answers = c.answers;
+        dialogs.answerLater = true;
+        int looked = 0;
+        dialogs.onAsked = [&](const ScriptedDialogs::Asked&) {
+            QTimer::singleShot(0, [&] {   // the question is still open
+                ++looked;
+                EXPECT_FALSE(link.held());
+                EXPECT_TRUE(link.tmrGetMore().isActive());
+                EXPECT_FALSE(io->editable());
+                if (looked == 1 && c.meanwhile)
+                    c.meanwhile();
+            });
+        };
+        const QString before = log();
+        io->Autorezero_Click(19, true);
+        settle(procedures);
+        dialogs.answerLater = false;
+        dialogs.onAsked = nullptr;
+
+        EXPECT_EQ(looked, c.questions);
+        EXPECT_EQ(int(dialogs.asked.size()), c.questions);
+        EXPECT_EQ(io->terminal(19).ticks.rezero, c.taken);
+        EXPECT_EQ(state.Sensor.DIOMode19, c.taken ? 5 : 0);
+        EXPECT_EQ(state.DataChanged, c.taken);
+        EXPECT_EQ(linesSince(before).contains(IOText::EnabledRezero), c.taken);
+        EXPECT_FALSE(link.held());
+    }
+}
+
 TEST_F(DigitalIOTest, AnInputWhereOtherSensorsDriveAlarmsNamesThemAll)
 {
     setTerminals(2, 3, 0);   // P1 (range alarm) and P2 (problem alarm) on 19
     load(3);
     dialogs.answers = {MsgAnswer::Ok, MsgAnswer::Ok, MsgAnswer::Cancel};
     io->Autorezero_Click(19, true);
+    settle(procedures);
     EXPECT_FALSE(io->terminal(19).ticks.rezero);
     EXPECT_EQ(state.Sensor.DIOMode19, 0);
     ASSERT_EQ(dialogs.asked.size(), 3u);
@@ -177,6 +253,7 @@ TEST_F(DigitalIOTest, AnEditOfOneTerminalKeepsAModeOfNoKnownFunctionOnTheOther)
     EXPECT_EQ(io->recordMode(20), 1);
     setTerminals(1, 0, 0);
     io->chkDoutRange_Click(19, true);
+    settle(procedures);
     EXPECT_EQ(state.Sensor.DIOMode19, 2);
     EXPECT_EQ(state.Sensor.DIOMode20, 1);
 }
@@ -246,6 +323,7 @@ TEST_F(DigitalIOTest, NothingIsEditedWithoutALoadedRecordOfThePort)
 {
     // Start-up defaults: nothing loaded.
     io->chkDoutRange_Click(19, true);
+    settle(procedures);
     io->chkMixingBack_Click(true);
     io->txtClow_Change(19, QStringLiteral("3"));
     EXPECT_EQ(state.Sensor.DIOMode19, 0);

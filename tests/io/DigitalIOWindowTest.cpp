@@ -51,7 +51,12 @@ protected:
         window->mainTabs()->setCurrentIndex(3);
         strip()->setCurrentIndex(CalibrationTabs::DigitalIO);
     }
-    void click(const char* name) { QTest::mouseClick(find<QAbstractButton>(name), Qt::LeftButton); }
+    // A button clicked, and the procedure it starts run to its end.
+    void click(const char* name)
+    {
+        QTest::mouseClick(find<QAbstractButton>(name), Qt::LeftButton);
+        settle();
+    }
     bool shown(const char* name) const { return find<QWidget>(name)->isVisible(); }
     bool enabled(const char* name) const { return find<QWidget>(name)->isEnabled(); }
     void setTerminals(int port, int mode19, int mode20)

@@ -38,7 +38,7 @@ protected:
         ASSERT_TRUE(line.isOpen());
         finish(connection.GetFirmwareVersion());
         ASSERT_TRUE(finish(protocol.readSerialNumbers()));
-        io = std::make_unique<DigitalIOController>(context, state, *memory, &calTabs);
+        io = std::make_unique<DigitalIOController>(context, state, state, *memory, &calTabs);
     }
     void TearDown() override { link.tmrGetMore().stop(); }
 
@@ -67,7 +67,8 @@ protected:
         ASSERT_TRUE(finish(memory->LoadInfoSub()));
         ASSERT_TRUE(finish(protocol.readPortStatus()));
     }
-    int tableMode(int port, int t) const { return TerminalTable::mode(state, port, t); }
+    // The page's terminal table.
+    int tableMode(int port, int t) const { return io->terminalTable().mode(port, t); }
     QString log() const { return memoryStatus.text(); }
     // The lines the log gained since `before` (its text then).
     QStringList linesSince(const QString& before) const

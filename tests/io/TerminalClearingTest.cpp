@@ -5,6 +5,8 @@
 #include "Finish.h"
 #include "IOFixture.h"
 #include "io/IOTexts.h"
+#include "core/RuntimeErrors.h"
+#include "sensor/MemoryProgress.h"
 #include "sensor/SensorTexts.h"
 #include <QFile>
 
@@ -39,7 +41,7 @@ protected:
             d.userLoadRefused = !finish(memory->LoadInfoSub()) && line.commandsWritten() == sent;
             d.linkRefused = !finish(link.take()).held();
             const size_t asked = dialogs.asked.size();
-            io->DefineIO(20, TerminalKind::Output, 1);
+            finish(io->DefineIO(20, TerminalKind::Output, 1));
             d.nestedAskedNothing = dialogs.asked.size() == asked;
             during.push_back(d);
         });
@@ -69,6 +71,7 @@ TEST_F(TerminalClearingTest, ClearingWritesEachOtherSensorWithABackupAndAVerify)
     dialogs.answers = {MsgAnswer::Ok, MsgAnswer::Ok};
 
     io->chkDoutRange_Click(19, true);
+    settle(procedures);
 
     // The sensors' memories changed on terminal 19 only.
     const IDChip after2 = sensorRecord(2);
@@ -131,6 +134,7 @@ TEST_F(TerminalClearingTest, ClearingWritesEachOtherSensorWithABackupAndAVerify)
     dialogs.answers.clear();
     const size_t asked = dialogs.asked.size();
     io->chkDoutRange_Click(19, true);
+    settle(procedures);
     EXPECT_EQ(state.Sensor.DIOMode19, 2);
     EXPECT_EQ(dialogs.asked.size(), asked);
 
@@ -165,7 +169,7 @@ TEST_F(TerminalClearingTest, AClearingThatFindsNoOtherSensorLogsNoneAfterTheRefr
     state.PortStatusB = {0, 0, 0, 0, 0};
     const QString before = log();
     dialogs.answers = {MsgAnswer::Ok, MsgAnswer::Ok};
-    io->DefineIO(19, TerminalKind::Output, 1);
+    finish(io->DefineIO(19, TerminalKind::Output, 1));
 
     ASSERT_EQ(dialogs.asked.size(), 2u);
     EXPECT_EQ(dialogs.asked[0].text, QStringLiteral("Digital IO Conflict: Cannot assign pin 19 as an output\r\n for "
@@ -229,7 +233,7 @@ TEST_F(TerminalClearingTest, ASensorNotLoadedOrNotWrittenIsNotCounted)
         load(1);
         c.fault(kxu);
         dialogs.answers = {MsgAnswer::Ok, MsgAnswer::Ok};
-        io->DefineIO(19, TerminalKind::Output, 1);
+        finish(io->DefineIO(19, TerminalKind::Output, 1));
 
         ASSERT_TRUE(io->lastClearing().has_value());
         const ClearingReport& r = *io->lastClearing();
@@ -245,6 +249,86 @@ TEST_F(TerminalClearingTest, ASensorNotLoadedOrNotWrittenIsNotCounted)
         EXPECT_EQ(state.RecordPort, 1);
         EXPECT_FALSE(memory->busy());
         kxu.plug(2);
+    }
+}
+
+// The line lost in the middle of a clearing: the sensor being written is
+// not counted, whatever it holds now (its write was not verified), it is not
+// written a second time on a line that is gone, the sensors after it are not
+// loaded, the table is not read again, and everything is given back.
+TEST_F(TerminalClearingTest, ALineLostInTheMiddleCountsNothingThatWasNotVerified)
+{
+    struct Case {
+        QString phase;    // the phase of P2's write the line goes in
+        int sensorMode;   // P2's terminal 19 afterwards, as the sensor holds it
+    };
+    const Case cases[] = {
+        {SensorText::Phase::Writing, 5},     // the block never went
+        {SensorText::Phase::Verifying, 0},   // written and confirmed; the read-back never came
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.phase.toStdString());
+        if (!line.isOpen()) {
+            connection.cmdOpen_Click();
+            settle(procedures);
+            ASSERT_TRUE(line.isOpen());
+        }
+        QDir(dir.filePath(QStringLiteral("backups"))).removeRecursively();
+        setTerminals(1, 0, 0);
+        setTerminals(2, 5, 0);
+        setTerminals(3, 6, 0);
+        load(1);
+        bool lost = false;
+        const QMetaObject::Connection hook = QObject::connect(
+            &memory->progress(), &MemoryProgress::changed, io.get(), [&](int, int, const QString& phase) {
+                if (!lost && phase == c.phase && memory->selectedPort() == 2) {
+                    lost = true;
+                    line.hangUp();
+                    connection.LineLost(RuntimeError::DeviceIOError);
+                }
+            });
+        const QString before = log();
+        dialogs.answers = {MsgAnswer::Ok, MsgAnswer::Ok};
+        io->chkDoutRange_Click(19, true);
+        settle(procedures);
+        QObject::disconnect(hook);
+        ASSERT_TRUE(lost);
+
+        ASSERT_TRUE(io->lastClearing().has_value());
+        const ClearingReport& r = *io->lastClearing();
+        EXPECT_EQ(r.cleared, 0);
+        EXPECT_FALSE(r.tableRefreshed);
+        ASSERT_EQ(r.sensors.size(), 2u);
+        EXPECT_EQ(r.sensors[0].port, 2);
+        EXPECT_EQ(r.sensors[0].outcome, ClearedSensor::Outcome::NotWritten);
+        EXPECT_TRUE(r.sensors[0].why.contains(SensorText::LineLostInWrite)) << r.sensors[0].why.toStdString();
+        EXPECT_EQ(r.sensors[1].port, 3);
+        EXPECT_EQ(r.sensors[1].outcome, ClearedSensor::Outcome::NotLoaded);
+        EXPECT_EQ(backups().size(), 1);   // one write of P2, not two
+        EXPECT_EQ(sensorRecord(2).DIOMode19, c.sensorMode);
+        EXPECT_EQ(sensorRecord(3).DIOMode19, 6);
+
+        const QStringList lines = linesSince(before);
+        EXPECT_TRUE(lines.contains(IOText::notClearedOn(19, 2))) << lines.join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(lines.contains(IOText::skipped(3)));
+        EXPECT_FALSE(lines.contains(IOText::clearedOn(19, 2)));
+        EXPECT_EQ(lines.last(), IOText::cleared(0));
+        const QStringList report = io->clearingLines();
+        ASSERT_EQ(report.size(), 4) << report.join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(report[1].startsWith(QStringLiteral("Sensor #2: NOT cleared: "))) << report[1].toStdString();
+        EXPECT_EQ(report[3], IOText::cleared(0));   // and no word of the pin being free
+
+        // The page's table still has both sensors on the pin.
+        EXPECT_EQ(tableMode(2, 19), 5);
+        EXPECT_EQ(tableMode(3, 19), 6);
+        EXPECT_FALSE(io->terminal(19).ticks.range);
+        EXPECT_EQ(memory->selectedPort(), 1);
+        EXPECT_FALSE(state.DataChanged);
+        EXPECT_FALSE(memory->busy());
+        EXPECT_FALSE(io->clearing());
+        EXPECT_FALSE(link.held());
+        for (bool enabled : tabs.enabled)
+            EXPECT_TRUE(enabled);
     }
 }
 
@@ -280,6 +364,7 @@ TEST_F(TerminalClearingTest, UnsavedEditsOfTheRequestingSensorAreAskedAboutFirst
         const size_t asked = dialogs.asked.size();
         dialogs.answers = {MsgAnswer::Ok, MsgAnswer::Ok, c.answer};
         io->chkDoutRange_Click(19, true);
+        settle(procedures);
         const auto q = askedSince(asked);
         ASSERT_EQ(q.size(), 3u);
         EXPECT_EQ(q[2].buttons, MsgButtons::YesNoCancel);

@@ -82,25 +82,60 @@ TEST(TerminalTable, ConflictsAreTheOtherPortsThatUseTheTerminalTheOtherWay)
     // Terminal 20: P2 problem alarm only.
     link.PortStatusA = {0, 2, 5, 6, 9};
     link.PortStatusB = {0, 0, 3, 0, 0};
+    link.PortStatusReads = 1;
+    TerminalTable table;
+    table.follow(link);
     using V = std::vector<int>;
-    EXPECT_EQ(TerminalTable::conflicting(link, 19, TerminalKind::Output, 1), (V{2, 3, 4}));
-    EXPECT_EQ(TerminalTable::conflicting(link, 19, TerminalKind::Input, 2), (V{1}));
-    EXPECT_EQ(TerminalTable::conflicting(link, 19, TerminalKind::Input, 1), V{});   // its own entry never counts
-    EXPECT_EQ(TerminalTable::conflicting(link, 20, TerminalKind::Input, 1), (V{2}));
-    EXPECT_EQ(TerminalTable::conflicting(link, 20, TerminalKind::Output, 1), V{});
-    EXPECT_EQ(TerminalTable::users(link, 19, 1), (V{2, 3, 4}));
-    EXPECT_EQ(TerminalTable::users(link, 20, 2), V{});
+    EXPECT_EQ(table.conflicting(19, TerminalKind::Output, 1), (V{2, 3, 4}));
+    EXPECT_EQ(table.conflicting(19, TerminalKind::Input, 2), (V{1}));
+    EXPECT_EQ(table.conflicting(19, TerminalKind::Input, 1), V{});   // its own entry never counts
+    EXPECT_EQ(table.conflicting(20, TerminalKind::Input, 1), (V{2}));
+    EXPECT_EQ(table.conflicting(20, TerminalKind::Output, 1), V{});
+    EXPECT_EQ(table.users(19, 1), (V{2, 3, 4}));
+    EXPECT_EQ(table.users(20, 2), V{});
 
-    TerminalTable::setMode(link, 3, 20, 4);
-    EXPECT_EQ(link.PortStatusB[3], 4);
-    EXPECT_EQ(TerminalTable::mode(link, 3, 20), 4);
+    table.setMode(3, 20, 4);
+    EXPECT_EQ(table.mode(3, 20), 4);
     // Out of range: nothing read or written.
-    TerminalTable::setMode(link, 5, 19, 2);
-    TerminalTable::setMode(link, 1, 21, 2);
-    TerminalTable::setMode(link, 1, 19, 300);
-    EXPECT_EQ(TerminalTable::mode(link, 0, 19), 0);
-    EXPECT_EQ(TerminalTable::mode(link, 1, 18), 0);
+    table.setMode(5, 19, 2);
+    table.setMode(1, 21, 2);
+    table.setMode(1, 19, 300);
+    EXPECT_EQ(table.mode(0, 19), 0);
+    EXPECT_EQ(table.mode(1, 18), 0);
+    EXPECT_EQ(table.mode(1, 19), 2);
+}
+
+// The page's table is its own: its changes never reach the link's copy of
+// the box's port status, they last until the link reads the box again, and
+// then the box's word replaces them.
+TEST(TerminalTable, ThePagesChangesLastUntilTheBoxIsReadAgain)
+{
+    LinkState link;
+    link.PortStatusA = {0, 2, 5, 0, 0};
+    link.PortStatusB = {0, 0, 3, 0, 0};
+    link.PortStatusReads = 7;
+    TerminalTable table;
+    table.follow(link);
+    table.setMode(1, 19, 0);   // cleared here
+    table.setMode(3, 20, 4);   // the current port's edit
     EXPECT_EQ(link.PortStatusA[1], 2);
+    EXPECT_EQ(link.PortStatusB[3], 0);
+
+    // The link's copy changed without a new read (as no read of the box
+    // does): the page keeps its own.
+    link.PortStatusA[2] = 6;
+    table.follow(link);
+    EXPECT_EQ(table.mode(1, 19), 0);
+    EXPECT_EQ(table.mode(3, 20), 4);
+    EXPECT_EQ(table.mode(2, 19), 5);
+
+    // A new read: the box's word, all of it.
+    link.PortStatusReads = 8;
+    table.follow(link);
+    EXPECT_EQ(table.mode(1, 19), 2);
+    EXPECT_EQ(table.mode(3, 20), 0);
+    EXPECT_EQ(table.mode(2, 19), 6);
+    EXPECT_EQ(table.mode(2, 20), 3);
 }
 
 TEST(TerminalTable, TheConflictMessageNamesTheSensorsThatUseThePinTheOtherWay)

@@ -5,6 +5,7 @@
 #include "LinkFixture.h"
 #include "TransportFixture.h"
 #include "core/ByteBuffer.h"
+#include "link/Commands.h"
 #include "link/Exchanges.h"
 #include <cmath>
 #include <functional>
@@ -57,6 +58,28 @@ TEST_F(BoxProtocolTest, IdentityFirmwareAndTheTablesOfThePorts)
     ASSERT_TRUE(shortFw);
     EXPECT_TRUE(shortFw->shortForm);
     EXPECT_EQ(shortFw->params, (std::array<int, 4>{35, 44, 45, 125}));
+}
+
+// Each read of the port status that the box answered is counted, so that a
+// page keeping its own terminal table knows to take it again; a read that
+// failed leaves the table and the count as they were.
+TEST_F(BoxProtocolTest, PortStatusReadsAreCountedOnlyWhenAnswered)
+{
+    ASSERT_TRUE(finish(protocol.readPortStatus()));
+    ASSERT_EQ(state.PortStatusReads, 1u);
+    const auto a = state.PortStatusA;
+    const auto b = state.PortStatusB;
+    for (FaultKind kind : {FaultKind::NoReply, FaultKind::ShortReply, FaultKind::ExtraByte}) {
+        SCOPED_TRACE(int(kind));
+        kxu.faults().add({kind, 1, Cmd::PortStatus});
+        EXPECT_FALSE(finish(protocol.readPortStatus()));
+        EXPECT_EQ(state.PortStatusReads, 1u);
+        EXPECT_EQ(state.PortStatusA, a);
+        EXPECT_EQ(state.PortStatusB, b);
+    }
+    kxu.faults().clear();
+    ASSERT_TRUE(finish(protocol.readPortStatus()));
+    EXPECT_EQ(state.PortStatusReads, 2u);
 }
 
 TEST_F(BoxProtocolTest, LiveDataInTheFormOfEachFirmware)
