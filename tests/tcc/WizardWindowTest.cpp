@@ -6,6 +6,7 @@
 #include "tcc/TCCTexts.h"
 #include "tcc/TCCWizardWindow.h"
 #include "tcc/TCCoefficientText.h"
+#include "Finish.h"
 #include "ScriptedDialogs.h"
 #include "ScriptedMessageDialog.h"
 #include "TCCTestSupport.h"
@@ -48,7 +49,7 @@ struct WizardWindowTest : ::testing::Test {
         t.c.FTCC1 = -0.000123;
         t.points = 600;
         t.period = 400;
-        ASSERT_TRUE(wizard.Form_Load(record, rampSeries(t), setup));
+        ASSERT_TRUE(finish(wizard.Form_Load(record, rampSeries(t), setup)));
         window = std::make_unique<TCCWizardWindow>(wizard, dialogs);
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
@@ -143,7 +144,7 @@ TEST_F(WizardWindowTest, AFarOffPointNeitherWidensTheWindowNorHidesItsValues)
     t.points = 50;
     TCSeries s = rampSeries(t);
     s.IoR[3] = 1.4e45;
-    ASSERT_TRUE(wizard.Form_Load(record, s, setup));
+    ASSERT_TRUE(finish(wizard.Form_Load(record, s, setup)));
     window = std::make_unique<TCCWizardWindow>(wizard, dialogs);
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
@@ -376,7 +377,7 @@ TEST_F(WizardWindowTest, ControlsAreReadByHumanNamesAndValueLabelsByTheirWholeVa
     t.points = 50;
     TCSeries s = rampSeries(t);
     s.IoR[3] = 1.4e45;
-    ASSERT_TRUE(wizard.Form_Load(record, s, setup));
+    ASSERT_TRUE(finish(wizard.Form_Load(record, s, setup)));
     window = std::make_unique<TCCWizardWindow>(wizard, dialogs);
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
