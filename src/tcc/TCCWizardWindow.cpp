@@ -390,7 +390,8 @@ QWidget* TCCWizardWindow::buildCoefficients()
         auto* rg = button(regressText, regressName, f);
         const QString maxMinClick = QLatin1String(maxMinName) + QStringLiteral("_Click");
         const QString regressClick = QLatin1String(regressName) + QStringLiteral("_Click");
-        connect(mm, &QPushButton::clicked, this, [this, maxMinClick] { run(maxMinClick, &TCCWizard::MinMaxMin_Click); });
+        connect(mm, &QPushButton::clicked, this,
+                [this, maxMinClick] { run(maxMinClick, &TCCWizard::MinMaxMin_Click); });
         connect(rg, &QPushButton::clicked, this, [this, regressClick, regress] { run(regressClick, regress); });
         h->addWidget(mm);
         h->addWidget(rg);

@@ -251,7 +251,8 @@ TEST_F(AutoChangeTest, WritesTheSensorAndLogsEachStep)
     EXPECT_EQ(status.text(), QStringLiteral("\r\nAuto Changing TCCs...\r\nChanged All Temp Comp Coeffs"
                                             "\r\nAuto Change TCCs success"));
     // The outcome is logged once the write has ended, not before.
-    EXPECT_EQ(logWhenWritten, (std::vector<QString>{QStringLiteral("\r\nAuto Changing TCCs...\r\nChanged All Temp Comp Coeffs")}));
+    EXPECT_EQ(logWhenWritten, (std::vector<QString>{
+                                  QStringLiteral("\r\nAuto Changing TCCs...\r\nChanged All Temp Comp Coeffs")}));
 }
 
 TEST_F(AutoChangeTest, AFailedWriteIsTriedOnceMoreWithPollingStopped)
