@@ -211,6 +211,34 @@ INSTANTIATE_TEST_SUITE_P(Table, WriteFailure,
                                            WriteFailureCase{"every_write_fails", 0, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The wizard waits for the user as long as he likes; its coefficients go
+// only into the record still loaded from its port's sensor. Another port
+// chosen meanwhile leaves the record to none: nothing is copied into it and
+// no sensor is written.
+TEST_F(FindTempCompTest, ARecordThatNoLongerBelongsToThePortWhenTheWizardClosesIsNotChanged)
+{
+    setLevel(1);
+    showPort(2);
+    acquire(30);
+    const ByteBuffer p1 = kxu.sensor(1)->image(), p2 = kxu.sensor(2)->image();
+    double defaultFTCC1 = 0;
+    findTempComp([&](TCCWizardWindow& w) {
+        memory().ports().SensorSelect_Click(0);
+        ASSERT_FALSE(memory().sensor().recordOf(2));
+        defaultFTCC1 = memory().sensor().Sensor.FTCC1;
+        w.findChild<QScrollBar*>(QStringLiteral("TCCScroll"))->triggerAction(QAbstractSlider::SliderSingleStepSub);
+        clickIn(w, "TCChange");
+    });
+    EXPECT_NE(launcher()->NewTCC()[NewTCCIndex::FTCC1], 0);
+    EXPECT_FALSE(launcher()->lastWriteSucceeded());
+    EXPECT_TRUE(memoryLog().endsWith(TCCText::AutoChangeFailure));
+    EXPECT_FALSE(memoryLog().contains(TCCText::ChangedAll));
+    EXPECT_EQ(memory().sensor().Sensor.FTCC1, defaultFTCC1);
+    EXPECT_FALSE(memory().sensor().DataChanged);
+    EXPECT_EQ(kxu.sensor(1)->image(), p1);
+    EXPECT_EQ(kxu.sensor(2)->image(), p2);
+}
+
 // A port whose sensor cannot be read gives a record that is not its
 // sensor's: the wizard shows the data but offers no update.
 TEST_F(FindTempCompTest, APortWithoutSensorOffersNoUpdate)

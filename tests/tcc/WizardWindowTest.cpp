@@ -277,6 +277,36 @@ TEST_F(WizardWindowTest, UpdateSensorAndExitWithoutSavingCloseTheWindow)
     EXPECT_EQ(wizard.NewTCC()[NewTCCIndex::FTCC1], 0);
 }
 
+// A button's question waits with the event loop running: until it is
+// answered the window stays and nothing is handed back. The window's
+// procedures end with it: an answer that comes after the window went does
+// nothing.
+TEST_F(WizardWindowTest, AQuestionOfAButtonWaitsAndEndsWithTheWindow)
+{
+    open();
+    QLineEdit* box = find<QLineEdit>("TCCValue");
+    box->selectAll();
+    QTest::keyClicks(box, QStringLiteral("0"));
+    dialogs.answerLater = true;
+    dialogs.answers = {MsgAnswer::Cancel};
+    click("TCChange");
+    ASSERT_EQ(dialogs.count(QStringLiteral("message")), 1);
+    EXPECT_EQ(dialogs.last()->text, TCCText::ZeroFTCC1Question);
+    EXPECT_EQ(window->procedures().running(), 1);
+    EXPECT_TRUE(window->isVisible());
+    settle(window->procedures());
+    EXPECT_TRUE(window->isVisible());   // Cancel: back to the wizard
+    EXPECT_FALSE(wizard.closed());
+
+    click("TCChange");   // would be answered OK: left as without saving
+    ASSERT_EQ(dialogs.count(QStringLiteral("message")), 2);
+    ASSERT_EQ(window->procedures().running(), 1);
+    window.reset();
+    QTest::qWait(20);
+    EXPECT_FALSE(wizard.closed());
+    EXPECT_EQ(wizard.NewTCC()[NewTCCIndex::FTCC1], 0);
+}
+
 TEST_F(WizardWindowTest, ASavedLogOnShowOffersNoUpdateAndUnsavedChangesAreWarnedOf)
 {
     setup.loadedData = true;
