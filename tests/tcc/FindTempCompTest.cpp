@@ -7,6 +7,7 @@
 #include "sensor/SensorState.h"
 #include "tcc/TCCTexts.h"
 #include <QLabel>
+#include <QPointer>
 #include <QTabWidget>
 #include <gtest/gtest.h>
 
@@ -237,6 +238,33 @@ TEST_F(FindTempCompTest, ARecordThatNoLongerBelongsToThePortWhenTheWizardClosesI
     EXPECT_FALSE(memory().sensor().DataChanged);
     EXPECT_EQ(kxu.sensor(1)->image(), p1);
     EXPECT_EQ(kxu.sensor(2)->image(), p2);
+}
+
+// The main window going while the wizard is open ends FindTempComp where it
+// waits: the wizard's window goes with it (before the wizard it shows) and
+// nothing is written.
+TEST_F(FindTempCompTest, TheMainWindowGoingWhileTheWizardIsOpenEndsItAndWritesNothing)
+{
+    setLevel(1);
+    showPort(2);
+    acquire(30);
+    const ByteBuffer before = kxu.sensor(2)->image();
+    QPointer<TCCWizardWindow> shown;
+    ModalDriver driver;
+    driver.onNextModal([&](QWidget* modal) {
+        shown = qobject_cast<TCCWizardWindow*>(modal);
+        ASSERT_FALSE(shown.isNull());
+        shown->findChild<QScrollBar*>(QStringLiteral("TCCScroll"))->triggerAction(QAbstractSlider::SliderSingleStepSub);
+    });
+    find<QPushButton>("FindTempComp")->click();
+    ASSERT_TRUE(FinishDetail::runUntil([&] { return !driver.pending(); }, 60000));
+    ASSERT_FALSE(shown.isNull());
+    EXPECT_TRUE(shown->isVisible());
+    EXPECT_TRUE(launcher()->running());
+    EXPECT_EQ(window->procedures().running(), 1);
+    closeWindow();
+    EXPECT_TRUE(shown.isNull());
+    EXPECT_EQ(kxu.sensor(2)->image(), before);
 }
 
 // A port whose sensor cannot be read gives a record that is not its
