@@ -161,7 +161,7 @@ void BM_WizardFormLoad(benchmark::State& st)
     setup.expertLevel = 3;
     TCCWizard wizard(errors, dialogs);
     for (auto _ : st) {
-        benchmark::DoNotOptimize(wizard.Form_Load(record, live, setup));
+        benchmark::DoNotOptimize(finish(wizard.Form_Load(record, live, setup)));
         benchmark::DoNotOptimize(wizard.controls().maxMin);
     }
 }
@@ -190,7 +190,7 @@ void BM_WizardWindowOpen(benchmark::State& st)
     setup.expertLevel = 3;
     for (auto _ : st) {
         TCCWizard wizard(errors, dialogs);
-        wizard.Form_Load(record, live, setup);
+        finish(wizard.Form_Load(record, live, setup));
         TCCWizardWindow window(wizard, dialogs);
         showAndPaint(window);
         benchmark::DoNotOptimize(window.wizard().controls().maxMin);
@@ -198,6 +198,28 @@ void BM_WizardWindowOpen(benchmark::State& st)
     }
 }
 BENCHMARK(BM_WizardWindowOpen)->Unit(benchmark::kMillisecond);
+
+// Stands in for the wizard's entry in the main window: builds the wizard's
+// window, shows and paints it, takes the times and closes it again.
+struct TimedWizardWindow {
+    Dialogs& dialogs;
+    QWidget* parent;
+    QElapsedTimer& sinceClick;
+    double toPainted = 0;
+    double windowMs = 0;
+
+    Task<> show(TCCWizard& wizard)
+    {
+        QElapsedTimer windowTimer;
+        windowTimer.start();
+        TCCWizardWindow w(wizard, dialogs, parent);
+        showAndPaint(w);
+        windowMs = windowTimer.nsecsElapsed() / 1e6;
+        toPainted = sinceClick.nsecsElapsed() / 1e6;
+        w.close();
+        co_return;
+    }
+};
 
 // The graph page's button in the real main window, the in-process
 // simulator on COM1 (its replies come at once: no wire time) and 10,000
@@ -218,6 +240,7 @@ void BM_FindTempCompInMainWindow(benchmark::State& st)
     window.show();
     window.connection().setPortIndex(0);
     window.connection().cmdOpen_Click();
+    settle(window.procedures());
     window.link().tmrGetMore().stop();
     window.state().ExpertLevel = 1;
     emit window.events().expertLevelChanged(1);
@@ -230,26 +253,20 @@ void BM_FindTempCompInMainWindow(benchmark::State& st)
     graph->controller().TabSensorNum_Click(1);
     fillGraph(window.state().Live, 2);
 
-    QElapsedTimer sinceClick, windowTimer;
-    double toPainted = 0, windowMs = 0;
+    QElapsedTimer sinceClick;
+    TimedWizardWindow timed{dialogs, &window, sinceClick};
     std::vector<double> total, own;
     TCCWizardViewHooks hooks;
-    hooks.showModal = [&](TCCWizard& wizard) {
-        windowTimer.start();
-        TCCWizardWindow w(wizard, dialogs, &window);
-        showAndPaint(w);
-        windowMs = windowTimer.nsecsElapsed() / 1e6;
-        toPainted = sinceClick.nsecsElapsed() / 1e6;
-        w.close();
-    };
+    hooks.showModal = [&timed](TCCWizard& wizard) { return timed.show(wizard); };
     launcher->setViewHooks(hooks);
     QPushButton* button = window.findChild<QPushButton*>(QStringLiteral("FindTempComp"));
     for (auto _ : st) {
         sinceClick.start();
         button->click();
+        settle(window.procedures());
         window.link().tmrGetMore().stop();
-        total.push_back(toPainted);
-        own.push_back(windowMs);
+        total.push_back(timed.toPainted);
+        own.push_back(timed.windowMs);
     }
     std::sort(total.begin(), total.end());
     std::sort(own.begin(), own.end());

@@ -29,25 +29,28 @@ bool applyNewTCC(IDChip& record, const NewTCCArray& v, int expertLevel)
     return true;
 }
 
-bool autoChangeTCCs(IDChip& record, const NewTCCArray& newTCC, int expertLevel, MemoryStatusLog& status,
-                    const AutoChangeHooks& hooks)
+Task<bool> autoChangeTCCs(IDChip& record, NewTCCArray newTCC, int expertLevel, MemoryStatusLog& status,
+                          AutoChangeHooks hooks)
 {
     if (newTCC[NewTCCIndex::FTCC1] == 0)
-        return false;
+        co_return false;
     call(hooks.showCalibrationTab);
     status.appendLine(TCCText::AutoChanging);
     call(hooks.stopPolling);
     if (!applyNewTCC(record, newTCC, expertLevel)) {
         status.appendLine(TCCText::AutoChangeFailure);
-        return false;
+        co_return false;
     }
     call(hooks.refreshSettings);
     status.appendLine(TCCText::ChangedAll);
-    bool written = hooks.saveInfo && hooks.saveInfo();
-    if (!written && hooks.saveInfo) {
-        call(hooks.stopPolling);
-        written = hooks.saveInfo();
+    bool written = false;
+    if (hooks.saveInfo) {
+        written = co_await hooks.saveInfo();
+        if (!written) {
+            call(hooks.stopPolling);
+            written = co_await hooks.saveInfo();
+        }
     }
     status.appendLine(written ? TCCText::AutoChangeSuccess : TCCText::AutoChangeFailure);
-    return written;
+    co_return written;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/Task.h"
 #include <array>
 #include <functional>
 
@@ -32,13 +33,15 @@ struct AutoChangeHooks {
     std::function<void()> showCalibrationTab;   // main tab strip to tab 3
     std::function<void()> stopPolling;          // stop live polling
     std::function<void()> refreshSettings;      // TabCalWindow to tab 0, settings grid refreshed
-    std::function<bool()> saveInfo;             // SaveInfoSub: true when the sensor was written
+    std::function<Task<bool>()> saveInfo;       // SaveInfoSub: true when the sensor was written
 };
 
 // The main window's update after the wizard closed: when NewTCC(1) is not 0,
 // log "Auto Changing TCCs...", copy the coefficients into the record, log
 // "Changed All Temp Comp Coeffs", write the sensor (once more, polling
 // stopped, when the first write fails) and log the outcome. True when the
-// sensor was written; false at once when NewTCC(1) is 0.
-bool autoChangeTCCs(IDChip& record, const NewTCCArray& newTCC, int expertLevel, MemoryStatusLog& status,
-                    const AutoChangeHooks& hooks);
+// sensor was written; false at once when NewTCC(1) is 0. The record is
+// changed before the first write begins; `record` and `status` must outlive
+// the procedure.
+Task<bool> autoChangeTCCs(IDChip& record, NewTCCArray newTCC, int expertLevel, MemoryStatusLog& status,
+                          AutoChangeHooks hooks);

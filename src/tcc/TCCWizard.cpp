@@ -1,5 +1,4 @@
 #include "tcc/TCCWizard.h"
-#include "core/NestedWait.h"
 #include "core/Dialogs.h"
 #include "core/ErrorReporter.h"
 #include "core/MessageDialog.h"
@@ -81,14 +80,16 @@ TCCWizard::TCCWizard(ErrorReporter& errors, Dialogs& dialogs, MessageDialog* mes
 
 // ---- opening ----
 
-bool TCCWizard::Form_Load(const IDChip& record, const LiveData& live, const TCCWizardSetup& setup)
+// `collect` reads the caller's points: load calls it before its first wait.
+Task<bool> TCCWizard::Form_Load(const IDChip& record, const LiveData& live, const TCCWizardSetup& setup)
 {
-    return load(record, setup, [&] { return CollectData(state_, live, setup.port, errors_); });
+    const int port = setup.port;
+    return load(record, setup, [this, &live, port] { return CollectData(state_, live, port, errors_); });
 }
 
-bool TCCWizard::Form_Load(const IDChip& record, const TCSeries& series, const TCCWizardSetup& setup)
+Task<bool> TCCWizard::Form_Load(const IDChip& record, const TCSeries& series, const TCCWizardSetup& setup)
 {
-    return load(record, setup, [&] { return CollectData(state_, series, errors_); });
+    return load(record, setup, [this, &series] { return CollectData(state_, series, errors_); });
 }
 
 void TCCWizard::step()
@@ -97,7 +98,7 @@ void TCCWizard::step()
         messageDialog_->incLoadBar();
 }
 
-bool TCCWizard::load(const IDChip& record, const TCCWizardSetup& setup, const std::function<bool()>& collect)
+Task<bool> TCCWizard::load(IDChip record, TCCWizardSetup setup, std::function<bool()> collect)
 {
     try {
         setup_ = setup;
@@ -121,7 +122,9 @@ bool TCCWizard::load(const IDChip& record, const TCCWizardSetup& setup, const st
         newTCC_ = {0, 0, record.STCC1, record.FTCC2, record.FTCC3};
         step();
 
+        // The caller's points are read here, before the first wait.
         const bool collected = collect();
+        collect = nullptr;
         step();
         DetermineIoRBounds(state_, setup.windowLeft, setup.windowWidth, setup.graphQuantity, errors_);
         step();
@@ -133,18 +136,18 @@ bool TCCWizard::load(const IDChip& record, const TCCWizardSetup& setup, const st
             controls_.ftcc3Enabled = false;
             controls_.text[at(TCCBox::FTCC3)] = TCCText::FTCC3Initial;
             if (messageDialog_)
-                nestedWait(messageDialog_->Display(TCCText::LoadedCaption, TCCText::derivativeDisabled(setup.bufferSize),
-                                        LoadedMessageMode));
+                co_await messageDialog_->Display(TCCText::LoadedCaption, TCCText::derivativeDisabled(setup.bufferSize),
+                                                 LoadedMessageMode);
         }
         RegenerateDD(state_, errors_);
         step();
         recomputeAll();
         DisplayCompPlot();
-        return collected;
+        co_return collected;
     } catch (const std::exception& e) {
         errors_.report(QStringLiteral("frmTempComp: Form_Load"), describeFailure(e));
-        return false;
     }
+    co_return false;
 }
 
 // ---- coefficient boxes ----
@@ -310,10 +313,10 @@ TCCOutcome TCCWizard::STCC1Regress_Click()
     return TCCOutcome();
 }
 
-TCCOutcome TCCWizard::OptimizeAll_Click()
+Task<TCCOutcome> TCCWizard::OptimizeAll_Click()
 {
     if (!controls_.expertControls)
-        return failed(QString());
+        co_return failed(QString());
     const bool autoFit = controls_.chkDoFTCCMaxMin;
     controls_.chkDoFTCCMaxMin = false;
     TCCOutcome o = TCCRegress_Click();
@@ -323,28 +326,30 @@ TCCOutcome TCCWizard::OptimizeAll_Click()
         o = FTCC3Regress_Click();
     controls_.chkDoFTCCMaxMin = autoFit;
     if (o.ok)
-        nestedWait(dialogs_.message(TCCText::WindowTitle, TCCText::OptimizationComplete, MsgButtons::Ok, MsgIcon::Information));
-    return o;
+        co_await dialogs_.message(TCCText::WindowTitle, TCCText::OptimizationComplete, MsgButtons::Ok,
+                                  MsgIcon::Information);
+    co_return o;
 }
 
 // ---- leaving ----
 
-bool TCCWizard::TCChange_Click()
+Task<bool> TCCWizard::TCChange_Click()
 {
     if (!controls_.TCChangeEnabled)
-        return false;
+        co_return false;
     const auto c = coefficients();
     if (!c) {
         controls_.lbl_NumericError = true;
-        return false;
+        co_return false;
     }
     if (c->FTCC1 == 0) {
         // 0 is the hand-back's "no change": say so instead of closing as if the sensor were updated.
-        if (nestedWait(dialogs_.message(TCCText::WindowTitle, TCCText::ZeroFTCC1Question, MsgButtons::OkCancel,
-                             MsgIcon::Warning)) != MsgAnswer::Ok)
-            return false;
+        if (co_await dialogs_.message(TCCText::WindowTitle, TCCText::ZeroFTCC1Question, MsgButtons::OkCancel,
+                                      MsgIcon::Warning)
+            != MsgAnswer::Ok)
+            co_return false;
         TCCancel_Click();
-        return true;
+        co_return true;
     }
     newTCC_[NewTCCIndex::FTCC1] = c->FTCC1;
     if (controls_.expertControls) {
@@ -354,7 +359,7 @@ bool TCCWizard::TCChange_Click()
         newTCC_[NewTCCIndex::FTCC3] = state_.DerivOn ? c->FTCC3 : seedValue_[at(TCCBox::FTCC3)];
     }
     closed_ = true;
-    return true;
+    co_return true;
 }
 
 void TCCWizard::TCCancel_Click()
@@ -472,25 +477,25 @@ void TCCWizard::DisplayCompPlot()
 
 // ---- data file ----
 
-TCCOutcome TCCWizard::SaveCompData_Click(const QString& startFolder)
+Task<TCCOutcome> TCCWizard::SaveCompData_Click(QString startFolder)
 {
     try {
-        QString path = nestedWait(dialogs_.saveFileName(TCCText::SaveDialogTitle, startFolder,
-                                             setup_.modelName + TCCText::CsvFilter));
+        QString path = co_await dialogs_.saveFileName(TCCText::SaveDialogTitle, startFolder,
+                                                      setup_.modelName + TCCText::CsvFilter);
         if (path.isEmpty())
-            return failed(QString());
+            co_return failed(QString());
         if (QFileInfo(path).suffix().isEmpty())
             path += QStringLiteral(".") + TCCText::CsvSuffix;
         if (QFileInfo::exists(path)) {
-            const MsgAnswer a = nestedWait(dialogs_.message(TCCText::SaveAsWarning,
-                                                 TCCText::FileExists + setup_.crlf + TCCText::OverwriteFile,
-                                                 MsgButtons::OkCancel, MsgIcon::Warning));
+            const MsgAnswer a = co_await dialogs_.message(TCCText::SaveAsWarning,
+                                                          TCCText::FileExists + setup_.crlf + TCCText::OverwriteFile,
+                                                          MsgButtons::OkCancel, MsgIcon::Warning);
             if (a != MsgAnswer::Ok)
-                return failed(QString());
+                co_return failed(QString());
         }
         const auto c = coefficientsFor(QStringLiteral("SaveCompData_Click"));
         if (!c)
-            return failed(TCCText::CoefficientNotNumber);
+            co_return failed(TCCText::CoefficientNotNumber);
         RegenCIoR(state_, true, *c, errors_);
         TCCFileSettings f;
         f.modelName = setup_.modelName;
@@ -506,12 +511,12 @@ TCCOutcome TCCWizard::SaveCompData_Click(const QString& startFolder)
         const QString failure = writeWholeFile(path, compDataText(state_, f).toUtf8());
         if (!failure.isEmpty()) {
             errors_.report(QStringLiteral("SaveCompData_Click"), failure, path);
-            return failed(failure);
+            co_return failed(failure);
         }
-        return TCCOutcome();
+        co_return TCCOutcome();
     } catch (const std::exception& e) {
         const QString d = describeFailure(e);
         errors_.report(QStringLiteral("SaveCompData_Click"), d);
-        return failed(d);
+        co_return failed(d);
     }
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/Task.h"
 #include "tcc/NewTCC.h"
 #include "tcc/TCPoint.h"
 #include "tcc/TCPointCollection.h"
@@ -100,9 +101,12 @@ public:
 
     // Form_Load from the graph buffer of setup.port, or from plain arrays.
     // The coefficient boxes and the hand-back are seeded from the loaded
-    // sensor record. False when the points could not be collected.
-    bool Form_Load(const IDChip& record, const LiveData& live, const TCCWizardSetup& setup);
-    bool Form_Load(const IDChip& record, const TCSeries& series, const TCCWizardSetup& setup);
+    // sensor record. The points are taken from `live` or `series` at once,
+    // before the procedure first waits (for the message that the rate term
+    // is off), so they need not outlive the call. False when the points
+    // could not be collected.
+    Task<bool> Form_Load(const IDChip& record, const LiveData& live, const TCCWizardSetup& setup);
+    Task<bool> Form_Load(const IDChip& record, const TCSeries& series, const TCCWizardSetup& setup);
 
     // A coefficient box's text changed (typing, or a value written by the wizard).
     void coefficientChanged(TCCBox box, const QString& text);
@@ -115,10 +119,12 @@ public:
     TCCOutcome FTCC2Regress_Click();
     TCCOutcome FTCC3Regress_Click();
     TCCOutcome STCC1Regress_Click();
-    TCCOutcome OptimizeAll_Click();
+    // Ends when "Optimization Complete!" has been answered.
+    Task<TCCOutcome> OptimizeAll_Click();
     // "Update Sensor to New TCCs": the hand-back is set and the wizard closes;
-    // false (nothing set) while a box holds no number or the button is off.
-    bool TCChange_Click();
+    // false (nothing set) while a box holds no number or the button is off,
+    // or when the question about an FTCC1 of 0 is cancelled.
+    Task<bool> TCChange_Click();
     // "Exit Without Saving".
     void TCCancel_Click();
     void ZoomExtents_Click();
@@ -127,7 +133,7 @@ public:
     // "X=" value " " "Y=" value of a cursor position on picTempComp.
     QString cursorText(double x, double y) const;
     // "Save Newly Compensated Data"; startFolder: where the dialog starts.
-    TCCOutcome SaveCompData_Click(const QString& startFolder);
+    Task<TCCOutcome> SaveCompData_Click(QString startFolder);
 
     void chkDoFTCCMaxMin_Click(bool checked) { controls_.chkDoFTCCMaxMin = checked; }
     void LinearFit_Click(bool checked);
@@ -141,12 +147,14 @@ public:
     // NewTCC(1..4): FTCC1, STCC1, FTCC2, FTCC3.
     const NewTCCArray& NewTCC() const { return newTCC_; }
     bool closed() const { return closed_; }
+    // Where the wizard reports its failures.
+    ErrorReporter& errors() const { return errors_; }
 
     // Redraws the plots and measures from the current points.
     void DisplayCompPlot();
 
 private:
-    bool load(const IDChip& record, const TCCWizardSetup& setup, const std::function<bool()>& collect);
+    Task<bool> load(IDChip record, TCCWizardSetup setup, std::function<bool()> collect);
     std::optional<double> boxValue(TCCBox box) const;
     void setText(TCCBox box, const QString& text);
     TCCOutcome search(bool bySlope);

@@ -1,9 +1,9 @@
 #include "tcc/TCCWizardLauncher.h"
-#include "core/NestedWait.h"
 #include "core/ErrorReporter.h"
 #include "core/MainTabs.h"
 #include "core/MemoryStatusLog.h"
 #include "core/MessageDialog.h"
+#include "core/Procedures.h"
 #include "core/ProgramState.h"
 #include "core/RuntimeErrors.h"
 #include "core/ShellEvents.h"
@@ -51,6 +51,43 @@ struct UnsavedRecord {
     }
 };
 
+// True from the start of the procedure to its end, however it ends.
+class RunningMark {
+public:
+    explicit RunningMark(bool& running) : running_(running) { running_ = true; }
+    ~RunningMark() { running_ = false; }
+    RunningMark(const RunningMark&) = delete;
+    RunningMark& operator=(const RunningMark&) = delete;
+
+private:
+    bool& running_;
+};
+
+// The busy pointer, once on, is back to normal when the procedure ends,
+// however it ends.
+class BusyPointer {
+public:
+    explicit BusyPointer(std::function<void(bool)> set) : set_(std::move(set)) {}
+    ~BusyPointer()
+    {
+        if (on_)
+            set_(false);
+    }
+    BusyPointer(const BusyPointer&) = delete;
+    BusyPointer& operator=(const BusyPointer&) = delete;
+    void on()
+    {
+        if (set_ && !on_) {
+            set_(true);
+            on_ = true;
+        }
+    }
+
+private:
+    std::function<void(bool)> set_;
+    bool on_ = false;
+};
+
 }
 
 TCCWizardLauncher::TCCWizardLauncher(const PageContext& context, LiveDataController& live,
@@ -61,23 +98,27 @@ TCCWizardLauncher::TCCWizardLauncher(const PageContext& context, LiveDataControl
 
 void TCCWizardLauncher::FindTempComp_Click()
 {
-    // Loading the sensor waits for the box with the event loop running: a
-    // second click meanwhile must not start a second wizard.
+    // The sensor's load waits for the box and the wizard for the user, with
+    // the event loop running: a second click meanwhile starts no second
+    // wizard.
     if (running_)
         return;
-    running_ = true;
+    context_.services.procedures.start(QStringLiteral("FindTempComp_Click"), FindTempCompSub());
+}
+
+Task<> TCCWizardLauncher::FindTempCompSub()
+{
+    if (running_)
+        co_return;
+    const RunningMark running(running_);
     try {
-        run();
+        co_await run();
     } catch (const std::exception& e) {
         context_.services.errors.report(QStringLiteral("FindTempComp_Click"), describeFailure(e));
     }
-    if (busyShown_ && hooks_.busyPointer)
-        hooks_.busyPointer(false);
-    busyShown_ = false;
-    running_ = false;
 }
 
-void TCCWizardLauncher::run()
+Task<> TCCWizardLauncher::run()
 {
     Services& s = context_.services;
     LiveState& liveState = live_.live();
@@ -92,7 +133,7 @@ void TCCWizardLauncher::run()
     const int port = live_.controls().TabSensorNum + 1;
 
     // 2. The wait box with its moving bar.
-    nestedWait(wait.Display(TCCText::LoadingCaption, TCCText::LoadingMessage, WaitBoxMode));
+    co_await wait.Display(TCCText::LoadingCaption, TCCText::LoadingMessage, WaitBoxMode);
     wait.startTmr();
 
     // 3. The graph's port in SensorSelect and, unless a saved log is on
@@ -110,11 +151,13 @@ void TCCWizardLauncher::run()
             unsaved = UnsavedRecord::of(sensor, memory->selectedPort());
         if (memory->selectedPort() != port)
             memory->ports().SensorSelect_Click(port - 1);
-        if (!loadedData)
-            recordLoaded = nestedWait(memory->LoadInfoSub()) && sensor.recordOf(port);
+        if (!loadedData) {
+            const bool loaded = co_await memory->LoadInfoSub();
+            recordLoaded = loaded && sensor.recordOf(port);
+        }
     }
 
-    // 4. The wizard, modally.
+    // 4. The wizard, modally; polling and logging go on while it is open.
     TCCWizard wizard(s.errors, s.dialogs, &wait);
     TCCWizardSetup setup;
     setup.expertLevel = s.program.ExpertLevel;
@@ -134,10 +177,10 @@ void TCCWizardLauncher::run()
     setup.versionText = s.program.VersionText;
     setup.fieldSeparator = s.program.FieldSeparator;
     setup.crlf = s.program.CrLf;
-    wizard.Form_Load(memory ? memory->sensor().Sensor : defaults, liveState.Live, setup);
+    co_await wizard.Form_Load(memory ? memory->sensor().Sensor : defaults, liveState.Live, setup);
     wait.hideDialog();
     if (hooks_.showModal)
-        hooks_.showModal(wizard);
+        co_await hooks_.showModal(wizard);
     wait.stopTmr();
     newTCC_ = wizard.NewTCC();
 
@@ -152,12 +195,17 @@ void TCCWizardLauncher::run()
             memory->SetUpSensorInfo();
             memory->ports().setSaveInfo(memory->linkOpen());
         }
-        return;
+        co_return;
     }
-    if (hooks_.busyPointer) {
-        hooks_.busyPointer(true);
-        busyShown_ = true;
+    // The wizard was open for as long as the user liked: its coefficients
+    // go only into the record still loaded from its port's sensor.
+    if (!memory->sensor().recordOf(port)) {
+        context_.memoryStatus.appendLine(TCCText::AutoChangeFailure);
+        lastWrite_ = false;
+        co_return;
     }
+    BusyPointer busy(hooks_.busyPointer);
+    busy.on();
     AutoChangeHooks change;
     change.showCalibrationTab = [this] { context_.tabs.selectTab(MainTab::Calibration); };
     change.stopPolling = [&s] { s.linkControl.tmrGetMore().stop(); };
@@ -166,6 +214,7 @@ void TCCWizardLauncher::run()
         memory->markChanged();
         emit context_.events.recordShown();
     };
-    change.saveInfo = [memory] { return nestedWait(memory->SaveInfoSub()); };
-    lastWrite_ = autoChangeTCCs(memory->sensor().Sensor, newTCC_, s.program.ExpertLevel, context_.memoryStatus, change);
+    change.saveInfo = [memory] { return memory->SaveInfoSub(); };
+    lastWrite_ = co_await autoChangeTCCs(memory->sensor().Sensor, newTCC_, s.program.ExpertLevel,
+                                         context_.memoryStatus, change);
 }

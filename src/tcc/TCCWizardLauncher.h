@@ -1,5 +1,6 @@
 #pragma once
 #include "core/PageContext.h"
+#include "core/Task.h"
 #include "tcc/NewTCC.h"
 #include <QObject>
 #include <functional>
@@ -10,8 +11,9 @@ class TCCWizard;
 
 // What the launcher needs of the windows around it.
 struct TCCWizardViewHooks {
-    // Shows the wizard window modally and returns when it has closed.
-    std::function<void(TCCWizard&)> showModal;
+    // Opens the wizard window modally to the main window and ends when it
+    // has closed; the event loop runs on meanwhile (polling, logging).
+    std::function<Task<>(TCCWizard&)> showModal;
     // The busy pointer on (true) or back to normal (false).
     std::function<void(bool)> busyPointer;
 };
@@ -21,6 +23,10 @@ struct TCCWizardViewHooks {
 // temperature-compensation wizard on the graph's points of that port and,
 // when the wizard hands back new coefficients, writes them into the sensor
 // through the sensor page's SaveInfoSub.
+//
+// The button starts the procedure FindTempCompSub; it waits for the
+// sensor's load, for the wizard and for the write, and polling and logging
+// go on under the open wizard.
 //
 // The sensor page may be absent: the wizard then works on a record of
 // defaults and cannot update a sensor.
@@ -33,16 +39,17 @@ public:
     void setViewHooks(TCCWizardViewHooks hooks) { hooks_ = std::move(hooks); }
 
     void FindTempComp_Click();
+    Task<> FindTempCompSub();
 
     // NewTCC(1..4) as the last wizard handed it back (FTCC1 0: no change).
     const NewTCCArray& NewTCC() const { return newTCC_; }
-    // True while FindTempComp_Click runs (a second click is ignored).
+    // True while FindTempCompSub runs (a second click is ignored).
     bool running() const { return running_; }
     // The outcome of the last automatic change: true when the sensor was written.
     bool lastWriteSucceeded() const { return lastWrite_; }
 
 private:
-    void run();
+    Task<> run();
 
     PageContext context_;
     LiveDataController& live_;
@@ -50,6 +57,5 @@ private:
     TCCWizardViewHooks hooks_;
     NewTCCArray newTCC_{};
     bool running_ = false;
-    bool busyShown_ = false;
     bool lastWrite_ = false;
 };

@@ -1,5 +1,4 @@
 #include "tcc/TCCWizardWindow.h"
-#include "core/NestedWait.h"
 #include "core/Dialogs.h"
 #include "link/Services.h"
 #include "plot/CanvasImage.h"
@@ -142,7 +141,7 @@ TCCWizardWindow::TCCWizardWindow(TCCWizard& wizard, const Services& services, QW
 }
 
 TCCWizardWindow::TCCWizardWindow(TCCWizard& wizard, Dialogs& dialogs, const Services* services, QWidget* parent)
-    : QDialog(parent), wizard_(wizard), dialogs_(dialogs), services_(services)
+    : QDialog(parent), wizard_(wizard), dialogs_(dialogs), services_(services), procedures_(wizard.errors())
 {
     setObjectName(QStringLiteral("frmTempComp"));
     setWindowTitle(TCCText::WindowTitle);
@@ -172,16 +171,10 @@ TCCWizardWindow::TCCWizardWindow(TCCWizard& wizard, Dialogs& dialogs, const Serv
     auto* save = button(TCCText::SaveCompData, "SaveCompData", frame);
     tcChange_ = button(QString(), "TCChange", frame);
     auto* cancel = button(TCCText::TCCancel, "TCCancel", frame);
-    connect(save, &QPushButton::clicked, this, [this] {
-        showOutcome(wizard_.SaveCompData_Click(QDir::currentPath()));
-        refresh();
-    });
-    connect(tcChange_, &QPushButton::clicked, this, [this] {
-        if (wizard_.TCChange_Click())
-            accept();
-        else
-            refresh();
-    });
+    connect(save, &QPushButton::clicked, this,
+            [this] { procedures_.start(QStringLiteral("SaveCompData_Click"), SaveCompDataSub()); });
+    connect(tcChange_, &QPushButton::clicked, this,
+            [this] { procedures_.start(QStringLiteral("TCChange_Click"), TCChangeSub()); });
     connect(cancel, &QPushButton::clicked, this, [this] {
         wizard_.TCCancel_Click();
         reject();
@@ -211,7 +204,11 @@ TCCWizardWindow::TCCWizardWindow(TCCWizard& wizard, Dialogs& dialogs, const Serv
     resize(1180, 820);
 }
 
-TCCWizardWindow::~TCCWizardWindow() { wizard_.setRedraw(nullptr); }
+TCCWizardWindow::~TCCWizardWindow()
+{
+    procedures_.stopAll();
+    wizard_.setRedraw(nullptr);
+}
 
 QWidget* TCCWizardWindow::buildPlot(bool left)
 {
@@ -368,9 +365,12 @@ QWidget* TCCWizardWindow::buildCoefficients()
         auto* maxMin = button(TCCText::MinimizeMaxMin, "MinMaxMin", frameFTCC1);
         maxMin->setToolTip(TCCText::MaxMinTip);
         auto* regress = button(TCCText::RegressionFit, "TCCRegress", frameFTCC1);
-        connect(slope, &QPushButton::clicked, this, [this] { run(&TCCWizard::ReCalc_Click); });
-        connect(maxMin, &QPushButton::clicked, this, [this] { run(&TCCWizard::MinMaxMin_Click); });
-        connect(regress, &QPushButton::clicked, this, [this] { run(&TCCWizard::TCCRegress_Click); });
+        connect(slope, &QPushButton::clicked, this,
+                [this] { run(QStringLiteral("ReCalc_Click"), &TCCWizard::ReCalc_Click); });
+        connect(maxMin, &QPushButton::clicked, this,
+                [this] { run(QStringLiteral("MinMaxMin_Click"), &TCCWizard::MinMaxMin_Click); });
+        connect(regress, &QPushButton::clicked, this,
+                [this] { run(QStringLiteral("TCCRegress_Click"), &TCCWizard::TCCRegress_Click); });
         h->addWidget(slope);
         h->addWidget(maxMin);
         h->addWidget(regress);
@@ -388,8 +388,11 @@ QWidget* TCCWizardWindow::buildCoefficients()
         auto* mm = button(maxMinText, maxMinName, f);
         mm->setToolTip(TCCText::MaxMinTip);
         auto* rg = button(regressText, regressName, f);
-        connect(mm, &QPushButton::clicked, this, [this] { run(&TCCWizard::MinMaxMin_Click); });
-        connect(rg, &QPushButton::clicked, this, [this, regress] { run(regress); });
+        const QString maxMinClick = QLatin1String(maxMinName) + QStringLiteral("_Click");
+        const QString regressClick = QLatin1String(regressName) + QStringLiteral("_Click");
+        connect(mm, &QPushButton::clicked, this,
+                [this, maxMinClick] { run(maxMinClick, &TCCWizard::MinMaxMin_Click); });
+        connect(rg, &QPushButton::clicked, this, [this, regressClick, regress] { run(regressClick, regress); });
         h->addWidget(mm);
         h->addWidget(rg);
         h->addStretch(1);
@@ -417,7 +420,8 @@ QWidget* TCCWizardWindow::buildCoefficients()
     });
     optimizeAll_ = button(TCCText::OptimizeAll, "OptimizeAll", panel);
     optimizeAll_->setToolTip(TCCText::OptimizeAllTip);
-    connect(optimizeAll_, &QPushButton::clicked, this, [this] { run(&TCCWizard::OptimizeAll_Click); });
+    connect(optimizeAll_, &QPushButton::clicked, this,
+            [this] { procedures_.start(QStringLiteral("OptimizeAll_Click"), OptimizeAllSub()); });
 
     grid->addWidget(frameFTCC1, 0, 0);
     grid->addWidget(frameSTCC1_, 0, 1);
@@ -451,16 +455,45 @@ void TCCWizardWindow::barMoved(TCCBar bar, int value)
     refresh();
 }
 
-void TCCWizardWindow::run(TCCOutcome (TCCWizard::*action)())
+void TCCWizardWindow::run(const QString& name, TCCOutcome (TCCWizard::*action)())
 {
-    showOutcome((wizard_.*action)());
+    procedures_.start(name, runSub(action));
+}
+
+Task<> TCCWizardWindow::runSub(TCCOutcome (TCCWizard::*action)())
+{
+    const TCCOutcome outcome = (wizard_.*action)();
+    co_await showOutcome(outcome);
     refresh();
 }
 
-void TCCWizardWindow::showOutcome(const TCCOutcome& outcome)
+Task<> TCCWizardWindow::OptimizeAllSub()
+{
+    const TCCOutcome outcome = co_await wizard_.OptimizeAll_Click();
+    co_await showOutcome(outcome);
+    refresh();
+}
+
+Task<> TCCWizardWindow::SaveCompDataSub()
+{
+    const TCCOutcome outcome = co_await wizard_.SaveCompData_Click(QDir::currentPath());
+    co_await showOutcome(outcome);
+    refresh();
+}
+
+Task<> TCCWizardWindow::TCChangeSub()
+{
+    if (co_await wizard_.TCChange_Click())
+        accept();
+    else
+        refresh();
+}
+
+// A button that gave no coefficient says why (a cancelled one says nothing).
+Task<> TCCWizardWindow::showOutcome(TCCOutcome outcome)
 {
     if (!outcome.ok && !outcome.text.isEmpty())
-        nestedWait(dialogs_.message(TCCText::WindowTitle, outcome.text, MsgButtons::Ok, MsgIcon::Information));
+        co_await dialogs_.message(TCCText::WindowTitle, outcome.text, MsgButtons::Ok, MsgIcon::Information);
 }
 
 // ---- zoom on picTempComp ----

@@ -1,4 +1,6 @@
 #pragma once
+#include "core/Procedures.h"
+#include "core/Task.h"
 #include "tcc/TCCWizard.h"
 #include <QDialog>
 #include <array>
@@ -20,6 +22,10 @@ class QScrollBar;
 // TCCWizard and forwards every user action to it; "Update Sensor" and "Exit
 // Without Saving" close it (accepted / rejected), as does closing the window,
 // which hands nothing back.
+//
+// A button that waits for the user (a message, the save dialog, the
+// question before an update with FTCC1 0) runs as a procedure of the
+// window: it ends with the window, where it waits.
 class TCCWizardWindow : public QDialog {
     Q_OBJECT
 public:
@@ -33,6 +39,8 @@ public:
     // Shows the wizard's state again (every box, label, plot and measure).
     void refresh();
     const TCCWizard& wizard() const { return wizard_; }
+    // The procedures the window's buttons started.
+    Procedures& procedures() { return procedures_; }
 
 private:
     TCCWizardWindow(TCCWizard& wizard, Dialogs& dialogs, const Services* services, QWidget* parent);
@@ -41,8 +49,12 @@ private:
     QWidget* coefficientRow(TCCBox box, TCCBar bar, const QString& caption);
     void coefficientEdited(TCCBox box, const QString& text);
     void barMoved(TCCBar bar, int value);
-    void run(TCCOutcome (TCCWizard::*action)());
-    void showOutcome(const TCCOutcome& outcome);
+    void run(const QString& name, TCCOutcome (TCCWizard::*action)());
+    Task<> runSub(TCCOutcome (TCCWizard::*action)());
+    Task<> OptimizeAllSub();
+    Task<> SaveCompDataSub();
+    Task<> TCChangeSub();
+    Task<> showOutcome(TCCOutcome outcome);
     void zoomPressed(Qt::MouseButton button, double x, double y);
     void zoomMoved(Qt::MouseButtons buttons, double x, double y);
     void zoomReleased(Qt::MouseButton button, double x, double y);
@@ -79,4 +91,5 @@ private:
     // Zoom box on picTempComp, in plot coordinates.
     bool dragging_ = false;
     double dragX_ = 0, dragY_ = 0;
+    Procedures procedures_;
 };

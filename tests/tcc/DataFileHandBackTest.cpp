@@ -3,6 +3,7 @@
 #include "sensor/IDChip.h"
 #include "tcc/NewTCC.h"
 #include "tcc/TCCWizard.h"
+#include "Finish.h"
 #include "ScriptedDialogs.h"
 #include "TCCTestSupport.h"
 #include <QDir>
@@ -58,7 +59,7 @@ struct DataFileTest : ::testing::Test {
     TCCOutcome saveAs(const QString& p)
     {
         dialogs.files.push_back(p);
-        return wizard.SaveCompData_Click(dir.path());
+        return finish(wizard.SaveCompData_Click(dir.path()));
     }
 };
 
@@ -77,7 +78,7 @@ TEST_P(DataFileFormat, HeaderLegendAndOneRowPerPointOfTheRange)
     const FileCase& c = GetParam();
     setup.expertLevel = c.level;
     setup.highPrecision = c.highPrecision;
-    ASSERT_TRUE(wizard.Form_Load(record, points(), setup));
+    ASSERT_TRUE(finish(wizard.Form_Load(record, points(), setup)));
     ASSERT_TRUE(saveAs(path(QStringLiteral("comp.csv"))).ok);
     EXPECT_EQ(contents(path(QStringLiteral("comp.csv"))), QByteArray(c.text));
     EXPECT_EQ(dialogs.count(QStringLiteral("save")), 1);
@@ -113,7 +114,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(DataFileTest, TheFileLoadsBackAsALogWithTheCompensatedIoR)
 {
-    ASSERT_TRUE(wizard.Form_Load(record, points(), setup));
+    ASSERT_TRUE(finish(wizard.Form_Load(record, points(), setup)));
     ASSERT_TRUE(saveAs(path(QStringLiteral("comp.csv"))).ok);
     const SavedLogReader::Result r =
         SavedLogReader::read(contents(path(QStringLiteral("comp.csv"))), QStringLiteral("RX410"), QStringLiteral(", "), 10000);
@@ -128,9 +129,9 @@ TEST_F(DataFileTest, TheFileLoadsBackAsALogWithTheCompensatedIoR)
 
 TEST_F(DataFileTest, CancelAndTheOverwriteQuestion)
 {
-    ASSERT_TRUE(wizard.Form_Load(record, points(), setup));
+    ASSERT_TRUE(finish(wizard.Form_Load(record, points(), setup)));
     // Cancelled dialog: silent, nothing written.
-    TCCOutcome o = wizard.SaveCompData_Click(dir.path());
+    TCCOutcome o = finish(wizard.SaveCompData_Click(dir.path()));
     EXPECT_FALSE(o.ok);
     EXPECT_TRUE(o.text.isEmpty());
 
@@ -158,7 +159,7 @@ TEST_F(DataFileTest, CancelAndTheOverwriteQuestion)
 
 TEST_F(DataFileTest, ANameWithoutExtensionGetsCsvAndAnUnwritablePlaceIsAReportedFailure)
 {
-    ASSERT_TRUE(wizard.Form_Load(record, points(), setup));
+    ASSERT_TRUE(finish(wizard.Form_Load(record, points(), setup)));
     EXPECT_TRUE(saveAs(path(QStringLiteral("plain"))).ok);
     EXPECT_TRUE(QFile::exists(path(QStringLiteral("plain.csv"))));
 
@@ -214,10 +215,12 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<ApplyCase>& i) { return std::string(i.param.name); });
 
 struct AutoChangeTest : ::testing::Test {
+    SettableClock clock;
     MemoryStatusLog status{QStringLiteral("\r\n")};
     IDChip chip;
     std::vector<QString> calls;
     std::deque<bool> writes;
+    std::vector<QString> logWhenWritten;   // MemoryStatus as each write ended
     AutoChangeHooks hooks;
 
     AutoChangeTest()
@@ -225,47 +228,55 @@ struct AutoChangeTest : ::testing::Test {
         hooks.showCalibrationTab = [this] { calls.push_back(QStringLiteral("tab3")); };
         hooks.stopPolling = [this] { calls.push_back(QStringLiteral("stop")); };
         hooks.refreshSettings = [this] { calls.push_back(QStringLiteral("grid")); };
-        hooks.saveInfo = [this] {
-            calls.push_back(QStringLiteral("save FTCC1=") + QString::number(chip.FTCC1));
-            const bool ok = writes.empty() ? true : writes.front();
-            if (!writes.empty())
-                writes.pop_front();
-            return ok;
-        };
+        hooks.saveInfo = [this] { return write(); };
+    }
+    // A write takes the box's time: it ends at a later turn of the event loop.
+    Task<bool> write()
+    {
+        calls.push_back(QStringLiteral("save FTCC1=") + QString::number(chip.FTCC1));
+        const bool ok = writes.empty() ? true : writes.front();
+        if (!writes.empty())
+            writes.pop_front();
+        co_await clock.after(800);
+        logWhenWritten.push_back(status.text());
+        co_return ok;
     }
 };
 
 TEST_F(AutoChangeTest, WritesTheSensorAndLogsEachStep)
 {
-    EXPECT_TRUE(autoChangeTCCs(chip, {0, -1e-4, 0, 0, 0}, 0, status, hooks));
+    EXPECT_TRUE(finish(autoChangeTCCs(chip, {0, -1e-4, 0, 0, 0}, 0, status, hooks)));
     EXPECT_EQ(calls, (std::vector<QString>{QStringLiteral("tab3"), QStringLiteral("stop"), QStringLiteral("grid"),
                                            QStringLiteral("save FTCC1=-0.0001")}));
     EXPECT_EQ(status.text(), QStringLiteral("\r\nAuto Changing TCCs...\r\nChanged All Temp Comp Coeffs"
                                             "\r\nAuto Change TCCs success"));
+    // The outcome is logged once the write has ended, not before.
+    EXPECT_EQ(logWhenWritten, (std::vector<QString>{
+                                  QStringLiteral("\r\nAuto Changing TCCs...\r\nChanged All Temp Comp Coeffs")}));
 }
 
 TEST_F(AutoChangeTest, AFailedWriteIsTriedOnceMoreWithPollingStopped)
 {
     writes = {false, true};
-    EXPECT_TRUE(autoChangeTCCs(chip, {0, -1e-4, 0, 0, 0}, 0, status, hooks));
+    EXPECT_TRUE(finish(autoChangeTCCs(chip, {0, -1e-4, 0, 0, 0}, 0, status, hooks)));
     EXPECT_EQ(calls.size(), 6u);
     EXPECT_EQ(calls[4], QStringLiteral("stop"));
     EXPECT_TRUE(status.text().endsWith(QStringLiteral("Auto Change TCCs success")));
 
     writes = {false, false};
     calls.clear();
-    EXPECT_FALSE(autoChangeTCCs(chip, {0, -1e-4, 0, 0, 0}, 0, status, hooks));
+    EXPECT_FALSE(finish(autoChangeTCCs(chip, {0, -1e-4, 0, 0, 0}, 0, status, hooks)));
     EXPECT_EQ(std::count_if(calls.begin(), calls.end(), [](const QString& c) { return c.startsWith("save"); }), 2);
     EXPECT_TRUE(status.text().endsWith(QStringLiteral("Auto Change TCCs FAILURE!")));
 }
 
 TEST_F(AutoChangeTest, NoChangeDoesNothingAndAValueThatIsNotANumberIsNeverWritten)
 {
-    EXPECT_FALSE(autoChangeTCCs(chip, {0, 0, 1, 1, 1}, 4, status, hooks));
+    EXPECT_FALSE(finish(autoChangeTCCs(chip, {0, 0, 1, 1, 1}, 4, status, hooks)));
     EXPECT_TRUE(calls.empty());
     EXPECT_TRUE(status.text().isEmpty());
 
-    EXPECT_FALSE(autoChangeTCCs(chip, {0, -1e-4, NaN, 0, 0}, 4, status, hooks));
+    EXPECT_FALSE(finish(autoChangeTCCs(chip, {0, -1e-4, NaN, 0, 0}, 4, status, hooks)));
     EXPECT_EQ(chip.FTCC1, -0.00004);
     EXPECT_EQ(std::count_if(calls.begin(), calls.end(), [](const QString& c) { return c.startsWith("save"); }), 0);
     EXPECT_TRUE(status.text().endsWith(QStringLiteral("Auto Change TCCs FAILURE!")));

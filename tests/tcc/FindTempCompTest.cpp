@@ -7,6 +7,7 @@
 #include "sensor/SensorState.h"
 #include "tcc/TCCTexts.h"
 #include <QLabel>
+#include <QPointer>
 #include <QTabWidget>
 #include <gtest/gtest.h>
 
@@ -210,6 +211,61 @@ INSTANTIATE_TEST_SUITE_P(Table, WriteFailure,
                          ::testing::Values(WriteFailureCase{"first_write_fails", 1, true},
                                            WriteFailureCase{"every_write_fails", 0, false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The wizard waits for the user as long as he likes; its coefficients go
+// only into the record still loaded from its port's sensor. Another port
+// chosen meanwhile leaves the record to none: nothing is copied into it and
+// no sensor is written.
+TEST_F(FindTempCompTest, ARecordThatNoLongerBelongsToThePortWhenTheWizardClosesIsNotChanged)
+{
+    setLevel(1);
+    showPort(2);
+    acquire(30);
+    const ByteBuffer p1 = kxu.sensor(1)->image(), p2 = kxu.sensor(2)->image();
+    double defaultFTCC1 = 0;
+    findTempComp([&](TCCWizardWindow& w) {
+        memory().ports().SensorSelect_Click(0);
+        ASSERT_FALSE(memory().sensor().recordOf(2));
+        defaultFTCC1 = memory().sensor().Sensor.FTCC1;
+        w.findChild<QScrollBar*>(QStringLiteral("TCCScroll"))->triggerAction(QAbstractSlider::SliderSingleStepSub);
+        clickIn(w, "TCChange");
+    });
+    EXPECT_NE(launcher()->NewTCC()[NewTCCIndex::FTCC1], 0);
+    EXPECT_FALSE(launcher()->lastWriteSucceeded());
+    EXPECT_TRUE(memoryLog().endsWith(TCCText::AutoChangeFailure));
+    EXPECT_FALSE(memoryLog().contains(TCCText::ChangedAll));
+    EXPECT_EQ(memory().sensor().Sensor.FTCC1, defaultFTCC1);
+    EXPECT_FALSE(memory().sensor().DataChanged);
+    EXPECT_EQ(kxu.sensor(1)->image(), p1);
+    EXPECT_EQ(kxu.sensor(2)->image(), p2);
+}
+
+// The main window going while the wizard is open ends FindTempComp where it
+// waits: the wizard's window goes with it (before the wizard it shows) and
+// nothing is written.
+TEST_F(FindTempCompTest, TheMainWindowGoingWhileTheWizardIsOpenEndsItAndWritesNothing)
+{
+    setLevel(1);
+    showPort(2);
+    acquire(30);
+    const ByteBuffer before = kxu.sensor(2)->image();
+    QPointer<TCCWizardWindow> shown;
+    ModalDriver driver;
+    driver.onNextModal([&](QWidget* modal) {
+        shown = qobject_cast<TCCWizardWindow*>(modal);
+        ASSERT_FALSE(shown.isNull());
+        shown->findChild<QScrollBar*>(QStringLiteral("TCCScroll"))->triggerAction(QAbstractSlider::SliderSingleStepSub);
+    });
+    find<QPushButton>("FindTempComp")->click();
+    ASSERT_TRUE(FinishDetail::runUntil([&] { return !driver.pending(); }, 60000));
+    ASSERT_FALSE(shown.isNull());
+    EXPECT_TRUE(shown->isVisible());
+    EXPECT_TRUE(launcher()->running());
+    EXPECT_EQ(window->procedures().running(), 1);
+    closeWindow();
+    EXPECT_TRUE(shown.isNull());
+    EXPECT_EQ(kxu.sensor(2)->image(), before);
+}
 
 // A port whose sensor cannot be read gives a record that is not its
 // sensor's: the wizard shows the data but offers no update.

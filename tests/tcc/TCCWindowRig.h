@@ -2,7 +2,8 @@
 // The wizard in the real main window on the in-process simulator: the link
 // opened on COM1, points acquired by driving the acquisition cycle with the
 // settable clock, and the wizard opened from the graph page's FindTempComp
-// button with a driver that acts in it while it is modal.
+// button with a driver that acts in it while it is open (modal to the main
+// window, the event loop running).
 #include "Finish.h"
 #include "ControlCommands.h"
 #include "ModalDriver.h"
@@ -83,6 +84,7 @@ protected:
         QPushButton* button = find<QPushButton>("FindTempComp");
         ASSERT_TRUE(button->isEnabled());
         button->click();
+        settle();
         window->link().tmrGetMore().stop();
         EXPECT_TRUE(opened);
     }

@@ -3,6 +3,7 @@
 #include "tcc/TCCWizard.h"
 #include "tcc/TCCoefficientText.h"
 #include "tcc/TCMeasures.h"
+#include "Finish.h"
 #include "ScriptedDialogs.h"
 #include "ScriptedMessageDialog.h"
 #include "TCCTestSupport.h"
@@ -28,7 +29,7 @@ struct WizardTest : ::testing::Test {
         setup.port = 2;
         wizard.setRedraw([this] { ++redraws; });
     }
-    bool open(const TCSeries& s) { return wizard.Form_Load(record, s, setup); }
+    bool open(const TCSeries& s) { return finish(wizard.Form_Load(record, s, setup)); }
     const QString& text(TCCBox b) const { return wizard.controls().text[at(b)]; }
     double value(TCCBox b) const { return TCCoefficientText::parse(text(b)).value_or(NAN); }
     const TCCWizardControls& shown() const { return wizard.controls(); }
@@ -90,7 +91,7 @@ TEST_F(WizardTest, ASavedFileOnShowCannotUpdateTheSensorAndUnsavedChangesAreWarn
     ASSERT_TRUE(open(threePoints()));
     EXPECT_FALSE(shown().TCChangeEnabled);
     EXPECT_TRUE(shown().lblWarning);
-    EXPECT_FALSE(wizard.TCChange_Click());
+    EXPECT_FALSE(finish(wizard.TCChange_Click()));
     EXPECT_FALSE(wizard.closed());
 }
 
@@ -172,7 +173,7 @@ TEST_F(WizardTest, WithoutPointsTheWizardOpensAndItsButtonsSayWhy)
     wizard.ZoomExtents_Click();
     wizard.picTempComp_MouseUp(0, 0, 1, 1);
     EXPECT_TRUE(shown().lblZoomError);
-    EXPECT_TRUE(wizard.TCChange_Click());   // the record's FTCC1 goes back unchanged
+    EXPECT_TRUE(finish(wizard.TCChange_Click()));   // the record's FTCC1 goes back unchanged
     EXPECT_EQ(wizard.NewTCC()[1], record.FTCC1);
 }
 
@@ -318,7 +319,7 @@ TEST_F(WizardTest, OptimizeAllFlattensARecordWithEveryFluidTemperatureError)
     const double slopeBefore = std::fabs(shown().slopePerHour), spreadBefore = shown().maxMin;
     wizard.chkDoFTCCMaxMin_Click(true);
 
-    ASSERT_TRUE(wizard.OptimizeAll_Click().ok);
+    ASSERT_TRUE(finish(wizard.OptimizeAll_Click()).ok);
     EXPECT_TRUE(shown().chkDoFTCCMaxMin);
     ASSERT_NE(dialogs.last(), nullptr);
     EXPECT_EQ(dialogs.last()->text, QStringLiteral("Optimization Complete!"));
@@ -361,7 +362,7 @@ TEST_F(WizardTest, SearchesAndFitsThatCannotGiveACoefficientLeaveTheBoxes)
     o = wizard.TCCRegress_Click();
     EXPECT_FALSE(o.ok);
     EXPECT_EQ(o.text, TCCText::FitUndetermined);
-    o = wizard.OptimizeAll_Click();
+    o = finish(wizard.OptimizeAll_Click());
     EXPECT_FALSE(o.ok);
     EXPECT_EQ(dialogs.count(QStringLiteral("message")), 0);
     EXPECT_EQ(text(TCCBox::TCCValue), before);
@@ -386,7 +387,7 @@ TEST_F(WizardTest, UpdateBelowLevelTwoKeepsTheCoefficientsTheUserNeverSaw)
     setup.expertLevel = 1;
     ASSERT_TRUE(open(linearRamp()));
     ASSERT_TRUE(wizard.MinMaxMin_Click().ok);
-    ASSERT_TRUE(wizard.TCChange_Click());
+    ASSERT_TRUE(finish(wizard.TCChange_Click()));
     EXPECT_TRUE(wizard.closed());
     const NewTCCArray& n = wizard.NewTCC();
     EXPECT_EQ(n[1], value(TCCBox::TCCValue));   // FTCC1 is the one tuned
@@ -410,7 +411,7 @@ TEST_F(WizardTest, UntouchedBoxesHandBackTheRecordsExactValues)
     setup.expertLevel = 3;
     ASSERT_TRUE(open(threePoints()));
     wizard.coefficientChanged(TCCBox::STCC1, QStringLiteral("2e-5"));
-    ASSERT_TRUE(wizard.TCChange_Click());
+    ASSERT_TRUE(finish(wizard.TCChange_Click()));
     EXPECT_EQ(text(TCCBox::TCCValue), QStringLiteral("-1.234568e-4"));
     EXPECT_EQ(wizard.NewTCC(), (NewTCCArray{0, -1.23456789e-4, 2e-5, 1.234567891e-7, 0}));
 }
@@ -422,7 +423,7 @@ TEST_F(WizardTest, WithTheRateTermOffTheRecordsFTCC3GoesBack)
     setup.dataWrapped = true;
     ASSERT_TRUE(open(linearRamp()));
     ASSERT_EQ(text(TCCBox::FTCC3), QStringLiteral("0.000"));
-    ASSERT_TRUE(wizard.TCChange_Click());
+    ASSERT_TRUE(finish(wizard.TCChange_Click()));
     EXPECT_EQ(wizard.NewTCC()[4], 3e-3);
 }
 
@@ -444,11 +445,11 @@ TEST_F(WizardTest, ExitWithoutSavingAndAnFTCC1OfZeroWriteNothing)
     wizard.coefficientChanged(TCCBox::TCCValue, QStringLiteral("0.000000"));
     wizard.coefficientChanged(TCCBox::STCC1, QStringLiteral("0.00002"));
     dialogs.answers = {MsgAnswer::Cancel, MsgAnswer::Ok};
-    EXPECT_FALSE(wizard.TCChange_Click());
+    EXPECT_FALSE(finish(wizard.TCChange_Click()));
     EXPECT_FALSE(wizard.closed());
     ASSERT_NE(dialogs.last(), nullptr);
     EXPECT_EQ(dialogs.last()->text, TCCText::ZeroFTCC1Question);
-    ASSERT_TRUE(wizard.TCChange_Click());
+    ASSERT_TRUE(finish(wizard.TCChange_Click()));
     EXPECT_TRUE(wizard.closed());
     EXPECT_EQ(dialogs.count(QStringLiteral("message")), 2);
     EXPECT_FALSE(applyNewTCC(after, wizard.NewTCC(), 4));
@@ -461,7 +462,7 @@ TEST_F(WizardTest, UpdateIsRefusedWhileABoxHoldsNoNumber)
     ASSERT_TRUE(open(threePoints()));
     wizard.coefficientChanged(TCCBox::STCC1, QStringLiteral("1e999"));   // not finite
     EXPECT_TRUE(shown().lbl_NumericError);
-    EXPECT_FALSE(wizard.TCChange_Click());
+    EXPECT_FALSE(finish(wizard.TCChange_Click()));
     EXPECT_FALSE(wizard.closed());
     EXPECT_EQ(wizard.NewTCC()[1], 0);
 }

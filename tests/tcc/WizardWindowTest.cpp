@@ -6,6 +6,7 @@
 #include "tcc/TCCTexts.h"
 #include "tcc/TCCWizardWindow.h"
 #include "tcc/TCCoefficientText.h"
+#include "Finish.h"
 #include "ScriptedDialogs.h"
 #include "ScriptedMessageDialog.h"
 #include "TCCTestSupport.h"
@@ -48,7 +49,7 @@ struct WizardWindowTest : ::testing::Test {
         t.c.FTCC1 = -0.000123;
         t.points = 600;
         t.period = 400;
-        ASSERT_TRUE(wizard.Form_Load(record, rampSeries(t), setup));
+        ASSERT_TRUE(finish(wizard.Form_Load(record, rampSeries(t), setup)));
         window = std::make_unique<TCCWizardWindow>(wizard, dialogs);
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
@@ -143,7 +144,7 @@ TEST_F(WizardWindowTest, AFarOffPointNeitherWidensTheWindowNorHidesItsValues)
     t.points = 50;
     TCSeries s = rampSeries(t);
     s.IoR[3] = 1.4e45;
-    ASSERT_TRUE(wizard.Form_Load(record, s, setup));
+    ASSERT_TRUE(finish(wizard.Form_Load(record, s, setup)));
     window = std::make_unique<TCCWizardWindow>(wizard, dialogs);
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
@@ -276,6 +277,36 @@ TEST_F(WizardWindowTest, UpdateSensorAndExitWithoutSavingCloseTheWindow)
     EXPECT_EQ(wizard.NewTCC()[NewTCCIndex::FTCC1], 0);
 }
 
+// A button's question waits with the event loop running: until it is
+// answered the window stays and nothing is handed back. The window's
+// procedures end with it: an answer that comes after the window went does
+// nothing.
+TEST_F(WizardWindowTest, AQuestionOfAButtonWaitsAndEndsWithTheWindow)
+{
+    open();
+    QLineEdit* box = find<QLineEdit>("TCCValue");
+    box->selectAll();
+    QTest::keyClicks(box, QStringLiteral("0"));
+    dialogs.answerLater = true;
+    dialogs.answers = {MsgAnswer::Cancel};
+    click("TCChange");
+    ASSERT_EQ(dialogs.count(QStringLiteral("message")), 1);
+    EXPECT_EQ(dialogs.last()->text, TCCText::ZeroFTCC1Question);
+    EXPECT_EQ(window->procedures().running(), 1);
+    EXPECT_TRUE(window->isVisible());
+    settle(window->procedures());
+    EXPECT_TRUE(window->isVisible());   // Cancel: back to the wizard
+    EXPECT_FALSE(wizard.closed());
+
+    click("TCChange");   // would be answered OK: left as without saving
+    ASSERT_EQ(dialogs.count(QStringLiteral("message")), 2);
+    ASSERT_EQ(window->procedures().running(), 1);
+    window.reset();
+    QTest::qWait(20);
+    EXPECT_FALSE(wizard.closed());
+    EXPECT_EQ(wizard.NewTCC()[NewTCCIndex::FTCC1], 0);
+}
+
 TEST_F(WizardWindowTest, ASavedLogOnShowOffersNoUpdateAndUnsavedChangesAreWarnedOf)
 {
     setup.loadedData = true;
@@ -376,7 +407,7 @@ TEST_F(WizardWindowTest, ControlsAreReadByHumanNamesAndValueLabelsByTheirWholeVa
     t.points = 50;
     TCSeries s = rampSeries(t);
     s.IoR[3] = 1.4e45;
-    ASSERT_TRUE(wizard.Form_Load(record, s, setup));
+    ASSERT_TRUE(finish(wizard.Form_Load(record, s, setup)));
     window = std::make_unique<TCCWizardWindow>(wizard, dialogs);
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
