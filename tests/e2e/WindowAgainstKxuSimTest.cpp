@@ -115,7 +115,8 @@ TEST_F(WindowAgainstKxuSim, OpenFindsTheBoxOnCom1AndCloseEndsTheLink)
     EXPECT_TRUE(line->isOpen());
     EXPECT_TRUE(window->errors().logText().isEmpty()) << window->errors().logText().toStdString();
 
-    window->close();   // the farewell, then the port closes
+    window->close();   // the farewell (a procedure), then the port closes and the window goes
+    EXPECT_TRUE(FinishDetail::runUntil([&] { return !window->isVisible(); }, 10000));
     EXPECT_FALSE(line->isOpen());
     EXPECT_EQ(status->text(), QStringLiteral("Status: closed"));
     EXPECT_EQ(sim.state(), QProcess::Running);   // the box outlives the program
