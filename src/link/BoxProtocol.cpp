@@ -176,3 +176,13 @@ Task<Answer<std::pair<double, double>>> BoxProtocol::factoryReading(int port)
     ReplyReader reply(b, errors_);
     co_return std::make_pair(reply.ParseNumber(1), reply.ParseNumber(5));
 }
+
+void BoxProtocol::forgetBoxIdentity() { link_.resetBoxIdentity(); }
+
+void BoxProtocol::keepBoxIdentity(const FirmwareReply& reply, int version, bool highPrecision)
+{
+    link_.FirmwareVersion = version;
+    link_.HighPrecision = highPrecision;
+    link_.FirmwareShortForm = reply.shortForm;
+    link_.BoxParams = reply.params;
+}

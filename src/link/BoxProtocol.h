@@ -40,6 +40,11 @@ class BoxProtocol {
 public:
     BoxProtocol(SerialTransport& transport, LinkState& link, ErrorReporter& errors);
 
+    // The box's identity as the connection established it: none (a new box
+    // is being opened), or what command 2 told, with its version read.
+    void forgetBoxIdentity();
+    void keepBoxIdentity(const FirmwareReply& reply, int version, bool highPrecision);
+
     // Command 1: the identification text.
     Task<Answer<QString>> identify();
     // Command 2, the 10-byte form and else the 4-byte form.

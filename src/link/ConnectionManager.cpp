@@ -88,7 +88,7 @@ Task<> ConnectionManager::cmdOpenSub()
             controls_.openProblem.clear();
         setOpenButtons(false);
         // Whatever answers now is a new box: nothing of the one before holds.
-        s_.link.resetBoxIdentity();
+        s_.protocol.forgetBoxIdentity();
 
         const int com = selectedCom();
         // A port left open by an earlier attempt on another COM number gives
@@ -179,10 +179,7 @@ Task<> ConnectionManager::GetFirmwareVersion()
                 const int version = reply->versionText.trimmed().toInt(&ok);
                 if (!ok)
                     throw RuntimeFailure(RuntimeError::TypeMismatch);
-                s_.link.FirmwareVersion = version;
-                s_.link.HighPrecision = version >= HighPrecisionFrom;
-                s_.link.FirmwareShortForm = reply->shortForm;
-                s_.link.BoxParams = reply->params;
+                s_.protocol.keepBoxIdentity(*reply, version, version >= HighPrecisionFrom);
                 identity_ = {true, reply->name, reply->versionText, reply->shortForm, reply->params};
             } else {
                 identity_ = {};

@@ -16,7 +16,8 @@ class Procedures;
 // all of them.
 struct Services {
     ProgramState& program;
-    LinkState& link;
+    // What the box said of itself: written by the link alone.
+    const LinkState& link;
     ErrorReporter& errors;
     Dialogs& dialogs;
     Clock& clock;

@@ -25,7 +25,7 @@ struct BusyGuard {
 };
 }
 
-Acquisition::Acquisition(LinkState& link, LiveState& live, LiveControls& controls, BoxProtocol& protocol,
+Acquisition::Acquisition(const LinkState& link, LiveState& live, LiveControls& controls, BoxProtocol& protocol,
                          Clock& clock, ErrorReporter& errors)
     : link_(link), state_(live), controls_(controls), protocol_(protocol), clock_(clock), errors_(errors)
 {

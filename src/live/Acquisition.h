@@ -17,7 +17,7 @@ class ErrorReporter;
 // the validity rules and the time stamp.
 class Acquisition {
 public:
-    Acquisition(LinkState& link, LiveState& live, LiveControls& controls, BoxProtocol& protocol, Clock& clock,
+    Acquisition(const LinkState& link, LiveState& live, LiveControls& controls, BoxProtocol& protocol, Clock& clock,
                 ErrorReporter& errors);
 
     // Called after every stored point (the LCD panel update).
@@ -36,7 +36,7 @@ private:
     void advanceRings();
     void storePorts(const LiveCommand& cmd, const std::array<LivePortValues, 4>& values);
 
-    LinkState& link_;
+    const LinkState& link_;
     LiveState& state_;
     LiveControls& controls_;
     BoxProtocol& protocol_;

@@ -13,7 +13,7 @@ namespace {
 const QString LineBreak = QStringLiteral("\n");
 }
 
-LcdPanel::LcdPanel(LinkState& link, LiveState& live, LiveControls& controls, BoxProtocol& protocol,
+LcdPanel::LcdPanel(const LinkState& link, LiveState& live, LiveControls& controls, BoxProtocol& protocol,
                    LinkControl& linkControl, ErrorReporter& errors)
     : link_(link), state_(live), controls_(controls), protocol_(protocol), linkControl_(linkControl),
       errors_(errors)

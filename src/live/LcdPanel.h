@@ -31,7 +31,7 @@ public:
     static constexpr double MaxPlausibleTemp = 70.0;
     static constexpr double InAirConc = -113.0;
 
-    LcdPanel(LinkState& link, LiveState& live, LiveControls& controls, BoxProtocol& protocol,
+    LcdPanel(const LinkState& link, LiveState& live, LiveControls& controls, BoxProtocol& protocol,
              LinkControl& linkControl, ErrorReporter& errors);
 
     void LCD_Update2();
@@ -52,7 +52,7 @@ private:
     void refreshIdentification();
     Task<bool> readIdentification();
 
-    LinkState& link_;
+    const LinkState& link_;
     LiveState& state_;
     LiveControls& controls_;
     BoxProtocol& protocol_;
