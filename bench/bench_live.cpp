@@ -195,6 +195,7 @@ struct CannedDevice : SerialDevice {
         b.swap(input);
         return b;
     }
+    QByteArray peek(int maxBytes) override { return input.left(maxBytes); }
     void clearInput() override { input.clear(); }
     bool writeCommand(int value) override
     {

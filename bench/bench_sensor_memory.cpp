@@ -160,8 +160,35 @@ void BM_SaveMemory9600(benchmark::State& st)
 }
 }
 
+// Load Memory on port 4, which holds no sensor: the box answers with the one
+// byte 254 at once, so the load ends after the command, that byte and the
+// line's silence (goal: "No Sensor #4" within 100 ms).
+void BM_LoadEmptyPort9600(benchmark::State& st)
+{
+    SensorRig* r = sharedRig(st);
+    if (!r)
+        return;
+    r->memory().ports().SensorSelect_Click(3);
+    std::vector<double> ms;
+    QElapsedTimer t;
+    for (auto _ : st) {
+        t.start();
+        const bool ok = finish(r->memory().LoadInfoSub());
+        ms.push_back(t.nsecsElapsed() / 1e6);
+        st.SetIterationTime(ms.back() / 1000);
+        if (ok || !r->memoryLog().contains(QStringLiteral("No Sensor #4"))) {
+            st.SkipWithError("port 4 was not reported empty");
+            break;
+        }
+    }
+    r->memory().ports().SensorSelect_Click(0);
+    st.counters["median_ms"] = median(ms);
+    st.counters["wire_ms"] = wireMs(2);
+}
+
 BENCHMARK(BM_LoadMemory9600)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
 BENCHMARK(BM_SaveMemory9600)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
+BENCHMARK(BM_LoadEmptyPort9600)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
 
 int main(int argc, char** argv)
 {

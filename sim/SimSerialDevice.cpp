@@ -123,6 +123,12 @@ QByteArray SimSerialDevice::readAll()
     return out;
 }
 
+QByteArray SimSerialDevice::peek(int maxBytes)
+{
+    pump();
+    return input_.left(maxBytes);
+}
+
 void SimSerialDevice::clearInput()
 {
     pump();

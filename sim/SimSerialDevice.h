@@ -45,6 +45,7 @@ public:
     int comNumber() const override { return com_; }
     int bytesWaiting() override;
     QByteArray readAll() override;
+    QByteArray peek(int maxBytes) override;
     void clearInput() override;
     bool writeCommand(int value) override;
     bool writeBlock(const uint8_t* data, int length) override;

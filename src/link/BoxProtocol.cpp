@@ -21,13 +21,16 @@ LinkFailure BoxProtocol::failureOf(const Reply& reply)
     case Reply::End::Short: return LinkFailure::NoReply;
     case Reply::End::Garbled: return LinkFailure::WrongReply;
     case Reply::End::DeviceError: return LinkFailure::DeviceError;
+    case Reply::End::OneByteAnswer: return LinkFailure::NoSensor;
     }
     return LinkFailure::NoReply;
 }
 
 Task<Reply> BoxProtocol::exchange(Exchange e, int port)
 {
-    return transport_.GetSerialData(e.command(port), e.replyBytes, e.timeout);
+    // A port command is answered by 254 alone when the port holds no sensor.
+    return transport_.GetSerialData(e.command(port), e.replyBytes, e.timeout,
+                                    e.perPort ? Cmd::NoSensorMarker : SerialTransport::NoOneByteAnswer);
 }
 
 Task<Answer<ByteBuffer>> BoxProtocol::bytesOf(Exchange e, int port)

@@ -17,6 +17,7 @@ public:
     int comNumber() const override { return last_; }
     int bytesWaiting() override { return 0; }
     QByteArray readAll() override { return {}; }
+    QByteArray peek(int) override { return {}; }
     void clearInput() override {}
     bool writeCommand(int) override { return refuse(); }
     bool writeBlock(const uint8_t*, int) override { return refuse(); }

@@ -217,6 +217,13 @@ QByteArray QtSerialDevice::readAll()
     return port_.readAll();
 }
 
+QByteArray QtSerialDevice::peek(int maxBytes)
+{
+    if (!requireOpen())
+        return QByteArray();
+    return port_.peek(maxBytes);
+}
+
 void QtSerialDevice::clearInput()
 {
     if (!requireOpen())

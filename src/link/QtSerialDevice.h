@@ -41,6 +41,7 @@ public:
 
     int bytesWaiting() override;
     QByteArray readAll() override;
+    QByteArray peek(int maxBytes) override;
     void clearInput() override;
     bool writeCommand(int value) override;
     bool writeBlock(const uint8_t* data, int length) override;

@@ -21,6 +21,8 @@ public:
     // whatever the operating system holds into its own buffer.
     virtual int bytesWaiting() = 0;
     virtual QByteArray readAll() = 0;
+    // Up to `maxBytes` of what has arrived, left unread.
+    virtual QByteArray peek(int maxBytes) = 0;
     virtual void clearInput() = 0;
     virtual bool writeCommand(int value) = 0;    // one command value as one byte
     virtual bool writeBlock(const uint8_t* data, int length) = 0;

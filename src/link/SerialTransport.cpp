@@ -79,7 +79,7 @@ Task<bool> SerialTransport::nothingFollows(int replyBytes, qint64 limit)
     co_return waiting() == replyBytes;
 }
 
-Task<Reply> SerialTransport::GetSerialData(int command, int replyBytes, int timeout)
+Task<Reply> SerialTransport::GetSerialData(int command, int replyBytes, int timeout, int oneByteAnswer)
 {
     // One exchange at a time: a second waits for the line.
     while (busy_)
@@ -89,7 +89,7 @@ Task<Reply> SerialTransport::GetSerialData(int command, int replyBytes, int time
 
     const QDateTime when = clock_.now();
     const qint64 start = clock_.ticks();
-    Reply reply = co_await runExchange(command, replyBytes, timeout);
+    Reply reply = co_await runExchange(command, replyBytes, timeout, oneByteAnswer);
     // The trace as it is now: switched off during the wait, it records nothing.
     if (TraceSink* sink = trace_) {
         TraceEntry entry;
@@ -106,7 +106,16 @@ Task<Reply> SerialTransport::GetSerialData(int command, int replyBytes, int time
     co_return reply;
 }
 
-Task<Reply> SerialTransport::runExchange(int command, int replyBytes, int timeout)
+bool SerialTransport::onlyAnswerWaiting(int oneByteAnswer)
+{
+    if (oneByteAnswer == NoOneByteAnswer || waiting() != 1)
+        return false;
+    const QByteArray first = device_.peek(1);
+    check(true);
+    return first.size() == 1 && static_cast<uint8_t>(first.at(0)) == oneByteAnswer;
+}
+
+Task<Reply> SerialTransport::runExchange(int command, int replyBytes, int timeout, int oneByteAnswer)
 {
     lastPasses_ = 0;
     Reply reply;
@@ -136,12 +145,33 @@ Task<Reply> SerialTransport::runExchange(int command, int replyBytes, int timeou
         MilliTimer2(true);
         long elapsed = 0;
         int passes = 0;
+        // Since when the bytes waiting have stayed as they are.
+        int seen = 0;
+        qint64 seenSince = clock_.ticks();
+        bool answered = false;
         while (device_.isOpen() && waiting() < replyBytes && elapsed < timeout) {
             co_await clock_.after(PassMs);
             elapsed = std::lround(MilliTimer2(false) / 10.0f);
             lastPasses_ = ++passes;
+            const int now = waiting();
+            if (now != seen) {
+                seen = now;
+                seenSince = clock_.ticks();
+            } else if (clock_.ticks() - seenSince >= silenceMs() && onlyAnswerWaiting(oneByteAnswer)) {
+                answered = true;
+                break;
+            }
         }
         if (!device_.isOpen()) {
+            lineSuspect_ = true;
+            co_return reply;
+        }
+        if (answered) {
+            // The line stays suspect: should a reply still come, the next
+            // exchange drops it before it begins.
+            reply.bytes = device_.readAll();
+            check(true);
+            reply.end = Reply::End::OneByteAnswer;
             lineSuspect_ = true;
             co_return reply;
         }

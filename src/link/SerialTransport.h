@@ -20,6 +20,7 @@ struct Reply {
         Short,         // fewer bytes than the reply length by the time-out
         Garbled,       // more bytes than the reply length, or more followed it
         DeviceError,   // the device refused an operation (reported)
+        OneByteAnswer, // the one-byte answer the caller named came in place of the reply
     };
     End end = End::NotOpen;
     QByteArray bytes;   // what was read as the reply, whole or not
@@ -44,8 +45,11 @@ public:
     SerialTransport(SerialDevice& device, Clock& clock, ErrorReporter& errors);
 
     // Writes `command` and waits up to `timeout` x 10 ms for exactly
-    // `replyBytes` bytes.
-    Task<Reply> GetSerialData(int command, int replyBytes, int timeout);
+    // `replyBytes` bytes. `oneByteAnswer` (0..255) is a byte the box sends
+    // alone in place of the reply (a port without a sensor): when it has
+    // come and nothing has followed it for silenceMs(), the wait ends there.
+    static constexpr int NoOneByteAnswer = -1;
+    Task<Reply> GetSerialData(int command, int replyBytes, int timeout, int oneByteAnswer = NoOneByteAnswer);
 
     // Writes a block of bytes (a sensor memory image) in one go; false when
     // the port is closed or the write was refused (reported).
@@ -85,7 +89,9 @@ public:
     static QString exchangeText(int command, int replyBytes);
 
 private:
-    Task<Reply> runExchange(int command, int replyBytes, int timeout);
+    Task<Reply> runExchange(int command, int replyBytes, int timeout, int oneByteAnswer);
+    // Whether only `oneByteAnswer` has come so far.
+    bool onlyAnswerWaiting(int oneByteAnswer);
     bool runWriteBlock(const uint8_t* data, int length);
     void check(bool ok);
     int waiting();

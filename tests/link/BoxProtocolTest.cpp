@@ -100,7 +100,9 @@ TEST_F(BoxProtocolTest, MemoryReadAndWriteBack)
     ASSERT_TRUE(read);
     ByteBuffer image = *read;
     EXPECT_EQ(image(2), 102);
+    const qint64 before = clock.ticks();
     EXPECT_EQ(finish(protocol.readMemory(4)).failure(), LinkFailure::NoSensor);
+    EXPECT_LT(clock.ticks() - before, 100);   // the box's answer, not the 10 s time-out
 
     ASSERT_EQ(finish(protocol.beginWrite(1)), WriteStart::Proceed);
     ASSERT_TRUE(protocol.writeImage(image));

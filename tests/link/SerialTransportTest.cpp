@@ -221,6 +221,74 @@ TEST_F(TransportTest, ARejectedReplyMakesTheNextExchangeCheckTheLine)
     EXPECT_FALSE(transport.lineSuspect());
 }
 
+// ---- A port that holds no sensor --------------------------------------------
+
+// The box answers a port command for an empty port at once with the single
+// byte 254. The exchange ends when that byte has stood alone for the silence
+// (20 ms at 9600 baud), not at the 10 s time-out of a memory read; a reply
+// that merely begins with 254 is read whole, and bytes that come after the
+// early end are never taken for the next exchange's reply.
+struct LoneAnswerCase {
+    const char* name;
+    std::vector<ScriptedSerialDevice::Chunk> chunks;
+    Reply::End end;
+    qint64 waitMs;   // clock time from the command write to the end
+};
+void PrintTo(const LoneAnswerCase& c, std::ostream* os) { *os << c.name; }
+
+QByteArray startingWith(uint8_t first, int n)
+{
+    QByteArray b = pattern(n, 7);
+    b[0] = static_cast<char>(first);
+    return b;
+}
+
+class LoneAnswer : public TransportTest, public ::testing::WithParamInterface<LoneAnswerCase> {};
+
+TEST_P(LoneAnswer, EndsTheWaitOnlyWhenTheByteStandsAlone)
+{
+    const LoneAnswerCase& c = GetParam();
+    const Exchange read = Exchanges::ReadMemory;
+    device.reply(read.command(4), c.chunks);
+
+    const Reply r =
+        finish(transport.GetSerialData(read.command(4), read.replyBytes, read.timeout, Cmd::NoSensorMarker));
+
+    EXPECT_EQ(r.end, c.end);
+    EXPECT_EQ(waitMs(), c.waitMs);
+    QByteArray sent;
+    for (const auto& chunk : c.chunks)
+        sent += chunk.bytes;
+    if (r.ok()) {
+        EXPECT_EQ(r.bytes, sent);
+    }
+
+    // Whatever still comes belongs to no exchange: the next one gets only its own reply.
+    device.reply(Exchanges::IoRReading.command(1), pattern(4, 9), 3);
+    const Reply next = exchange(Exchanges::IoRReading.command(1), 4, Exchanges::IoRReading.timeout);
+    EXPECT_TRUE(next.ok());
+    EXPECT_EQ(next.bytes, pattern(4, 9));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Transport, LoneAnswer,
+    ::testing::Values(
+        // Seen at the first pass (5), alone until 25.
+        LoneAnswerCase{"NoSensorAnswerEndsAfterTheSilence", {{1, QByteArray(1, char(254))}},
+                       Reply::End::OneByteAnswer, 25},
+        // An image whose first byte is 254, its rest 8 ms behind: read whole.
+        LoneAnswerCase{"ImageStartingWith254IsReadWhole",
+                       {{1, QByteArray(1, char(254))}, {9, startingWith(254, 2048).mid(1)}},
+                       Reply::End::Whole, 10},
+        // Another lone byte is not the box's answer: the reply is awaited
+        // until the time-out (as every wait counts it).
+        LoneAnswerCase{"OtherLoneByteWaitsForTheTimeOut", {{1, QByteArray(1, char(7))}}, Reply::End::Short, 9995},
+        // A real reply after the early end (a slow box) is drained before the next exchange.
+        LoneAnswerCase{"LateBytesAfterTheAnswerAreDropped",
+                       {{1, QByteArray(1, char(254))}, {200, pattern(2047, 3)}},
+                       Reply::End::OneByteAnswer, 25}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // ---- One exchange at a time -----------------------------------------------
 
 // An exchange started while another one's reply is half received (a user

@@ -104,6 +104,13 @@ public:
         inbox_.clear();
         return all;
     }
+    QByteArray peek(int maxBytes) override
+    {
+        if (!usable(QStringLiteral("peek")))
+            return QByteArray();
+        deliver();
+        return inbox_.left(maxBytes);
+    }
     void clearInput() override
     {
         if (!usable(QStringLiteral("clearInput")))
