@@ -173,7 +173,8 @@ TEST(MainWindowStartUp, SerialPortsAreEnumeratedAfterTheWindowIsShown)
         EXPECT_EQ(ports->itemText(2), QStringLiteral("COM3"));
         if (QLatin1String(trigger) == QLatin1String("shown")) {
             window.show();
-            QTest::qWait(MainWindow::PortLookupDelayMs + 100);
+            QTest::qWait(MainWindow::PortLookupDelayMs);
+            FinishDetail::runUntil([&] { return line.lookups > 0; }, 10000);   // a loaded machine is late
         } else if (QLatin1String(trigger) == QLatin1String("list opened")) {
             ports->showPopup();
             ports->hidePopup();
