@@ -1,4 +1,5 @@
 #include "app/MainWindow.h"
+#include <QPointer>
 #include "about/AboutBox.h"
 #include "about/ExpertControlsView.h"
 #include "app/AppTexts.h"
@@ -87,8 +88,18 @@ MainWindow::~MainWindow()
     transport_.setTrace(nullptr);
     // The pages (and what else the window holds) go while the state and the
     // link they use still exist.
+    // The window's own frame (its layout, menu and status bar) stays for
+    // QMainWindow to take down: deleting its layout first would leave the
+    // menu bar's removal to a layout that is gone.
     delete takeCentralWidget();
-    qDeleteAll(findChildren<QObject*>(Qt::FindDirectChildrenOnly));
+    QList<QPointer<QObject>> children;
+    for (QObject* child : findChildren<QObject*>(Qt::FindDirectChildrenOnly))
+        children.append(child);
+    for (const QPointer<QObject>& child : children) {
+        if (!child || child == layout() || child == menuWidget() || qobject_cast<QStatusBar*>(child))
+            continue;
+        delete child.data();
+    }
 }
 
 bool MainWindow::setProtocolTrace(bool on)
