@@ -5,7 +5,7 @@
 // - BM_ActionLatency: 50 clicks of Update Sensor Info while the box is
 //   polled, each at a random moment (mostly inside a polling reply). The
 //   latency of a click runs from the moment its event is handled to the end
-//   of its handler. Its budget is the rest of the polling reply on the wire
+//   of the work it starts (its procedure). Its budget is the rest of the polling reply on the wire
 //   plus the action's own wire time (commands 5 and 10: 170 characters) plus
 //   30 ms; the anchor is the same click on a paused (idle) line.
 // - BM_CpuWhilePolling: share of a core the program uses while it polls for
@@ -22,6 +22,7 @@
 //
 // Without a display it runs on the offscreen platform. kxu-sim and 410-link
 // are taken from the build tree next to this program.
+#include "Finish.h"
 #include "KxuSimProcess.h"
 #include "ScriptedDialogs.h"
 #include "WindowSeams.h"
@@ -127,6 +128,17 @@ struct Rig {
 // with their command bytes: its own time on the wire.
 double actionWireMs() { return (1 + 160 + 1 + 8) * charMs(); }
 
+// Clicks `button` and waits for the work it started: milliseconds from the
+// click to the end of its procedure.
+double clickToEnd(Rig& rig, QPushButton* button)
+{
+    QElapsedTimer t;
+    t.start();
+    button->click();
+    FinishDetail::runUntil([&] { return rig.window->procedures().running() == 0; }, 20000);
+    return t.nsecsElapsed() / 1e6;
+}
+
 void BM_ActionLatency(benchmark::State& st)
 {
     for (auto _ : st) {
@@ -149,10 +161,7 @@ void BM_ActionLatency(benchmark::State& st)
             const double remaining = polling && inFlight ? std::max(0, replyBytes - arrived) * charMs() : 0.0;
             const QString before = rig.live().controls().lblSNC;
             rig.live().controls().lblSNC.clear();
-            QElapsedTimer t;
-            t.start();
-            update->click();
-            const double ms = t.nsecsElapsed() / 1e6;
+            const double ms = clickToEnd(rig, update);
             if (!rig.live().controls().lblSNC.startsWith(QStringLiteral("P1 is ")))
                 ++failedReads;
             (void)before;
@@ -166,10 +175,7 @@ void BM_ActionLatency(benchmark::State& st)
         runEvents(600);
         std::vector<double> idle;
         for (int k = 0; k < 10; ++k) {
-            QElapsedTimer t;
-            t.start();
-            update->click();
-            idle.push_back(t.nsecsElapsed() / 1e6);
+            idle.push_back(clickToEnd(rig, update));
             runEvents(50);
         }
         rig.live().PauseGraph_Click(false);
