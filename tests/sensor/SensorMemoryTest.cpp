@@ -1,5 +1,6 @@
 // Loading, saving, initialising and filing a sensor's memory against the
 // simulated box: the write guard, the backup and the verify.
+#include "FileSizeLimit.h"
 #include "Finish.h"
 #include "link/Exchanges.h"
 #include "link/ProtocolTrace.h"
@@ -311,6 +312,53 @@ TEST_F(SensorMemoryTest, ASavedChangeIsThereOnReloadWithTheOldMemoryKeptFirst)
     finish(memory->LoadInfoSub());
     EXPECT_EQ(state.Sensor.Comments.trimmed(), QStringLiteral("Bath 1 after service"));
     EXPECT_EQ(kxu.sensor(1)->record().Comments.trimmed(), QStringLiteral("Bath 1 after service"));
+}
+
+TEST_F(SensorMemoryTest, ABackupThatDidNotReachTheDiskWholeStopsTheWrite)
+{
+    // A full disk (nothing written) and a file-size limit (cut short).
+    for (rlim_t limit : {rlim_t(0), rlim_t(1500)}) {
+        SCOPED_TRACE(limit);
+        finish(memory->LoadInfoSub());
+        const ByteBuffer before = sensorImage(1);
+        editComment(QStringLiteral("limit %1").arg(limit));
+        const int sent = line.commandsWritten();
+        {
+            FileSizeLimit full(limit);
+            EXPECT_FALSE(finish(memory->SaveInfoSub()));
+        }
+        EXPECT_EQ(memory->lastWrite().outcome, WriteResult::Outcome::Refused);
+        EXPECT_TRUE(lastLines(log(), 1)[0].startsWith(QStringLiteral("Unable to Save: backup not written (")))
+            << log().toStdString();
+        EXPECT_EQ(line.commandsWritten(), sent);   // nothing sent: no begin-write
+        EXPECT_TRUE(sensorImage(1) == before);
+        EXPECT_TRUE(backups().isEmpty()) << backups().join(QLatin1Char(' ')).toStdString();
+        EXPECT_TRUE(memory->lastWrite().backupPath.isEmpty());
+        EXPECT_TRUE(state.DataChanged);
+    }
+}
+
+TEST_F(SensorMemoryTest, ASensorFileCutShortIsNotReportedSavedAndTheOldOneStays)
+{
+    const QString path = savedFile(1, QStringLiteral("kept.RX410"));
+    const ByteBuffer old = SensorFile::read(path).image;
+    ASSERT_EQ(SensorFile::read(path).status, SensorFile::ReadResult::Status::Read);
+    for (rlim_t limit : {rlim_t(0), rlim_t(1500)}) {
+        SCOPED_TRACE(limit);
+        editComment(QStringLiteral("limit %1").arg(limit));
+        dialogs.files.push_back(path);
+        dialogs.answers.push_back(MsgAnswer::Ok);   // overwrite
+        const QString logBefore = log();
+        const qsizetype reported = errors.logText().count(QStringLiteral("SaveSensorFile_Click"));
+        {
+            FileSizeLimit full(limit);
+            memory->SaveSensorFile_Click();
+            settle(procedures);
+        }
+        EXPECT_EQ(log(), logBefore);   // no "Saved Sensor File"
+        EXPECT_EQ(errors.logText().count(QStringLiteral("SaveSensorFile_Click")), reported + 1);
+        EXPECT_TRUE(SensorFile::read(path).image == old);
+    }
 }
 
 TEST_F(SensorMemoryTest, WithoutALoadThePresentMemoryIsReadForTheBackup)
