@@ -69,7 +69,7 @@ Written write(const QString& dataDir, const ByteBuffer& image, const QString& se
         path = dir.filePath(QFileInfo(name).completeBaseName() + QStringLiteral("_%1.").arg(k) + extension);
     }
     QString error;
-    if (!SensorFile::write(path, image, error)) {
+    if (!SensorFile::write(path, image, error, FileSave::Mode::NewOnly)) {
         w.error = error;
         return w;
     }
