@@ -5,6 +5,7 @@
 #include "link/Exchanges.h"
 #include "link/ProtocolTrace.h"
 #include "SensorMemoryFixture.h"
+#include "sensor/IDChipCodec.h"
 #include "sensor/SensorFile.h"
 #include "core/RuntimeErrors.h"
 #include "sensor/SensorTexts.h"
@@ -376,6 +377,60 @@ TEST_F(SensorMemoryTest, WithoutALoadThePresentMemoryIsReadForTheBackup)
     EXPECT_TRUE(backups()[0].startsWith(QStringLiteral("RX4-2408-0117_")));   // named for the sensor it was
     EXPECT_TRUE(SensorFile::read(backupPath()).image == before);
     EXPECT_GT(memory->lastWrite().backupReadMs, -1);
+}
+
+TEST_F(SensorMemoryTest, TheBackupAndTheGuardAreOfTheMemoryJustBeforeTheWrite)
+{
+    // After the load the sensor's memory changes: to a format this program
+    // cannot read, or to another readable memory.
+    struct Case {
+        const char* what;
+        int format;                  // byte 2 the memory gets (0: another 102 memory)
+        MsgAnswer answer;            // to "Replace sensor memory"
+        int questions;
+        WriteResult::Outcome outcome;
+    };
+    const Case cases[] = {
+        {"now 101, kept", 101, MsgAnswer::No, 1, WriteResult::Outcome::Refused},
+        {"now 101, replaced", 101, MsgAnswer::Yes, 1, WriteResult::Outcome::Written},
+        {"now 201, kept", 201, MsgAnswer::No, 1, WriteResult::Outcome::Refused},
+        {"another 102 memory", 0, MsgAnswer::Yes, 0, WriteResult::Outcome::Written},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const QString& b : backups())
+            QFile::remove(dir.filePath(QStringLiteral("backups/") + b));
+        finish(memory->LoadInfoSub());
+        editComment(QStringLiteral("mine"));
+        if (c.format != 0) {
+            ASSERT_TRUE(kxu.setFormatCode(1, c.format));
+        } else {
+            IDChip other = kxu.sensor(1)->record();
+            other.Comments = QStringLiteral("written by someone else");
+            ByteBuffer changed;
+            ASSERT_TRUE(IDChipEncode(other, changed, errors, clock.now()));
+            kxu.sensor(1)->setImage(changed);
+        }
+        const ByteBuffer present = sensorImage(1);
+        const size_t asked = dialogs.asked.size();
+        dialogs.answers.push_back(c.answer);
+        finish(memory->SaveInfoSub());
+        const WriteResult& r = memory->lastWrite();
+        EXPECT_EQ(r.outcome, c.outcome) << log().toStdString();
+        int questions = 0;
+        for (size_t i = asked; i < dialogs.asked.size(); ++i)
+            questions += dialogs.asked[i].title == SensorText::ReplaceTitle;
+        EXPECT_EQ(questions, c.questions);
+        if (c.outcome == WriteResult::Outcome::Refused) {
+            EXPECT_TRUE(sensorImage(1) == present);
+            EXPECT_EQ(lastLines(log(), 1)[0], SensorText::unreadableKept(1, c.format));
+            EXPECT_TRUE(backups().isEmpty());
+        } else {
+            ASSERT_EQ(backups().size(), 1);
+            EXPECT_TRUE(SensorFile::read(backupPath()).image == present);   // what it held just before
+            EXPECT_EQ(kxu.sensor(1)->record().Comments.trimmed(), QStringLiteral("mine"));
+        }
+    }
 }
 
 TEST_F(SensorMemoryTest, TheVerifyCatchesASensorThatStoredSomethingElse)
