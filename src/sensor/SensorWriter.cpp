@@ -119,9 +119,7 @@ Task<WriteResult> SensorWriter::write(const LinkLease& lease, int port)
     sensor_.SensorMemory = image;
 
     MemoryStatusMarks::begin(log_, SensorText::Saving, crlf);
-    const bool knownBefore = sensor_.KnownImage[size_t(port)].has_value();
-    progress_.start((knownBefore ? 0 : ByteBuffer::Size) + ProceedBytes + ByteBuffer::Size + ConfirmBytes
-                    + ByteBuffer::Size);
+    progress_.start(ByteBuffer::Size + ProceedBytes + ByteBuffer::Size + ConfirmBytes + ByteBuffer::Size);
     // The backup as the log names it: its path under the data directory.
     auto backupText = [&] {
         return SensorText::backupLine(QDir::toNativeSeparators(QDir(s_.program.DataDir).relativeFilePath(r.backupPath)));
@@ -139,19 +137,24 @@ Task<WriteResult> SensorWriter::write(const LinkLease& lease, int port)
         return r;
     };
 
-    // The sensor's present image: as this run last saw it, or read now.
-    if (!knownBefore) {
-        const qint64 t0 = s_.clock.ticks();
-        progress_.step(SensorText::Phase::BackupRead, ByteBuffer::Size, true);
-        const Answer<ByteBuffer> read = co_await s_.protocol.readMemory(port);
-        r.backupReadMs = s_.clock.ticks() - t0;
-        if (!read) {
-            r.lines << SensorText::backupNotRead(port);
-            co_return finish(WriteResult::Outcome::Refused);
-        }
-        sensor_.KnownImage[size_t(port)] = *read;
+    // The sensor's memory as it is now, just before the write: what this run
+    // saw earlier may have changed since (another program, the box's own
+    // menu, a sensor swapped at the same port). The backup and the guard go
+    // by this image.
+    const qint64 t0 = s_.clock.ticks();
+    progress_.step(SensorText::Phase::BackupRead, ByteBuffer::Size, true);
+    const Answer<ByteBuffer> read = co_await s_.protocol.readMemory(port);
+    r.backupReadMs = s_.clock.ticks() - t0;
+    if (!read) {
+        r.lines << SensorText::backupNotRead(port);
+        co_return finish(WriteResult::Outcome::Refused);
     }
-    const ByteBuffer present = *sensor_.KnownImage[size_t(port)];
+    if (!s_.device.isOpen()) {
+        r.lines << SensorText::LinkClosed;
+        co_return finish(WriteResult::Outcome::Refused);
+    }
+    sensor_.KnownImage[size_t(port)] = *read;
+    const ByteBuffer present = *read;
 
     // The memory just read may turn out to be one this program cannot read.
     const WriteVerdict now = writeVerdict(sensor_, port);

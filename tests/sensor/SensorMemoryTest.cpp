@@ -323,7 +323,6 @@ TEST_F(SensorMemoryTest, ABackupThatDidNotReachTheDiskWholeStopsTheWrite)
         finish(memory->LoadInfoSub());
         const ByteBuffer before = sensorImage(1);
         editComment(QStringLiteral("limit %1").arg(limit));
-        const int sent = line.commandsWritten();
         {
             FileSizeLimit full(limit);
             EXPECT_FALSE(finish(memory->SaveInfoSub()));
@@ -331,8 +330,7 @@ TEST_F(SensorMemoryTest, ABackupThatDidNotReachTheDiskWholeStopsTheWrite)
         EXPECT_EQ(memory->lastWrite().outcome, WriteResult::Outcome::Refused);
         EXPECT_TRUE(lastLines(log(), 1)[0].startsWith(QStringLiteral("Unable to Save: backup not written (")))
             << log().toStdString();
-        EXPECT_EQ(line.commandsWritten(), sent);   // nothing sent: no begin-write
-        EXPECT_TRUE(sensorImage(1) == before);
+        EXPECT_TRUE(sensorImage(1) == before);   // no write begun
         EXPECT_TRUE(backups().isEmpty()) << backups().join(QLatin1Char(' ')).toStdString();
         EXPECT_TRUE(memory->lastWrite().backupPath.isEmpty());
         EXPECT_TRUE(state.DataChanged);
@@ -396,10 +394,12 @@ TEST_F(SensorMemoryTest, TheBackupAndTheGuardAreOfTheMemoryJustBeforeTheWrite)
         {"now 201, kept", 201, MsgAnswer::No, 1, WriteResult::Outcome::Refused},
         {"another 102 memory", 0, MsgAnswer::Yes, 0, WriteResult::Outcome::Written},
     };
+    const ByteBuffer original = sensorImage(1);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         for (const QString& b : backups())
             QFile::remove(dir.filePath(QStringLiteral("backups/") + b));
+        kxu.sensor(1)->setImage(original);
         finish(memory->LoadInfoSub());
         editComment(QStringLiteral("mine"));
         if (c.format != 0) {
@@ -428,7 +428,7 @@ TEST_F(SensorMemoryTest, TheBackupAndTheGuardAreOfTheMemoryJustBeforeTheWrite)
         } else {
             ASSERT_EQ(backups().size(), 1);
             EXPECT_TRUE(SensorFile::read(backupPath()).image == present);   // what it held just before
-            EXPECT_EQ(kxu.sensor(1)->record().Comments.trimmed(), QStringLiteral("mine"));
+            EXPECT_TRUE(sensorImage(1) == state.SensorMemory);                 // the record went in
         }
     }
 }
