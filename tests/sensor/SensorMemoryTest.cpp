@@ -502,6 +502,41 @@ TEST_F(SensorMemoryTest, AWriteCutOffMidBlockKeepsTheBackupAndSaysWhatHappened)
     }
 }
 
+TEST_F(SensorMemoryTest, ALostOrGarbledConfirmationIsFollowedByWhatTheSensorHolds)
+{
+    // The box stored the whole image, but its "d" never came or came changed.
+    struct Case {
+        const char* what;
+        FaultKind kind;
+        QString boxSaid;
+    };
+    const Case cases[] = {
+        {"confirmation lost", FaultKind::NoReply, QStringLiteral("Ack Error? Unknown Problem...")},
+        {"confirmation garbled", FaultKind::Corrupt, QStringLiteral("Error: DID NOT ReFlashed Sensor #1")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        finish(memory->LoadInfoSub());
+        editComment(QString::fromLatin1(c.what));
+        Fault f;
+        f.kind = c.kind;
+        f.command = Exchanges::ConfirmWrite.command();
+        kxu.faults().add(f);
+        EXPECT_TRUE(finish(memory->SaveInfoSub())) << log().toStdString();
+        kxu.faults().clear();
+        const WriteResult& r = memory->lastWrite();
+        EXPECT_EQ(r.outcome, WriteResult::Outcome::Written);
+        EXPECT_TRUE(sensorImage(1) == state.SensorMemory);
+        const QStringList tail = lastLines(log(), 3);
+        EXPECT_TRUE(tail[0].startsWith(QStringLiteral("Backup: backups/"))) << log().toStdString();
+        EXPECT_EQ(tail[1], c.boxSaid);
+        EXPECT_EQ(tail[2], QStringLiteral("Verified Sensor #1: memory reads back as written"));
+        EXPECT_FALSE(log().contains(SensorText::RestoreHint));
+        EXPECT_FALSE(state.DataChanged);
+        EXPECT_TRUE(state.KnownImage[1] && *state.KnownImage[1] == sensorImage(1));
+    }
+}
+
 TEST_F(SensorMemoryTest, WritesThatMustNotHappenSendNothing)
 {
     struct Case {
