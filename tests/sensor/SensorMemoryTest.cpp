@@ -464,12 +464,17 @@ TEST_F(SensorMemoryTest, AWriteCutOffMidBlockKeepsTheBackupAndSaysWhatHappened)
     struct Case {
         FaultKind kind;
         QStringList lines;
+        bool readBack;   // the line stayed: what the sensor holds was read
     };
     const Case cases[] = {
-        {FaultKind::WriteHangUp, {QStringLiteral("Ack Error? Unknown Problem..."),
-                                  QStringLiteral("Line lost during the write: reload the memory to see what the "
-                                                 "sensor holds")}},
-        {FaultKind::WriteShort, {QStringLiteral("Ack Error? Unknown Problem...")}},
+        {FaultKind::WriteHangUp,
+         {QStringLiteral("Ack Error? Unknown Problem..."),
+          QStringLiteral("Line lost during the write: reload the memory to see what the sensor holds")},
+         false},
+        {FaultKind::WriteShort,
+         {QStringLiteral("Ack Error? Unknown Problem..."),
+          QStringLiteral("Sensor #1 still holds its previous memory: the write did not take")},
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(FaultPlan::kindName(c.kind).toStdString());
@@ -492,11 +497,16 @@ TEST_F(SensorMemoryTest, AWriteCutOffMidBlockKeepsTheBackupAndSaysWhatHappened)
         const QStringList tail = lastLines(log(), int(c.lines.size()) + 1);
         EXPECT_EQ(tail.mid(0, c.lines.size()), c.lines) << log().toStdString();
         EXPECT_TRUE(tail.last().startsWith(QStringLiteral("Backup: backups/RX4-2408-0117_")));
+        // Restoring is suggested only when the sensor may have changed.
+        EXPECT_EQ(tail.last().endsWith(SensorText::RestoreHint), !c.readBack);
         ASSERT_EQ(backups().size(), 1);
         EXPECT_TRUE(SensorFile::read(backupPath()).image == before);
         EXPECT_TRUE(sensorImage(1) == before);   // the box dropped the broken write
         EXPECT_TRUE(state.DataChanged);
-        EXPECT_FALSE(state.KnownImage[1]);       // not known after a write that did not end
+        // Known only when it was read after the write.
+        EXPECT_EQ(state.KnownImage[1].has_value(), c.readBack);
+        if (c.readBack && state.KnownImage[1])
+            EXPECT_TRUE(*state.KnownImage[1] == before);
         EXPECT_FALSE(memory->busy());
         kxu.faults().clear();
     }
