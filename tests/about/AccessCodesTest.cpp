@@ -207,6 +207,37 @@ TEST_F(AccessCodesTest, TheSettingsFileIsReadableByItsOwnerOnly)
     ASSERT_EQ(::stat(QFile::encodeName(deeper).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
+
+// A link planted at the settings file: its target is neither written nor
+// made private, and a code is not stored through it.
+TEST(AccessCodesFile, ALinkAtTheSettingsFileIsNotFollowed)
+{
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("someone-elses.conf"));
+    {
+        QFile t(target);
+        ASSERT_TRUE(t.open(QIODevice::WriteOnly));
+        t.write("[theirs]\nkept=1\n");
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), 0644), 0);
+    const QString link = dir.filePath(QStringLiteral("access.ini"));
+    ASSERT_TRUE(QFile::link(target, link));
+    const auto modeOf = [&] {
+        struct stat st {};
+        return ::stat(QFile::encodeName(target).constData(), &st) == 0 ? int(st.st_mode & 0777) : -1;
+    };
+    {
+        QSettings settings(link, QSettings::IniFormat);
+        AccessCodes codes(settings);
+        EXPECT_FALSE(codes.setCode(4, QStringLiteral("Planted")));
+        EXPECT_FALSE(codes.resetCode(4));
+        EXPECT_EQ(codes.levelFor(QStringLiteral("planted")), 0);
+    }
+    QFile t(target);
+    ASSERT_TRUE(t.open(QIODevice::ReadOnly));
+    EXPECT_EQ(t.readAll(), QByteArray("[theirs]\nkept=1\n"));
+    EXPECT_EQ(modeOf(), 0644);
+}
 #endif
 
 TEST(Pbkdf2, KnownAnswer)

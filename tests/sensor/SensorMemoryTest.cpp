@@ -6,6 +6,7 @@
 #include "link/ProtocolTrace.h"
 #include "SensorMemoryFixture.h"
 #include "sensor/IDChipCodec.h"
+#include "sensor/SensorBackup.h"
 #include "sensor/SensorFile.h"
 #include "core/RuntimeErrors.h"
 #include "sensor/SensorTexts.h"
@@ -357,6 +358,45 @@ TEST_F(SensorMemoryTest, ASensorFileCutShortIsNotReportedSavedAndTheOldOneStays)
         EXPECT_EQ(log(), logBefore);   // no "Saved Sensor File"
         EXPECT_EQ(errors.logText().count(QStringLiteral("SaveSensorFile_Click")), reported + 1);
         EXPECT_TRUE(SensorFile::read(path).image == old);
+    }
+}
+
+TEST_F(SensorMemoryTest, ALinkPlantedAtTheBackupsNameIsNotWrittenThrough)
+{
+    for (bool targetExists : {true, false}) {
+        SCOPED_TRACE(targetExists ? "a link to a file" : "a link to nothing yet");
+        QTemporaryDir other;
+        const QString target = QDir(other.path()).filePath(QStringLiteral("elsewhere"));
+        if (targetExists)
+            writeFile(target, "not a backup");
+        QDir(dir.path()).mkpath(QStringLiteral("backups"));
+        finish(memory->LoadInfoSub());
+        const ByteBuffer before = sensorImage(1);
+        editComment(QStringLiteral("planted"));
+        // Links at every name the backup may get in the next minute.
+        const QDateTime now = clock.now();
+        QStringList planted;
+        for (int s = 0; s < 60; ++s) {
+            const QString name = SensorBackup::fileName(serialOf(1), now.addSecs(s), 1, QStringLiteral("RX410"));
+            if (QFile::link(target, dir.filePath(QStringLiteral("backups/") + name)))
+                planted << name;
+        }
+        ASSERT_EQ(planted.size(), 60);
+
+        EXPECT_TRUE(finish(memory->SaveInfoSub())) << log().toStdString();
+        const QFileInfo backup(memory->lastWrite().backupPath);
+        EXPECT_TRUE(backup.isFile() && !backup.isSymLink()) << backup.filePath().toStdString();
+        EXPECT_TRUE(SensorFile::read(backup.filePath()).image == before);
+        EXPECT_EQ(QFile::exists(target), targetExists);
+        if (targetExists) {
+            QFile t(target);
+            ASSERT_TRUE(t.open(QIODevice::ReadOnly));
+            EXPECT_EQ(t.readAll(), QByteArray("not a backup"));
+        }
+        for (const QString& name : planted)
+            QFile::remove(dir.filePath(QStringLiteral("backups/") + name));
+        for (const QString& b : backups())
+            QFile::remove(dir.filePath(QStringLiteral("backups/") + b));
     }
 }
 
