@@ -1,6 +1,7 @@
 #include "about/AccessCodes.h"
 #include "about/AboutTexts.h"
 #include "core/ErrorReporter.h"
+#include "core/PlainFile.h"
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -187,8 +188,8 @@ void AccessCodes::keepFilePrivate()
 {
 #ifdef Q_OS_UNIX
     const QString path = settings_.fileName();
-    if (path.isEmpty())
-        return;
+    if (path.isEmpty() || PlainFile::isLink(path))
+        return;   // the rights of whatever a link points at are not ours to change
     const QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
     if (!QFileInfo::exists(path)) {
         QDir().mkpath(QFileInfo(path).absolutePath());
@@ -221,9 +222,11 @@ int AccessCodes::levelFor(const QString& typed) const
     return 0;
 }
 
+bool AccessCodes::settingsFileIsLink() const { return PlainFile::isLink(settings_.fileName()); }
+
 bool AccessCodes::setCode(int level, const QString& code)
 {
-    if (!validLevel(level) || code.isEmpty())
+    if (!validLevel(level) || code.isEmpty() || settingsFileIsLink())
         return false;
     QByteArray salt(SaltBytes, '\0');
     QRandomGenerator::system()->generate(salt.begin(), salt.end());
@@ -237,7 +240,7 @@ bool AccessCodes::setCode(int level, const QString& code)
 
 bool AccessCodes::resetCode(int level)
 {
-    if (!validLevel(level))
+    if (!validLevel(level) || settingsFileIsLink())
         return false;
     keepFilePrivate();
     settings_.remove(settingsKey(level));

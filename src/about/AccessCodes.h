@@ -47,6 +47,9 @@ public:
     bool resetCode(int level);
     // A code is in force for the level (set, or built in).
     bool hasCode(int level) const;
+    // The settings file is a link: codes are not stored through it, nor its
+    // target's rights changed (setCode and resetCode refuse).
+    bool settingsFileIsLink() const;
     // The levels whose stored record is damaged, in ascending order.
     QList<int> damagedLevels() const;
 

@@ -72,7 +72,8 @@ int setFromInput(AccessCodes& codes, int level, QTextStream& in, QTextStream& ou
         return 1;
     }
     if (!codes.setCode(level, code)) {
-        out << AccessCodeCommandText::NotWritten << Qt::endl;
+        out << (codes.settingsFileIsLink() ? AccessCodeCommandText::SettingsAreLink : AccessCodeCommandText::NotWritten)
+            << Qt::endl;
         return 1;
     }
     out << AccessCodeCommandText::stored(level) << Qt::endl;
@@ -84,7 +85,8 @@ int reset(AccessCodes& codes, int level, QTextStream& in, QTextStream& out, bool
     if (!authorised(codes, level, in, out, interactive))
         return 1;
     if (!codes.resetCode(level)) {
-        out << AccessCodeCommandText::NotWritten << Qt::endl;
+        out << (codes.settingsFileIsLink() ? AccessCodeCommandText::SettingsAreLink : AccessCodeCommandText::NotWritten)
+            << Qt::endl;
         return 1;
     }
     out << (level == 1 ? AccessCodeCommandText::LevelOneCleared : AccessCodeCommandText::BuiltInAgain) << Qt::endl;

@@ -14,6 +14,8 @@ inline const QString NotAccepted = QStringLiteral("The current access code was n
 inline const QString NoCode = QStringLiteral("No code given; nothing changed.");
 inline const QString CodesDiffer = QStringLiteral("The two new codes differ; nothing changed.");
 inline const QString NotWritten = QStringLiteral("The settings could not be written; nothing changed.");
+inline const QString SettingsAreLink =
+    QStringLiteral("The settings file is a link; nothing is written through it. Nothing changed.");
 inline QString stored(int level)
 {
     return QStringLiteral("Access code for expert level %1 stored (as a salted digest).").arg(level);
