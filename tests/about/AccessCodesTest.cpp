@@ -179,6 +179,66 @@ TEST_F(AccessCodesTest, ARecordWrittenAgainIsNoLongerDamaged)
     EXPECT_EQ(errors.logText().count(QStringLiteral("Damaged")), 1);
 }
 
+// A code that was set and whose record is then damaged or gone keeps its
+// level locked (said at once, at start-up); only a settings file that never
+// held a code of the level gives the built-in one.
+TEST(AccessCodesKept, ALostRecordOfACodeThatWasSetKeepsTheLevelLocked)
+{
+    struct Case {
+        const char* what;
+        bool set;                              // --set-access-code 4 "Mine" first
+        bool reset;                            // then --reset-access-code 4
+        void (*harm)(const QString& path);     // then this happens to the settings
+        int builtInLevel;                      // what "architect517" opens afterwards
+        bool reported;
+    };
+    const auto damage = [](const QString& path) {
+        QSettings s(path, QSettings::IniFormat);
+        s.setValue(AccessCodes::settingsKey(4), QStringLiteral("pbkdf2-sha256$20000$garbage"));
+    };
+    const auto removeEntry = [](const QString& path) {
+        QSettings s(path, QSettings::IniFormat);
+        s.remove(AccessCodes::settingsKey(4));
+    };
+    const auto deleteFile = [](const QString& path) { QFile::remove(path); };
+    const Case cases[] = {
+        {"set, entry damaged", true, false, damage, 0, true},
+        {"set, entry removed", true, false, removeEntry, 0, true},
+        {"set, settings file deleted", true, false, deleteFile, 0, true},
+        {"never set, settings file deleted", false, false, deleteFile, 4, false},
+        {"set and reset, settings file deleted", true, true, deleteFile, 4, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("access.ini"));
+        {
+            QSettings settings(path, QSettings::IniFormat);
+            AccessCodes codes(settings);
+            if (c.set)
+                ASSERT_TRUE(codes.setCode(4, QStringLiteral("Mine")));
+            if (c.reset)
+                ASSERT_TRUE(codes.resetCode(4));
+        }
+        c.harm(path);
+
+        SettableClock clock;
+        ErrorReporter errors(QStringLiteral("4.5.1"), clock);
+        QSettings settings(path, QSettings::IniFormat);
+        AccessCodes codes(settings, &errors);   // start-up
+        EXPECT_EQ(errors.logText().contains(QStringLiteral("ExpertAccess/Level4")), c.reported)
+            << errors.logText().toStdString();
+        EXPECT_EQ(codes.levelFor(QStringLiteral("architect517")), c.builtInLevel);
+        EXPECT_EQ(codes.levelFor(QStringLiteral("mine")), 0);
+        EXPECT_EQ(codes.hasCode(4), c.builtInLevel == 4);
+        EXPECT_EQ(codes.levelFor(QStringLiteral("field517")), 3);   // other levels untouched
+
+        // The administrator's reset brings the built-in code back.
+        ASSERT_TRUE(codes.resetCode(4));
+        EXPECT_EQ(codes.levelFor(QStringLiteral("architect517")), 4);
+    }
+}
+
 #ifdef Q_OS_UNIX
 // The file of digests is readable by its owner only, whether the program
 // creates it or finds it made by an earlier version with the usual rights.
