@@ -24,9 +24,8 @@ inline const QString LevelOneCleared = QStringLiteral("Expert level 1 has no acc
 inline const QString BuiltInAgain = QStringLiteral("Expert level uses its built-in access code again.");
 inline QString damaged(int level)
 {
-    return level == 1
-        ? QStringLiteral("The stored access code record of expert level 1 is damaged; the level has no code.")
-        : QStringLiteral("The stored access code record of expert level %1 is damaged; its built-in code applies.")
-              .arg(level);
+    return QStringLiteral("The stored access code record of expert level %1 is damaged or missing; the level stays "
+                          "locked until it is reset.")
+        .arg(level);
 }
 }

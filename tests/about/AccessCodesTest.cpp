@@ -104,8 +104,8 @@ TEST_F(AccessCodesTest, DamagedRecordsMatchNothing)
 
 // A record that cannot be read, or asks for more derivation work than any
 // record of ours (a record with 10,000,000 iterations froze the window for
-// seconds per attempt), is damaged: the level falls back to its built-in
-// code (level 1: no code) and the damage is reported once.
+// seconds per attempt), is damaged: the level stays locked (no code opens
+// it, the built-in one neither) and the damage is reported once, at once.
 struct DamageCase {
     const char* name;
     QString record;
@@ -113,29 +113,29 @@ struct DamageCase {
 
 void PrintTo(const DamageCase& c, std::ostream* os) { *os << c.name; }
 
-class DamagedRecords : public AccessCodesTest, public ::testing::WithParamInterface<DamageCase> {
-protected:
-    SettableClock clock;
-    ErrorReporter errors{QStringLiteral("4.5.1"), clock};
-    AccessCodes reporting{*settings, &errors};
-};
+class DamagedRecords : public AccessCodesTest, public ::testing::WithParamInterface<DamageCase> {};
 
-TEST_P(DamagedRecords, FallBackToTheBuiltInCodeAndAreReportedOnce)
+TEST_P(DamagedRecords, KeepTheirLevelsLockedAndAreReportedOnce)
 {
     settings->setValue(AccessCodes::settingsKey(4), GetParam().record);
     settings->setValue(AccessCodes::settingsKey(1), GetParam().record);
-    EXPECT_EQ(reporting.levelFor(QStringLiteral("architect517")), 4);
-    EXPECT_EQ(reporting.levelFor(QStringLiteral("Architect517")), 4);
+    SettableClock clock;
+    ErrorReporter errors{QStringLiteral("4.5.1"), clock};
+    AccessCodes reporting{*settings, &errors};   // start-up
+    const QString said =
+        QStringLiteral("\r\nV4.5.1 Function: AccessCodes(), ExpertAccess/Level1 ignored; the level stays locked "
+                       "until reset (--reset-access-code 1)  (Damaged access code record) at 12/5/2026 3:27:54 AM"
+                       "\r\nV4.5.1 Function: AccessCodes(), ExpertAccess/Level4 ignored; the level stays locked "
+                       "until reset (--reset-access-code 4)  (Damaged access code record) at 12/5/2026 3:27:54 AM");
+    EXPECT_EQ(errors.logText(), said);
+    EXPECT_EQ(reporting.levelFor(QStringLiteral("architect517")), 0);
+    EXPECT_EQ(reporting.levelFor(QStringLiteral("Architect517")), 0);
     EXPECT_EQ(reporting.levelFor(QStringLiteral("x")), 0);
-    EXPECT_EQ(reporting.levelFor(QStringLiteral("x")), 0);
-    EXPECT_TRUE(reporting.hasCode(4));
+    EXPECT_EQ(reporting.levelFor(QStringLiteral("field517")), 3);
+    EXPECT_FALSE(reporting.hasCode(4));
     EXPECT_FALSE(reporting.hasCode(1));
     EXPECT_EQ(reporting.damagedLevels(), (QList<int>{1, 4}));
-    EXPECT_EQ(errors.logText(),
-              QStringLiteral("\r\nV4.5.1 Function: AccessCodes(), ExpertAccess/Level4 ignored; the built-in code "
-                             "applies  (Damaged access code record) at 12/5/2026 3:27:54 AM"
-                             "\r\nV4.5.1 Function: AccessCodes(), ExpertAccess/Level1 ignored; the level has no "
-                             "code  (Damaged access code record) at 12/5/2026 3:27:54 AM"));
+    EXPECT_EQ(errors.logText(), said);   // once
 }
 
 QString recordWith(int iterations)
@@ -171,7 +171,7 @@ TEST_F(AccessCodesTest, ARecordWrittenAgainIsNoLongerDamaged)
     ErrorReporter errors(QStringLiteral("4.5.1"), clock);
     AccessCodes reporting(*settings, &errors);
     settings->setValue(AccessCodes::settingsKey(2), QStringLiteral("garbage"));
-    EXPECT_EQ(reporting.levelFor(QStringLiteral("superior517")), 2);
+    EXPECT_EQ(reporting.levelFor(QStringLiteral("superior517")), 0);   // locked
     ASSERT_TRUE(reporting.setCode(2, QStringLiteral("Shift-B")));
     EXPECT_TRUE(reporting.damagedLevels().isEmpty());
     EXPECT_EQ(reporting.levelFor(QStringLiteral("shift-b")), 2);
