@@ -1,9 +1,9 @@
 #include "calibration/CalibrationFiles.h"
 #include "calibration/CalibrationTexts.h"
+#include "core/FileSave.h"
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <QSaveFile>
 #include <QStringList>
 #include <cmath>
 
@@ -164,12 +164,10 @@ bool readFile(const QString& path, QByteArray& text, QString& error)
 
 bool writeFile(const QString& path, const QByteArray& text, QString& error)
 {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(text) != text.size() || !f.commit()) {
-        error = f.errorString();
-        return false;
-    }
-    return true;
+    const FileSave::Saved saved = FileSave::saveWhole(path, text);
+    if (!saved)
+        error = saved.error;
+    return saved.ok;
 }
 
 QString withExtension(const QString& path, const QString& extension)

@@ -11,4 +11,17 @@ inline const QString DataBad = QStringLiteral("Please use numerical input only")
 // The title of every question about sensor edits not yet written (leaving
 // the calibration tab, choosing another port).
 inline const QString UnsavedTitle = QStringLiteral("Warning: unsaved changes");
+
+// A file save that did not reach the disk whole.
+inline const QString FileNotWhole = QStringLiteral("the file did not read back as written");
+// A save that must make a new file found its name taken (by a file, a
+// folder or a link).
+inline QString nameTaken(const QString& name) { return QStringLiteral("%1 is already there").arg(name); }
+// A file of a fixed name found to be a link, or not a plain file: it is not
+// opened.
+inline QString linkRefused(const QString& name)
+{
+    return QStringLiteral("%1 is a link; it is not followed").arg(name);
+}
+inline QString notPlainFile(const QString& name) { return QStringLiteral("%1 is not a plain file").arg(name); }
 }

@@ -1,8 +1,8 @@
 #include "sensor/SensorFile.h"
 #include <QDir>
+#include "core/FileSave.h"
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace SensorFile {
 
@@ -49,23 +49,13 @@ ReadResult read(const QString& path)
     return r;
 }
 
-bool write(const QString& path, const ByteBuffer& image, QString& error)
+bool write(const QString& path, const ByteBuffer& image, QString& error, FileSave::Mode mode)
 {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly)) {
-        error = f.errorString();
-        return false;
-    }
-    if (f.write(reinterpret_cast<const char*>(image.data()), ByteBuffer::Size) != ByteBuffer::Size) {
-        error = f.errorString();
-        f.cancelWriting();
-        return false;
-    }
-    if (!f.commit()) {
-        error = f.errorString();
-        return false;
-    }
-    return true;
+    const FileSave::Saved saved = FileSave::saveWhole(
+        path, QByteArray(reinterpret_cast<const char*>(image.data()), ByteBuffer::Size), mode);
+    if (!saved)
+        error = saved.error;
+    return saved.ok;
 }
 
 }

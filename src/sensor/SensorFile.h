@@ -1,5 +1,6 @@
 #pragma once
 #include "core/ByteBuffer.h"
+#include "core/FileSave.h"
 #include <QString>
 
 // The sensor information file: the 2048-byte memory image, raw, with no
@@ -23,8 +24,11 @@ struct ReadResult {
 // Reads a file that holds exactly one image; any other size is refused.
 ReadResult read(const QString& path);
 
-// Writes the image to a temporary file beside `path` and renames it into
-// place when complete. False with the reason in `error`.
-bool write(const QString& path, const ByteBuffer& image, QString& error);
+// Writes the image to `path` and proves it is there whole (FileSave):
+// Replace puts it in place of a file of that name only when complete, NewOnly
+// makes a new file and refuses a name that is taken. False with the reason
+// in `error`.
+bool write(const QString& path, const ByteBuffer& image, QString& error,
+           FileSave::Mode mode = FileSave::Mode::Replace);
 
 }

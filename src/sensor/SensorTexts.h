@@ -95,6 +95,10 @@ inline const QString LineLostInWrite =
 inline QString verified(int port) { return QStringLiteral("Verified Sensor #%1: memory reads back as written").arg(port); }
 inline QString verifyDiffers(int byte) { return QStringLiteral("Verify failed: memory differs at byte %1").arg(byte); }
 inline const QString VerifyUnread = QStringLiteral("Verify failed: the memory could not be read back");
+inline QString previousKept(int port)
+{
+    return QStringLiteral("Sensor #%1 still holds its previous memory: the write did not take").arg(port);
+}
 inline const QString RestoreHint = QStringLiteral("(restore it with Load Sensor File, then Save Memory)");
 
 // Replacing an unreadable memory

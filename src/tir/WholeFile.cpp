@@ -1,9 +1,9 @@
 #include "tir/WholeFile.h"
+#include "core/FileSave.h"
 #include "core/RuntimeErrors.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 namespace WholeFile {
@@ -21,17 +21,8 @@ QString describe(QFileDevice::FileError error)
 
 QString write(const QString& path, const QByteArray& bytes)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return describe(file.error());
-    if (file.write(bytes) != bytes.size()) {
-        const QString d = describe(file.error());
-        file.cancelWriting();
-        return d;
-    }
-    if (!file.commit())
-        return describe(file.error());
-    return QString();
+    const FileSave::Saved saved = FileSave::saveWhole(path, bytes);
+    return saved ? QString() : describe(saved.code);
 }
 
 QString read(const QString& path, QString& text)

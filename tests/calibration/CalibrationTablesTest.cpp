@@ -1,4 +1,5 @@
 // The factory and chemical tables of the record and their two files.
+#include "FileSizeLimit.h"
 #include "calibration/CalibrationFiles.h"
 #include "calibration/CalibrationTables.h"
 #include "sensor/IDChip.h"
@@ -136,6 +137,32 @@ TEST(CalibrationFiles, TablesReadBackAsTheyWereWritten)
     QByteArray back;
     ASSERT_TRUE(CalFiles::readFile(path, back, error));
     EXPECT_EQ(back, chem);
+}
+
+// A .fcal or .chem save cut short (a full disk, a size limit) is a failed
+// save, and the file it would have replaced is still there as it was.
+TEST(CalibrationFiles, ASaveCutShortFailsAndKeepsTheOldFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("table.fcal"));
+    const QByteArray old = "1.34,70,21\r\n";
+    QString error;
+    ASSERT_TRUE(CalFiles::writeFile(path, old, error)) << error.toStdString();
+    const QByteArray bigger(3000, '7');
+    for (rlim_t limit : {rlim_t(0), rlim_t(1500)}) {
+        SCOPED_TRACE(limit);
+        error.clear();
+        bool saved = true;
+        {
+            FileSizeLimit full(limit);
+            saved = CalFiles::writeFile(path, bigger, error);
+        }
+        EXPECT_FALSE(saved);
+        EXPECT_FALSE(error.isEmpty());
+        QByteArray back;
+        ASSERT_TRUE(CalFiles::readFile(path, back, error));
+        EXPECT_EQ(back, old);
+    }
 }
 
 QByteArray fcalWith(int line, const QByteArray& text, int lines = 50)
