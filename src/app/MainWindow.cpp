@@ -4,6 +4,7 @@
 #include "app/AppTexts.h"
 #include "app/ConnectionPage.h"
 #include "app/ErrorPanel.h"
+#include "app/MainTabStrip.h"
 #include "app/ReconnectSetting.h"
 #include "app/Startup.h"
 #include "core/Clock.h"
@@ -111,7 +112,7 @@ void MainWindow::FormLoad()
         setWindowTitle(AppText::windowTitle(state_.ProgramName, state_.VersionText));
 
         auto* central = new QWidget(this);
-        tabs_ = new QTabWidget(central);
+        tabs_ = new MainTabStrip(central);
         tabs_->setObjectName(QStringLiteral("TabMainWindow"));
         tabs_->setDocumentMode(true);
 
@@ -246,7 +247,7 @@ void MainWindow::setTabEnabled(int tab, bool enabled)
 
 void MainWindow::selectTab(int tab)
 {
-    if (tabs_ && tab >= 0 && tab < MainTab::Count)
+    if (tabs_ && tabs_->reachable(tab))
         tabs_->setCurrentIndex(tab);
 }
 
@@ -266,6 +267,11 @@ void MainWindow::TabMainWindow_Click(int newTab)
     if (revertingTab_)
         return;
     const int left = currentTab_;
+    // A hidden tab is never shown, whatever selected it.
+    if (!tabs_->reachable(newTab)) {
+        showTab(left);
+        return;
+    }
     if (tabSwitch_.asksBeforeLeaving(left)) {
         // The tab stays until the question is answered.
         showTab(left);

@@ -3,6 +3,7 @@
 #include "about/ExpertMode.h"
 #include "app/AppState.h"
 #include "app/MainPages.h"
+#include "app/MainTabStrip.h"
 #include "app/MainTabSwitch.h"
 #include "app/ProgramExit.h"
 #include "core/ErrorReporter.h"
@@ -149,7 +150,7 @@ private:
     ExpertMode expert_;
     PageLinks pages_;
 
-    QTabWidget* tabs_ = nullptr;
+    MainTabStrip* tabs_ = nullptr;
     ConnectionPage* connectionPage_ = nullptr;
     ErrorPanel* errorPanel_ = nullptr;
     QLabel* statusLink_ = nullptr;
