@@ -14,6 +14,22 @@ bool MainTabSwitch::asksBeforeLeaving(int leftTab) const
     return leftTab == MainTab::Calibration && state_.DataChanged;
 }
 
+bool MainTabSwitch::memoryBusy() const { return keeper_ && keeper_->loadPending(); }
+
+bool MainTabSwitch::mayTurnAwayFrom(int currentTab) const
+{
+    return !asksBeforeLeaving(currentTab) && !(currentTab == MainTab::Calibration && memoryBusy());
+}
+
+void MainTabSwitch::enterTab(int leftTab, int newTab)
+{
+    try {
+        emit events_.tabEntered(newTab, leftTab);
+    } catch (const std::exception& e) {
+        s_.errors.report(QStringLiteral("TabMainWindow_Click"), describeFailure(e));
+    }
+}
+
 Task<int> MainTabSwitch::TabMainWindow_Click(int leftTab, int newTab)
 {
     try {
@@ -30,9 +46,10 @@ Task<int> MainTabSwitch::TabMainWindow_Click(int leftTab, int newTab)
             default: co_return MainTab::Calibration;
             }
         }
-        emit events_.tabEntered(newTab, leftTab);
     } catch (const std::exception& e) {
         s_.errors.report(QStringLiteral("TabMainWindow_Click"), describeFailure(e));
+        co_return newTab;
     }
+    enterTab(leftTab, newTab);
     co_return newTab;
 }

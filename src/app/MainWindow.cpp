@@ -150,8 +150,13 @@ void MainWindow::FormLoad()
         state_.resetPortIdent();
 
         connect(tabs_, &QTabWidget::currentChanged, this, &MainWindow::TabMainWindow_Click);
-        connect(errorPanel_, &ErrorPanel::shownForFailure, this,
-                [this] { tabs_->setCurrentIndex(MainTab::Connection); });
+        // A failure shows the connection tab, unless that would ask about
+        // unsaved changes or leave a memory load or save under way: the
+        // panel is in view on every tab.
+        connect(errorPanel_, &ErrorPanel::shownForFailure, this, [this] {
+            if (tabSwitch_.mayTurnAwayFrom(currentTab_))
+                tabs_->setCurrentIndex(MainTab::Connection);
+        });
         connect(&connection_, &ConnectionManager::statusChanged, statusLink_, &QLabel::setText);
         connect(&connection_, &ConnectionManager::dataTabsShown, this, [this](bool withCalibration) {
             setMainTabVisible(MainTab::Graph, true);
@@ -272,10 +277,18 @@ void MainWindow::TabMainWindow_Click(int newTab)
         showTab(left);
         return;
     }
+    // A tab that was hidden under the user (the link went, expert mode went
+    // off) is left without a question: it could not be gone back to.
+    if (!tabs_->reachable(left)) {
+        currentTab_ = newTab;
+        tabSwitch_.enterTab(left, newTab);
+        return;
+    }
     if (tabSwitch_.asksBeforeLeaving(left)) {
-        // The tab stays until the question is answered.
+        // The tab stays until the question is answered; while the record is
+        // being loaded or written nothing is asked and the tab stays.
         showTab(left);
-        if (leavingTab_.done())
+        if (leavingTab_.done() && !tabSwitch_.memoryBusy())
             leavingTab_ = leaveTabSub(left, newTab);
         return;
     }

@@ -7,6 +7,11 @@ namespace CoreText {
 // DataBad: a numeric field was given something that is not a number; the
 // stored value stays as it was.
 inline const QString DataBad = QStringLiteral("Please use numerical input only");
+// DataBad for a number outside what the field holds; the stored value stays.
+inline QString dataOutOfRange(int low, int high)
+{
+    return QStringLiteral("Please use a number from %1 to %2").arg(low).arg(high);
+}
 
 // The title of every question about sensor edits not yet written (leaving
 // the calibration tab, choosing another port).

@@ -102,9 +102,9 @@ void SensorMemoryController::markChanged()
     emit changed();
 }
 
-void SensorMemoryController::setDataBad(bool shown)
+void SensorMemoryController::setDataBad(bool shown, const QString& text)
 {
-    sensor_.DataBad = shown;
+    sensor_.markBad(shown, text);
     emit changed();
 }
 

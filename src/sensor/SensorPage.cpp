@@ -301,6 +301,7 @@ void SensorPage::showState()
     showIoR_->setEnabled(idle && open && logic_.recordEditable());
     showIoR_->setChecked(st.Sensor.ShowIoR != 0);
     dataChanged_->setVisible(st.DataChanged);
+    dataBad_->setText(st.DataBadText.isEmpty() ? SensorText::DataBad : st.DataBadText);
     dataBad_->setVisible(st.DataBad);
     progress_->setVisible(logic_.progress().active());
     // No other page is turned to while the record is being replaced or written.
