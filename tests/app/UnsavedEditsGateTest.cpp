@@ -1,12 +1,14 @@
 // Unsaved edits on the sensor page and what may pull the user away from
 // them: a failure reported, a lost line, a write running. In the real window
 // on the simulated box.
+#include "ModalDriver.h"
 #include "WindowFixture.h"
 #include "app/MainPages.h"
 #include "app/ErrorPanel.h"
 #include "sensor/CalibrationTabs.h"
 #include "sensor/SensorMemoryController.h"
 #include "sensor/SensorState.h"
+#include <QAction>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -49,11 +51,12 @@ protected:
         ASSERT_TRUE(window->state().DataChanged);
         ASSERT_FALSE(window->errorPanel()->isVisible());
     }
-    int unsavedQuestions() const
+    // The questions about unsaved changes asked since question `from`.
+    int unsavedQuestions(size_t from = 0) const
     {
         int n = 0;
-        for (const auto& a : dialogs.asked)
-            n += a.title == UnsavedTitle;
+        for (size_t i = from; i < dialogs.asked.size(); ++i)
+            n += dialogs.asked[i].title == UnsavedTitle;
         return n;
     }
     QString memoryLog() const { return find<QPlainTextEdit>("MemoryStatusView")->toPlainText(); }
@@ -155,5 +158,85 @@ TEST_F(UnsavedEditsGateTest, ALineLostDuringAWriteAsksNothingAndLeavesNoMark)
     const QStringList lines = memoryLog().split(QLatin1Char('\n'));
     EXPECT_FALSE(lines.contains(QStringLiteral("(saving)"))) << memoryLog().toStdString();
     EXPECT_FALSE(memoryLog().contains(QStringLiteral("Unable to Save: a memory load or save is running")));
+}
+
+// Expert mode turned off on the sensor page with unsaved edits: the
+// question comes once, before the level changes; Cancel keeps the page and
+// the level, No and Yes turn the page away without asking again.
+TEST_F(UnsavedEditsGateTest, TurningExpertModeOffWithUnsavedEditsAsksOnceFirst)
+{
+    struct Case {
+        MsgAnswer answer;
+        int level;
+        bool written;
+    };
+    const Case cases[] = {
+        {MsgAnswer::Cancel, 2, false},
+        {MsgAnswer::No, 0, false},
+        {MsgAnswer::Yes, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.answer));
+        openAtLevel("superior517");
+        editOnTheSensorPage();
+        const ByteBuffer held = kxu.sensor(1)->image();
+        const size_t asked = dialogs.asked.size();
+        dialogs.answers = {c.answer};
+        ModalDriver modal;
+        bool stillOpen = false;
+        modal.onNextModal([&](QWidget* about) {
+            about->findChild<QLineEdit*>(QStringLiteral("ExpertPassword"))->clear();
+            QTest::mouseClick(about->findChild<QPushButton*>(QStringLiteral("ExpertButton")), Qt::LeftButton);
+            stillOpen = about->isVisible();
+            about->close();
+        });
+        find<QAction>("About")->trigger();
+        settle();
+        EXPECT_FALSE(modal.pending());
+        EXPECT_TRUE(stillOpen);
+        EXPECT_EQ(unsavedQuestions(asked), 1);
+        EXPECT_EQ(window->state().ExpertLevel, c.level);
+        EXPECT_EQ(window->mainTabs()->isTabVisible(3), c.level > 0);
+        EXPECT_TRUE(window->mainTabs()->isTabVisible(window->mainTabs()->currentIndex()));
+        if (c.level > 0)
+            EXPECT_EQ(window->mainTabs()->currentIndex(), 3);
+        EXPECT_EQ(!(kxu.sensor(1)->image() == held), c.written);
+        EXPECT_EQ(window->state().DataChanged, !c.written);
+    }
+}
+
+// Initialize with unsaved edits asks about them once, before the
+// initialisation starts; the turn to the TIR page afterwards asks nothing.
+TEST_F(UnsavedEditsGateTest, InitializeWithUnsavedEditsAsksOnceBeforeItStarts)
+{
+    openAtLevel("superior517");
+    editOnTheSensorPage();
+    const QString initTitle = QStringLiteral("RX-410 Initialization Warning");
+    struct Case {
+        std::vector<MsgAnswer> answers;
+        QStringList asked;
+        bool initialised;
+    };
+    const Case cases[] = {
+        {{MsgAnswer::Cancel}, {UnsavedTitle}, false},
+        {{MsgAnswer::No, MsgAnswer::Ok}, {UnsavedTitle, initTitle}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.initialised);
+        window->mainTabs()->setCurrentIndex(3);
+        settle();
+        ASSERT_EQ(window->mainTabs()->currentIndex(), 3);
+        const size_t before = dialogs.asked.size();
+        for (MsgAnswer a : c.answers)
+            dialogs.answers.push_back(a);
+        click("Initialize");
+        QStringList asked;
+        for (size_t i = before; i < dialogs.asked.size(); ++i)
+            asked << dialogs.asked[i].title;
+        EXPECT_EQ(asked, c.asked);
+        EXPECT_EQ(memoryLog().endsWith(QStringLiteral("Initialized Sensor")), c.initialised);
+        EXPECT_EQ(window->mainTabs()->currentIndex(), c.initialised ? 4 : 3);
+        EXPECT_TRUE(window->state().DataChanged);
+    }
 }
 }
