@@ -30,22 +30,26 @@ void MainTabSwitch::enterTab(int leftTab, int newTab)
     }
 }
 
+Task<bool> MainTabSwitch::mayLeaveCalibration()
+{
+    if (!state_.DataChanged)
+        co_return true;
+    switch (co_await s_.dialogs.message(CoreText::UnsavedTitle, AppText::unsavedText(state_.CrLf),
+                                        MsgButtons::YesNoCancel, MsgIcon::Warning)) {
+    case MsgAnswer::Yes:
+        // The record goes to the port it belongs to, under the write guard;
+        // a save that does not complete keeps the user where they are.
+        co_return !keeper_ || co_await keeper_->SaveInfoSub();
+    case MsgAnswer::No: co_return true;
+    default: co_return false;
+    }
+}
+
 Task<int> MainTabSwitch::TabMainWindow_Click(int leftTab, int newTab)
 {
     try {
-        if (asksBeforeLeaving(leftTab)) {
-            switch (co_await s_.dialogs.message(CoreText::UnsavedTitle, AppText::unsavedText(state_.CrLf),
-                                                MsgButtons::YesNoCancel, MsgIcon::Warning)) {
-            case MsgAnswer::Yes:
-                // The record goes to the port it belongs to, under the write
-                // guard; a save that does not complete keeps the user here.
-                if (keeper_ && !co_await keeper_->SaveInfoSub())
-                    co_return MainTab::Calibration;
-                break;
-            case MsgAnswer::No: break;
-            default: co_return MainTab::Calibration;
-            }
-        }
+        if (asksBeforeLeaving(leftTab) && !co_await mayLeaveCalibration())
+            co_return MainTab::Calibration;
     } catch (const std::exception& e) {
         s_.errors.report(QStringLiteral("TabMainWindow_Click"), describeFailure(e));
         co_return newTab;

@@ -29,6 +29,10 @@ public:
     // leaving it with unsaved changes, or chose to save them and the save
     // did not complete (its reason is in the memory status log there).
     Task<int> TabMainWindow_Click(int leftTab, int newTab);
+    // The calibration tab may be left (or hidden): true without unsaved
+    // changes, else as the user answers the question: Yes saves them (true
+    // when the save completed), No leaves them in the record, Cancel stays.
+    Task<bool> mayLeaveCalibration();
     // `newTab` is shown without a question (the tab left was hidden, or the
     // question was asked before by the procedure that turned the strip).
     void enterTab(int leftTab, int newTab);

@@ -252,8 +252,13 @@ void MainWindow::setTabEnabled(int tab, bool enabled)
 
 void MainWindow::selectTab(int tab)
 {
-    if (tabs_ && tabs_->reachable(tab))
-        tabs_->setCurrentIndex(tab);
+    if (!tabs_ || !tabs_->reachable(tab))
+        return;
+    // The procedure that turns the strip asked what it had to before it
+    // started.
+    programTurn_ = true;
+    tabs_->setCurrentIndex(tab);
+    programTurn_ = false;
 }
 
 void MainWindow::expertLevelChanged(int level)
@@ -267,6 +272,18 @@ void MainWindow::expertLevelChanged(int level)
     }
 }
 
+// Turning expert mode off hides the calibration tab: shown with unsaved
+// changes, it is left first, as the user answers, and while the record is
+// being loaded or written it is not left at all.
+Task<bool> MainWindow::mayTurnOffExpertMode()
+{
+    if (currentTab_ != MainTab::Calibration || !tabs_->reachable(MainTab::Calibration))
+        co_return true;
+    if (tabSwitch_.memoryBusy())
+        co_return false;
+    co_return co_await tabSwitch_.mayLeaveCalibration();
+}
+
 void MainWindow::TabMainWindow_Click(int newTab)
 {
     if (revertingTab_)
@@ -278,8 +295,9 @@ void MainWindow::TabMainWindow_Click(int newTab)
         return;
     }
     // A tab that was hidden under the user (the link went, expert mode went
-    // off) is left without a question: it could not be gone back to.
-    if (!tabs_->reachable(left)) {
+    // off) is left without a question: it could not be gone back to. Nor is
+    // anything asked when a procedure turns the strip.
+    if (!tabs_->reachable(left) || programTurn_) {
         currentTab_ = newTab;
         tabSwitch_.enterTab(left, newTab);
         return;
@@ -386,6 +404,7 @@ Task<> MainWindow::AboutSub()
 {
     try {
         auto* about = new AboutBox(expert_, state_.ProgramName, state_.VersionText, this);
+        about->setTurnOffCheck([this] { return mayTurnOffExpertMode(); });
         DialogWait closed(about);
         co_await closed;
         if (pages_.sensorMemory && pages_.sensorMemory->buttons().saveInfoEnabled)

@@ -16,4 +16,13 @@ inline QString dataOutOfRange(int low, int high)
 // The title of every question about sensor edits not yet written (leaving
 // the calibration tab, choosing another port).
 inline const QString UnsavedTitle = QStringLiteral("Warning: unsaved changes");
+
+// The question of leaving the calibration tab with unsaved changes (also
+// asked before a procedure that will turn the strip away from it).
+inline QString unsavedLeaveText(const QString& crlf)
+{
+    return QStringLiteral("You are leaving the calibration tab without") + crlf
+        + QStringLiteral("saving the changes you have made!") + crlf + crlf
+        + QStringLiteral("Do you want to save changes now?");
+}
 }
