@@ -15,6 +15,7 @@
 #include "link/ClosedSerialDevice.h"
 #include "link/QtSerialDevice.h"
 #include "sensor/SensorMemoryController.h"
+#include "sensor/SensorPage.h"
 #include <QAction>
 #include <QCloseEvent>
 #include <QLabel>
@@ -236,6 +237,16 @@ void MainWindow::applyExpertLevel()
 {
     ExpertControlsView::apply(this, state_.ExpertLevel, state_.FirmwareVersion);
     ExpertControlsView::setExtraDataTabs(this, state_.ExpertLevel >= 1);
+    // Expert mode off hides the sensor page: its memory frame (load, save,
+    // the sensor files) is then on the connection tab, under the same guard.
+    if (pages_.sensorPage && connectionPage_) {
+        if (state_.ExpertLevel == 0) {
+            connectionPage_->holdMemoryFrame(pages_.sensorPage->memoryFrame());
+        } else {
+            pages_.sensorPage->keepMemoryFrame();
+            connectionPage_->holdMemoryFrame(nullptr);
+        }
+    }
 }
 
 void MainWindow::setMainTabVisible(int index, bool visible)

@@ -84,6 +84,7 @@ SensorPage::SensorPage(SensorMemoryController& logic, MemoryStatusLog& memorySta
     : QWidget(parent), logic_(logic)
 {
     QWidget* frame = buildMemoryFrame(sensorEntries);
+    frame_ = frame;
 
     tabs_ = new QTabWidget(this);
     tabs_->setObjectName(QStringLiteral("TabCalWindow"));
@@ -94,6 +95,7 @@ SensorPage::SensorPage(SensorMemoryController& logic, MemoryStatusLog& memorySta
     auto* layout = new QHBoxLayout(this);
     layout->addWidget(frame, 0);
     layout->addWidget(tabs_, 1);
+    layout_ = layout;
 
     connect(tabs_, &QTabWidget::currentChanged, &logic_, &SensorMemoryController::TabCalWindow_Click);
     connect(&logic_, &SensorMemoryController::calibrationPageRequested, this, &SensorPage::selectPage);
@@ -274,6 +276,14 @@ void SensorPage::setPage(int index, QWidget* page)
     if (current)
         tabs_->setCurrentIndex(index);
     delete old;
+}
+
+void SensorPage::keepMemoryFrame()
+{
+    if (frame_->parentWidget() == this)
+        return;
+    layout_->insertWidget(0, frame_, 0);
+    frame_->show();
 }
 
 void SensorPage::selectPage(int index) { tabs_->setCurrentIndex(index); }
