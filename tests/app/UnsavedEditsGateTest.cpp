@@ -239,4 +239,30 @@ TEST_F(UnsavedEditsGateTest, InitializeWithUnsavedEditsAsksOnceBeforeItStarts)
         EXPECT_TRUE(window->state().DataChanged);
     }
 }
+
+// Another tab clicked while Save Memory writes the edits: nothing is asked
+// and the page stays until the write has ended.
+TEST_F(UnsavedEditsGateTest, AnotherTabClickedDuringAWriteAsksNothingAndWaits)
+{
+    openAtLevel("superior517");
+    editOnTheSensorPage();
+    dialogs.answers = {MsgAnswer::Yes};   // were it asked
+    line.setBaud(9600);
+    bool clicked = false;
+    SensorMemoryController* memory = window->pages().sensorMemory;
+    QObject::connect(&memory->progress(), &MemoryProgress::changed, window.get(), [&] {
+        if (clicked)
+            return;
+        clicked = true;
+        QTimer::singleShot(0, window.get(), [&] { window->mainTabs()->setCurrentIndex(1); });
+    });
+    const size_t asked = dialogs.asked.size();
+    click("SaveInfo");
+    ASSERT_TRUE(clicked);
+    EXPECT_EQ(unsavedQuestions(asked), 0);
+    EXPECT_TRUE(memory->lastWrite().written());
+    EXPECT_EQ(window->mainTabs()->currentIndex(), 3);
+    EXPECT_FALSE(window->state().DataChanged);
+    EXPECT_FALSE(memoryLog().contains(QStringLiteral("Unable to Save")));
+}
 }
