@@ -102,9 +102,9 @@ void SensorMemoryController::markChanged()
     emit changed();
 }
 
-void SensorMemoryController::setDataBad(bool shown)
+void SensorMemoryController::setDataBad(bool shown, const QString& text)
 {
-    sensor_.DataBad = shown;
+    sensor_.markBad(shown, text);
     emit changed();
 }
 
@@ -313,6 +313,21 @@ Task<> SensorMemoryController::InitializeSub()
     try {
         const QString& crlf = s_.program.CrLf;
         MemoryStatusLog& log = context_.memoryStatus;
+        // The initialisation ends on the TIR page: unsaved edits shown on
+        // this page are asked about once, now, before anything starts.
+        if (sensor_.DataChanged && showTIRForPort_ && context_.tabs.currentTab() == MainTab::Calibration) {
+            switch (co_await s_.dialogs.message(CoreText::UnsavedTitle, CoreText::unsavedLeaveText(crlf),
+                                                MsgButtons::YesNoCancel, MsgIcon::Warning)) {
+            case MsgAnswer::Yes:
+                if (!co_await SaveInfoSub())
+                    co_return;
+                break;
+            case MsgAnswer::No: break;
+            default: co_return;
+            }
+            if (busy_)
+                co_return;
+        }
         if (co_await s_.dialogs.message(SensorText::InitTitle, SensorText::initText(crlf), MsgButtons::OkCancel,
                                         MsgIcon::Warning)
             != MsgAnswer::Ok)

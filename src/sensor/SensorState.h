@@ -28,8 +28,15 @@ struct SensorState {
     RecordSource Source = RecordSource::Nothing;
     // Byte 2 of the image the record came from (0: none).
     int ImageFormat = 0;
-    // "Please use numerical input only" is shown.
+    // "Please use numerical input only" is shown, or DataBadText when it
+    // says more (the range of a number that does not fit).
     bool DataBad = false;
+    QString DataBadText;
+    void markBad(bool shown, const QString& text = QString())
+    {
+        DataBad = shown;
+        DataBadText = shown ? text : QString();
+    }
 
     // What this run knows each port's sensor holds (1..4; element 0 unused):
     // the image last read from it or confirmed and read back after a write.

@@ -222,7 +222,7 @@ Task<std::optional<QString>> SettingsGrid::editText(QString label)
             co_return std::nullopt;   // Cancel, an empty answer or the proposal as it was
         const std::optional<double> typed = parseTypedNumber(answer);
         if (!typed) {
-            sensor_.DataBad = true;
+            sensor_.markBad(true);
             co_return std::nullopt;
         }
         const double v = std::fmax(-FTCC1Limit, std::fmin(FTCC1Limit, *typed));
@@ -282,7 +282,7 @@ Task<double> SettingsGrid::PopUpChangeSetting(QString prompt, QString title, dou
         co_return current;
     const std::optional<double> typed = parseTypedNumber(*answer);
     if (!typed) {
-        sensor_.DataBad = true;
+        sensor_.markBad(true);
         co_return current;
     }
     double v = digits == 0 ? std::round(*typed) : *typed;

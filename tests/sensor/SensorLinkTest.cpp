@@ -115,7 +115,7 @@ TEST_F(SensorOnScriptedLine, ALoadAndASaveHoldTheLinkToTheEndAndNothingElseStart
 }
 
 // The link closed while a load waits for the sensor's memory: the load ends
-// with its Comm Error line, nothing is written, the record stays as it was.
+// with its Comm Error line in place of its mark, nothing is written, the record stays as it was.
 TEST_F(SensorOnScriptedLine, ALinkClosedUnderALoadLeavesTheRecordAsItWas)
 {
     ASSERT_TRUE(finish(memory->LoadInfoSub()));
@@ -134,8 +134,10 @@ TEST_F(SensorOnScriptedLine, ALinkClosedUnderALoadLeavesTheRecordAsItWas)
     EXPECT_FALSE(finish(memory->LoadInfoSub()));
     settle(procedures);
     EXPECT_FALSE(box.isOpen());
-    EXPECT_EQ(lastLines(memoryStatus.text(), 1), QStringList{QStringLiteral("Comm Error")})
+    // The load's result stands where its mark stood, before the close's line.
+    EXPECT_EQ(lastLines(memoryStatus.text(), 2), (QStringList{QStringLiteral("Comm Error"), QStringLiteral("Closed COM1")}))
         << memoryStatus.text().toStdString();
+    EXPECT_FALSE(memoryStatus.text().contains(QStringLiteral("(loading)")));
     EXPECT_EQ(sent(), std::vector<int>{137});
     EXPECT_EQ(state.Sensor.Comments, QStringLiteral("edited"));
     EXPECT_TRUE(state.DataChanged);
