@@ -282,6 +282,55 @@ TEST_F(SensorMemoryTest, AFileThatIsNotOneReadableImageLeavesEverythingAsItWas)
     }
 }
 
+// A sensor file whose texts hold a line break or other control character is
+// refused, naming the field, at every level: nothing of it reaches the record.
+TEST_F(SensorMemoryTest, AFileWhoseTextsHoldControlCharactersIsRefusedNamingTheField)
+{
+    const QString good = savedFile(2, QStringLiteral("p2.RX410"));
+    QFile f(good);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray image = f.readAll();
+    f.close();
+    ASSERT_EQ(image.size(), 2048);
+    struct Case {
+        const char* name;
+        int level;
+        int position;       // 1-based byte of the image
+        QByteArray text;    // written over the field
+        QString field;
+    };
+    const Case cases[] = {
+        {"a path and a line break in the serial number", 4, 3, "../../etc/passwd\r\nAB", QStringLiteral("Sensor Number")},
+        {"a tab in the comments", 0, 23, "Rinse\ttank 2       ", QStringLiteral("Comments")},
+        {"a control byte in a head text", 4, 1320, "SHX-100\x01", QStringLiteral("Sensor Head Part Num")},
+        {"a line feed in the chemical name", 2, 1175, "H2O2\nrm -rf", QStringLiteral("ChemName")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        state.ExpertLevel = 2;
+        load(1);
+        state.ExpertLevel = c.level;
+        const IDChip record = state.Sensor;
+        const ByteBuffer memoryImage = state.SensorMemory;
+        QByteArray bytes = image;
+        bytes.replace(c.position - 1, c.text.size(), c.text);
+        const QString path = dir.filePath(QStringLiteral("control.RX410"));
+        writeFile(path, bytes);
+        dialogs.files.push_back(path);
+        memory->LoadSensorFile_Click();
+        settle(procedures);
+        EXPECT_EQ(lastLines(log(), 3),
+                  (QStringList{QStringLiteral("Problem with Selected File"),
+                               c.field + QStringLiteral(" holds a line break or another control character"),
+                               QStringLiteral("Existing Info Remains")}));
+        EXPECT_EQ(state.Sensor.SerialNumber, record.SerialNumber);
+        EXPECT_EQ(state.Sensor.Comments, record.Comments);
+        EXPECT_TRUE(state.SensorMemory == memoryImage);
+        EXPECT_EQ(state.Source, RecordSource::Loaded);
+        EXPECT_FALSE(state.DataChanged);
+    }
+}
+
 TEST_F(SensorMemoryTest, ASavedChangeIsThereOnReloadWithTheOldMemoryKeptFirst)
 {
     finish(memory->LoadInfoSub());
