@@ -1,6 +1,6 @@
 #include "calibration/CalibrationFiles.h"
 #include "calibration/CalibrationTexts.h"
-#include <QFile>
+#include "core/UserFile.h"
 #include <QFileInfo>
 #include <QLocale>
 #include <QSaveFile>
@@ -145,20 +145,16 @@ bool isChemFileName(const QString& path)
 
 bool readFile(const QString& path, QByteArray& text, QString& error)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        error = f.errorString();
-        return false;
-    }
-    text = f.read(MaxFileBytes + 1);
-    if (text.size() > MaxFileBytes) {
+    const UserFile::Contents file = UserFile::read(path, MaxFileBytes);
+    if (file.refusal == UserFile::Refusal::TooLarge) {
         error = CalibrationText::FileTooLarge;
         return false;
     }
-    if (f.error() != QFileDevice::NoError) {
-        error = f.errorString();
+    if (file.refusal != UserFile::Refusal::None) {
+        error = UserFile::describe(file.refusal, file.error);
         return false;
     }
+    text = file.bytes;
     return true;
 }
 

@@ -474,6 +474,8 @@ bool SensorMemoryController::readFileInto(const QString& path, int port)
         log.appendLine(SensorText::ExistingInfoRemains);
         return false;
     };
+    if (file.status == SensorFile::ReadResult::Status::NotAFile)
+        return refuse(file.error);
     if (file.status == SensorFile::ReadResult::Status::WrongSize)
         return refuse(SensorText::fileSize(file.size));
     const int format = file.image(2);
