@@ -263,6 +263,33 @@ TEST(CalibrationFiles, APointTheMemoryCannotHoldIsRefusedAtLoadNamingTheLine)
     }
 }
 
+TEST(CalibrationFiles, AChemicalNameWithAControlCharacterIsRefused)
+{
+    IDChip c;
+    CalTable::addChemPoint(c, 1.3330, 0);
+    const QByteArray good = CalFiles::formatChem(c);   // named ""
+    struct Case {
+        const char* name;
+        QByteArray quoted;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"printable", "\"H2O2 35%\"", true},
+        {"a carriage return inside", "\"H2O2\rrm\"", false},
+        {"a tab", "\"H2\tO2\"", false},
+        {"a NUL", QByteArray("\"H2O2\0x\"", 8), false},
+        {"an escape", "\"H2O2\x1b[2J\"", false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        QString why;
+        const auto t = CalFiles::parseChem(QByteArray(good).replace(0, 2, k.quoted), why);
+        EXPECT_EQ(t.has_value(), k.accepted);
+        if (!k.accepted)
+            EXPECT_EQ(why, QStringLiteral("line 1: the chemical name holds a line break or another control character"));
+    }
+}
+
 TEST(CalibrationFiles, AChemicalFileIsElevenLinesNamedChem)
 {
     IDChip c;
