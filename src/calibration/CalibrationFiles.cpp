@@ -1,6 +1,7 @@
 #include "calibration/CalibrationFiles.h"
 #include "calibration/CalibrationTexts.h"
 #include "core/UserFile.h"
+#include "sensor/RecordText.h"
 #include <QFileInfo>
 #include <QLocale>
 #include <QSaveFile>
@@ -126,6 +127,10 @@ std::optional<ChemTable> parseChem(const QByteArray& text, QString& why)
         return std::nullopt;
     }
     t.name = name.mid(1, name.size() - 2).trimmed();
+    if (holdsControl(t.name, false)) {
+        why = CalibrationText::FileNameUnprintable;
+        return std::nullopt;
+    }
     for (int i = 1; i <= IDChip::ChemPoints; ++i) {
         double v[2];
         if (!numbers(lines[i], i + 1, 2, v, why))

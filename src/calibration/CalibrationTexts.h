@@ -159,6 +159,8 @@ inline QString fileNotANumber(int line, const QString& field)
 {
     return QStringLiteral("line %1: \"%2\" is not a number").arg(line).arg(field);
 }
+inline const QString FileNameUnprintable =
+    QStringLiteral("line 1: the chemical name holds a line break or another control character");
 inline QString fileNotPacked(int line)
 {
     return QStringLiteral("line %1 holds a point after an empty slot").arg(line);

@@ -1,6 +1,7 @@
 #include "sensor/RecordCheck.h"
 #include "sensor/IDChip.h"
 #include "sensor/RecordText.h"
+#include "sensor/SensorTexts.h"
 #include <cmath>
 
 namespace {
@@ -60,11 +61,47 @@ public:
 
 }
 
+namespace {
+struct TextField {
+    const QString* text;
+    QString name;
+};
+}
+
+std::optional<QString> textProblem(const IDChip& c)
+{
+    namespace G = SensorText::Grid;
+    const TextField fields[] = {
+        {&c.SerialNumber, G::SensorNumber},
+        {&c.Comments, G::Comments},
+        {&c.ChemName, SensorText::ChemNameField},
+        {&c.InitDate, SensorText::InitDateField},
+        {&c.PartNumber, SensorText::PartNumberField},
+        {&c.HeadMfgDate, G::HeadMfgDate},
+        {&c.HeadPartNum, G::HeadPartNum},
+        {&c.HeadLotNum, G::HeadLotNum},
+        {&c.HeadSensorNum, G::HeadSensorNum},
+        {&c.HeadMfgComments, G::HeadMfgComments},
+    };
+    for (const TextField& f : fields)
+        if (holdsControl(*f.text, true))
+            return SensorText::unprintableText(f.name);
+    return std::nullopt;
+}
+
 std::optional<QString> recordProblem(const IDChip& c, bool curves)
 {
     Checker k;
     if (shownText(c.SerialNumber).isEmpty())
         return QStringLiteral("Sensor Number is empty");
+    // The texts the user edits; the head texts come from the sensor itself
+    // (a file's are checked when it is read).
+    namespace G = SensorText::Grid;
+    const TextField edited[] = {
+        {&c.SerialNumber, G::SensorNumber}, {&c.Comments, G::Comments}, {&c.ChemName, SensorText::ChemNameField}};
+    for (const TextField& f : edited)
+        if (holdsControl(*f.text, true))
+            return SensorText::unprintableText(f.name);
 
     for (int i = 1; i <= IDChip::AirPoints; ++i) {
         k.integer(indexed("AirRef", i), c.AirRef[i]);

@@ -14,7 +14,15 @@ struct IDChip;
 // the field ("FTCC1 = nan is not a finite number").
 // `curves`: also refuse an all-zero curve (a sensor write); a sensor file
 // may hold a record whose calibration is not done yet.
+// The texts the user edits (serial number, comments, chemical name) are
+// checked for control characters too.
 std::optional<QString> recordProblem(const IDChip& chip, bool curves = true);
+
+// The first text of the record that holds a line break or another control
+// character (before the NUL bytes that pad a text read from an image), as
+// "Comments holds a line break or another control character"; nothing when
+// every text the memory keeps is printable.
+std::optional<QString> textProblem(const IDChip& chip);
 
 namespace RecordLimits {
 inline constexpr double FloatMax = 1e63;       // 0.99999999 x 10^63 is the largest

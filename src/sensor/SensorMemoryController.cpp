@@ -502,6 +502,9 @@ bool SensorMemoryController::readFileInto(const QString& path, int port)
         decoded.SerialNumber = serial;
         lines << SensorText::PreservingSerial;
     }
+    // Every text the file would put into the sensor's memory is printable.
+    if (const std::optional<QString> bad = textProblem(decoded))
+        return refuse(*bad);
     sensor_.SensorMemory = file.image;
     sensor_.Sensor = decoded;
     sensor_.RecordPort = port;

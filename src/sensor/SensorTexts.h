@@ -152,6 +152,14 @@ inline QString fileFormat(int format) { return QStringLiteral("the file's memory
 inline const QString FileUndecodable = QStringLiteral("the file's memory could not be read as a record");
 inline const QString SerialNeeded =
     QStringLiteral("Load Memory first: the sensor's own serial number is not known");
+// A text of the sensor memory holds printable characters only.
+inline QString unprintableText(const QString& field)
+{
+    return field + QStringLiteral(" holds a line break or another control character");
+}
+inline const QString ChemNameField = QStringLiteral("ChemName");
+inline const QString InitDateField = QStringLiteral("InitDate");
+inline const QString PartNumberField = QStringLiteral("PartNumber");
 inline QString savedFile(const QString& name) { return QStringLiteral("Saved Sensor File ") + name; }
 inline QString loadedFile(const QString& name) { return QStringLiteral("Loaded Sensor File ") + name; }
 
