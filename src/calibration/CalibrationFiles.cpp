@@ -1,4 +1,5 @@
 #include "calibration/CalibrationFiles.h"
+#include "calibration/CalibrationTables.h"
 #include "calibration/CalibrationTexts.h"
 #include "core/UserFile.h"
 #include "sensor/RecordText.h"
@@ -104,6 +105,17 @@ std::optional<FactoryTable> parseFCal(const QByteArray& text, QString& why)
         double v[3];
         if (!numbers(lines[i - 1], i, 3, v, why))
             return std::nullopt;
+        // Each point as the sensor memory keeps it: an empty slot is all
+        // zeros there (a pixel position of 0 marks it).
+        const QString problem = v[0] == 0 ? QString() : CalTable::factoryPointProblem(v[0], v[1], v[2]);
+        if (v[0] == 0 && (v[1] != 0 || v[2] != 0)) {
+            why = CalibrationText::fileEmptySlotWithValues(i);
+            return std::nullopt;
+        }
+        if (!problem.isEmpty()) {
+            why = CalibrationText::fileLineProblem(i, problem);
+            return std::nullopt;
+        }
         t.ior[size_t(i)] = v[0];
         t.pp[size_t(i)] = v[1];
         t.temp[size_t(i)] = v[2];
@@ -135,6 +147,15 @@ std::optional<ChemTable> parseChem(const QByteArray& text, QString& why)
         double v[2];
         if (!numbers(lines[i], i + 1, 2, v, why))
             return std::nullopt;
+        const QString problem = v[0] == 0 ? QString() : CalTable::chemPointProblem(v[0], v[1]);
+        if (v[0] == 0 && v[1] != 0) {
+            why = CalibrationText::fileEmptySlotWithValues(i + 1);
+            return std::nullopt;
+        }
+        if (!problem.isEmpty()) {
+            why = CalibrationText::fileLineProblem(i + 1, problem);
+            return std::nullopt;
+        }
         t.ior[size_t(i)] = v[0];
         t.conc[size_t(i)] = v[1];
     }

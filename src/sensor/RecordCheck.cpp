@@ -29,18 +29,15 @@ public:
     }
     void millionths(const QString& field, double v)
     {
-        if (problem)
-            return;
-        if (!std::isfinite(v) || v < 0 || std::nearbyint(v * 1e6) > RecordLimits::MillionthsMax * 1e6)
-            problem = field + QStringLiteral(" = ") + number(v) + QStringLiteral(" is outside 0 .. 4294.967295");
+        if (!problem && !RecordLimits::fitsMillionths(v))
+            problem = field + QStringLiteral(" = ") + number(v) + QStringLiteral(" is outside 0 .. ")
+                + number(RecordLimits::MillionthsMax);
     }
     void hundredths(const QString& field, double v)
     {
-        if (problem)
-            return;
-        const double stored = std::nearbyint(v * 100);
-        if (!std::isfinite(v) || stored < 0 || stored > RecordLimits::IntegerMax)
-            problem = field + QStringLiteral(" = ") + number(v) + QStringLiteral(" is outside 0 .. 655.35");
+        if (!problem && !RecordLimits::fitsHundredths(v))
+            problem = field + QStringLiteral(" = ") + number(v) + QStringLiteral(" is outside 0 .. ")
+                + number(RecordLimits::HundredthsMax);
     }
     void integer(const QString& field, long v)
     {
@@ -59,6 +56,17 @@ public:
     }
 };
 
+}
+
+bool RecordLimits::fitsMillionths(double v)
+{
+    return std::isfinite(v) && v >= 0 && std::nearbyint(v * 1e6) <= MillionthsCount;
+}
+
+bool RecordLimits::fitsHundredths(double v)
+{
+    const double stored = std::nearbyint(v * 100);
+    return std::isfinite(v) && stored >= 0 && stored <= IntegerMax;
 }
 
 namespace {

@@ -162,7 +162,7 @@ TEST(CalibrationFiles, AFactoryFileIsReadWholeOrNotAtAll)
         {"lines ended by LF only", fcalWith(0, "").replace("\r\n", "\n"), ""},
         {"last line without a break", fcalWith(0, "").chopped(2), ""},
         {"spaces around numbers", fcalWith(2, " 1.35 , 72 , 21.5"), ""},
-        {"no leading zero, an exponent", fcalWith(2, "1.35,72.25,-.5"), ""},
+        {"no leading zero, an exponent", fcalWith(2, "1.35,72.25,.5e1"), ""},
         {"an upper-case exponent", fcalWith(2, "1.35,7.225E+01,2.5E-05"), ""},
         {"49 lines", fcalWith(0, "", 49), "49 lines, a table file has 50"},
         {"51 lines", fcalWith(0, "", 51), "51 lines, a table file has 50"},
