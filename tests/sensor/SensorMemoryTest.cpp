@@ -648,6 +648,60 @@ TEST_F(SensorMemoryTest, TheReplaceQuestionIsOpenWhileTheSaveHoldsTheLink)
     }
 }
 
+// A sensor file whose image holds what its layout or its forms cannot is
+// decoded as far as the layout allows, the memory log says what was out of
+// range, and the record is not written back.
+TEST_F(SensorMemoryTest, AFileHoldingValuesOutOfRangeIsShownWithWhatAndNotWrittenBack)
+{
+    const QString good = savedFile(2, QStringLiteral("p2.RX410"));
+    QFile f(good);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray image = f.readAll();
+    f.close();
+    ASSERT_EQ(image.size(), 2048);
+    QByteArray longArea = QByteArray("\x05\x03\x01").repeated(138);   // bytes 611 .. 1024, no end mark
+    longArea += '\0';                                                 // the first byte after the area
+    struct Case {
+        const char* name;
+        int position;   // 1-based byte of the image
+        QByteArray bytes;
+        QString note;
+    };
+    const Case cases[] = {
+        {"a float exponent of 127", 587, QByteArray("\x01\x00\x00\x7f", 4),
+         QStringLiteral("FTCC1 = 1e-70 is outside what the memory holds")},
+        {"factory coefficients far outside any curve", 555, QByteArray("\x40\x42\x0f\x1f", 4),
+         QStringLiteral("FactoryCoeff: the factory curve gives IoR 1e+30 at pixel 1, far outside any curve")},
+        {"a tag of length 0", 611, QByteArray("\x28\x00\x0d\x06\x23\x2c\x2d\x7d\x00", 9),
+         QStringLiteral("the tag 40 at byte 611 has length 0")},
+        {"tags that never end", 611, longArea, QStringLiteral("the tagged area does not end within bytes 611 .. 1024")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        state.ExpertLevel = 4;
+        load(1);
+        const ByteBuffer sensorBefore = sensorImage(1);
+        QByteArray bytes = image;
+        bytes.replace(c.position - 1, c.bytes.size(), c.bytes);
+        const QString path = dir.filePath(QStringLiteral("range.RX410"));
+        writeFile(path, bytes);
+        dialogs.files.push_back(path);
+        memory->LoadSensorFile_Click();
+        settle(procedures);
+        EXPECT_EQ(state.Source, RecordSource::File);   // shown as far as the layout allows
+        EXPECT_TRUE(log().contains(QStringLiteral("\r\nOut of range: ") + c.note + QStringLiteral("\r\n"))
+                    || log().endsWith(QStringLiteral("\r\nOut of range: ") + c.note))
+            << log().toStdString();
+
+        memory->SaveInfo_Click();
+        settle(procedures);
+        EXPECT_FALSE(memory->lastWrite().written());
+        EXPECT_EQ(lastLines(log(), 1),
+                  QStringList{QStringLiteral("Unable to Save: the record was read from a file holding values out of range")});
+        EXPECT_TRUE(sensorImage(1) == sensorBefore);
+    }
+}
+
 TEST_F(SensorMemoryTest, InitialisingANewHeadMakesItWritable)
 {
     kxu.plug(4);
