@@ -1,6 +1,7 @@
 #pragma once
 #include "sensor/IDChipLayout.h"
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <optional>
 
@@ -19,6 +20,10 @@ struct IDChip;
 // The texts the user edits (serial number, comments, chemical name) are
 // checked for control characters too.
 std::optional<QString> recordProblem(const IDChip& chip, bool curves = true);
+
+// Every number of the record that lies outside its form in the image, each
+// named as recordProblem names it; empty when all fit.
+QStringList recordProblems(const IDChip& chip);
 
 // The first text of the record that holds a line break or another control
 // character (before the NUL bytes that pad a text read from an image), as
