@@ -4,10 +4,13 @@
 #include "CalibrationFixture.h"
 #include "calibration/CalibrationFiles.h"
 #include "calibration/CalibrationTables.h"
+#include <QDir>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <functional>
+#include <sys/stat.h>
 
 namespace {
 
@@ -301,6 +304,54 @@ TEST_F(CalibrationPages, AnFcalFileIsTakenWholeOrNotAtAll)
     EXPECT_EQ(corrections().fields().ReZeroCoeff, QStringLiteral("0"));
     EXPECT_EQ(factory().rows().pp, QStringList{QStringLiteral("77.5")});
     EXPECT_TRUE(state.DataChanged);
+}
+
+// A picked table file that is no regular file, or far larger than a table,
+// is refused at once with the reason; the table stays as it was.
+TEST_F(CalibrationPages, APickedTableFileThatIsNoTableFileIsRefusedAndChangesNothing)
+{
+    factoryPoints(2);
+    chemPoints(2);
+    state.DataChanged = false;
+    const IDChip before = chip();
+    struct Case {
+        QString name;
+        std::function<bool(const QString&)> make;
+        QString why;
+    };
+    const QString notAFile = QStringLiteral("not a file this program can read");
+    const Case cases[] = {
+        {QStringLiteral("fifo"), [](const QString& p) { return ::mkfifo(QFile::encodeName(p).constData(), 0600) == 0; },
+         notAFile},
+        {QStringLiteral("folder"), [](const QString& p) { return QDir().mkdir(p); }, notAFile},
+        {QStringLiteral("sparse"),
+         [](const QString& p) {
+             QFile f(p);
+             return f.open(QIODevice::WriteOnly) && f.resize(qint64(1) << 30);
+         },
+         QStringLiteral("the file is far too large for a table")},
+    };
+    for (const Case& c : cases) {
+        for (const char* extension : {".fcal", ".chem"}) {
+            const QString name = c.name + QLatin1String(extension);
+            SCOPED_TRACE(name.toStdString());
+            const QString path = dir.filePath(name);
+            ASSERT_TRUE(c.make(path));
+            dialogs.files.push_back(path);
+            if (QByteArray(extension) == ".fcal")
+                factory().LoadFCal_Click();
+            else
+                chemical().ChooseNewChem_Click();
+            settle(procedures);
+            EXPECT_EQ(log(), QStringLiteral("Table not loaded from ") + name + QStringLiteral(": ") + c.why
+                                 + QStringLiteral("; the record is unchanged"));
+            EXPECT_EQ(chip().FactoryIoR, before.FactoryIoR);
+            EXPECT_EQ(chip().FactoryPP, before.FactoryPP);
+            EXPECT_EQ(chip().ChemIoR20, before.ChemIoR20);
+            EXPECT_EQ(chip().ChemConc, before.ChemConc);
+            EXPECT_FALSE(state.DataChanged);
+        }
+    }
 }
 
 TEST_F(CalibrationPages, SavingAnFcalFileAsksBeforeReplacingOne)

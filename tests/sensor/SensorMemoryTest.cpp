@@ -7,11 +7,14 @@
 #include "sensor/SensorFile.h"
 #include "core/RuntimeErrors.h"
 #include "sensor/SensorTexts.h"
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -325,6 +328,36 @@ TEST_F(SensorMemoryTest, AFileWhoseTextsHoldControlCharactersIsRefusedNamingTheF
                                QStringLiteral("Existing Info Remains")}));
         EXPECT_EQ(state.Sensor.SerialNumber, record.SerialNumber);
         EXPECT_EQ(state.Sensor.Comments, record.Comments);
+        EXPECT_TRUE(state.SensorMemory == memoryImage);
+        EXPECT_EQ(state.Source, RecordSource::Loaded);
+        EXPECT_FALSE(state.DataChanged);
+    }
+}
+
+// A picked "sensor file" that is no regular file is refused at once with the
+// reason; the record and its image stay as they were.
+TEST_F(SensorMemoryTest, APickedFileThatIsNoRegularFileIsRefusedAndChangesNothing)
+{
+    const QString fifo = dir.filePath(QStringLiteral("fifo.RX410"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString folder = dir.filePath(QStringLiteral("folder.RX410"));
+    ASSERT_TRUE(QDir().mkdir(folder));
+    QStringList picked{fifo, folder};
+    if (QFileInfo::exists(QStringLiteral("/dev/zero")))
+        picked << QStringLiteral("/dev/zero");
+    load(1);
+    const IDChip record = state.Sensor;
+    const ByteBuffer memoryImage = state.SensorMemory;
+    for (const QString& path : picked) {
+        SCOPED_TRACE(path.toStdString());
+        dialogs.files.push_back(path);
+        memory->LoadSensorFile_Click();
+        settle(procedures);
+        EXPECT_EQ(lastLines(log(), 3), (QStringList{QStringLiteral("Problem with Selected File"),
+                                                    QStringLiteral("not a file this program can read"),
+                                                    QStringLiteral("Existing Info Remains")}));
+        EXPECT_EQ(state.Sensor.SerialNumber, record.SerialNumber);
+        EXPECT_EQ(state.Sensor.FactoryPP, record.FactoryPP);
         EXPECT_TRUE(state.SensorMemory == memoryImage);
         EXPECT_EQ(state.Source, RecordSource::Loaded);
         EXPECT_FALSE(state.DataChanged);
