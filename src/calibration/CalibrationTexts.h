@@ -159,6 +159,42 @@ inline QString fileNotANumber(int line, const QString& field)
 {
     return QStringLiteral("line %1: \"%2\" is not a number").arg(line).arg(field);
 }
+// A point the tables cannot keep.
+inline QString valueText(double v) { return QString::number(v, 'g', 10); }
+inline QString ppOutside(double pp, double max)
+{
+    return QStringLiteral("the pixel position %1 is outside what the sensor memory holds (above 0, up to %2)")
+        .arg(valueText(pp), valueText(max));
+}
+inline QString tempOutside(double temp, double max)
+{
+    return QStringLiteral("the temperature %1 is outside what the sensor memory holds (0 .. %2)")
+        .arg(valueText(temp), valueText(max));
+}
+inline QString iorOutside(double ior, double low, double high)
+{
+    return QStringLiteral("the IoR@20 %1 is outside %2 .. %3")
+        .arg(valueText(ior), QString::number(low, 'f', 1), QString::number(high, 'f', 1));
+}
+inline QString concOutside(double conc, double high)
+{
+    return QStringLiteral("the concentration %1 is outside 0 .. %2").arg(valueText(conc), valueText(high));
+}
+inline QString fileLineProblem(int line, const QString& problem)
+{
+    return QStringLiteral("line %1: ").arg(line) + problem;
+}
+inline QString fileEmptySlotWithValues(int line)
+{
+    return QStringLiteral("line %1: an empty slot holds values").arg(line);
+}
+inline QString pointUnchanged(const QString& problem) { return problem + QStringLiteral("; the point is unchanged."); }
+inline QString factoryPointNotAdded(const QString& problem)
+{
+    return QStringLiteral("Factory point not added: ") + problem;
+}
+inline const QString FileNameUnprintable =
+    QStringLiteral("line 1: the chemical name holds a line break or another control character");
 inline QString fileNotPacked(int line)
 {
     return QStringLiteral("line %1 holds a point after an empty slot").arg(line);

@@ -37,4 +37,7 @@ inline QString unsavedLeaveText(const QString& crlf)
         + QStringLiteral("saving the changes you have made!") + crlf + crlf
         + QStringLiteral("Do you want to save changes now?");
 }
+// Why a file the user picked was not read (core/UserFile.h).
+inline const QString NotAReadableFile = QStringLiteral("not a file this program can read");
+inline const QString FileTooLarge = QStringLiteral("the file is larger than a file of its kind can be");
 }

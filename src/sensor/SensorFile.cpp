@@ -1,4 +1,5 @@
 #include "sensor/SensorFile.h"
+#include "core/UserFile.h"
 #include <QDir>
 #include "core/FileSave.h"
 #include <QFile>
@@ -26,25 +27,29 @@ QString withExtension(const QString& path, const QString& ext)
 ReadResult read(const QString& path)
 {
     ReadResult r;
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        r.error = f.errorString();
+    // One byte more than an image tells a longer file from an image.
+    const UserFile::Contents file = UserFile::read(path, ByteBuffer::Size);
+    r.size = file.size;
+    switch (file.refusal) {
+    case UserFile::Refusal::None:
+        break;
+    case UserFile::Refusal::TooLarge:
+        r.status = ReadResult::Status::WrongSize;
+        return r;
+    case UserFile::Refusal::NotAFile:
+        r.status = ReadResult::Status::NotAFile;
+        r.error = UserFile::describe(file.refusal, file.error);
+        return r;
+    default:
+        r.status = ReadResult::Status::NotOpened;
+        r.error = UserFile::describe(file.refusal, file.error);
         return r;
     }
-    r.size = f.size();
-    if (r.size != ByteBuffer::Size) {
+    if (file.bytes.size() != ByteBuffer::Size) {
         r.status = ReadResult::Status::WrongSize;
         return r;
     }
-    const QByteArray bytes = f.read(ByteBuffer::Size + 1);
-    if (bytes.size() != ByteBuffer::Size) {
-        // The file changed under us, or could not be read whole.
-        r.size = bytes.size();
-        r.status = f.error() == QFileDevice::NoError ? ReadResult::Status::WrongSize : ReadResult::Status::NotOpened;
-        r.error = f.errorString();
-        return r;
-    }
-    std::copy(bytes.cbegin(), bytes.cend(), reinterpret_cast<char*>(r.image.data()));
+    std::copy(file.bytes.cbegin(), file.bytes.cend(), reinterpret_cast<char*>(r.image.data()));
     r.status = ReadResult::Status::Read;
     return r;
 }

@@ -15,13 +15,14 @@ QString proposal(const QString& dir, const QString& extension);
 QString withExtension(const QString& path, const QString& extension);
 
 struct ReadResult {
-    enum class Status { Read, WrongSize, NotOpened };
+    enum class Status { Read, WrongSize, NotAFile, NotOpened };
     Status status = Status::NotOpened;
     ByteBuffer image;
     qint64 size = 0;       // bytes in the file
-    QString error;         // why it could not be opened or read
+    QString error;         // NotAFile, NotOpened: why it was not read
 };
-// Reads a file that holds exactly one image; any other size is refused.
+// Reads a regular file that holds exactly one image; any other size is
+// refused without reading more than one byte past an image.
 ReadResult read(const QString& path);
 
 // Writes the image to `path` and proves it is there whole (FileSave):

@@ -1,4 +1,5 @@
 #pragma once
+#include <QStringList>
 #include "core/ByteBuffer.h"
 #include "sensor/IDChip.h"
 #include <array>
@@ -26,6 +27,9 @@ struct SensorState {
     // The port (1..4) the record belongs to; 0 while it belongs to none.
     int RecordPort = 0;
     RecordSource Source = RecordSource::Nothing;
+    // What the file the record was read from held out of range (the memory
+    // log said so at load); such a record is not written back.
+    QStringList FileDoubts;
     // Byte 2 of the image the record came from (0: none).
     int ImageFormat = 0;
     // "Please use numerical input only" is shown, or DataBadText when it

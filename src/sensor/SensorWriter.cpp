@@ -89,6 +89,10 @@ Task<WriteResult> SensorWriter::write(const LinkLease& lease, int port)
 
     // The values the fits start from are checked first, so a bad one is
     // named rather than the curve it would spoil.
+    // A record read from a file holding values out of range is not written
+    // back, whatever the fits below would make of it.
+    if (!sensor_.FileDoubts.isEmpty())
+        co_return refuse(r, SensorText::refusedField(SensorText::DoubtfulFile));
     if (const std::optional<QString> problem = recordProblem(chip, false))
         co_return refuse(r, SensorText::refusedField(*problem));
     if (curves_) {
@@ -241,6 +245,7 @@ Task<WriteResult> SensorWriter::write(const LinkLease& lease, int port)
 
     sensor_.DataChanged = false;
     sensor_.Source = RecordSource::Loaded;
+    sensor_.FileDoubts.clear();
     chip.ReZeroCoeffSaved = chip.ReZeroCoeff;
     chip.TitrationAdjustSaved = chip.TitrationAdjust;
     chip.SlopeOffsetSaved = chip.SlopeOffset;

@@ -244,6 +244,12 @@ Task<std::optional<QString>> SettingsGrid::editText(QString label)
         value = StringFilter(value);
     if (value == current)
         co_return std::nullopt;
+    // The memory keeps printable text only: the field stays as it was.
+    if (holdsControl(value, false)) {
+        co_await dialogs_.message(comment ? G::CommentTitle : G::SerialTitle, SensorText::unprintableText(label),
+                                  MsgButtons::Ok, MsgIcon::Warning);
+        co_return std::nullopt;
+    }
     field = value;
     log_.appendLine(comment ? G::CommentChanged : G::SerialChanged);
     sensor_.DataChanged = true;

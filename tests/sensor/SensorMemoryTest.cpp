@@ -10,11 +10,14 @@
 #include "sensor/SensorFile.h"
 #include "core/RuntimeErrors.h"
 #include "sensor/SensorTexts.h"
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -282,6 +285,85 @@ TEST_F(SensorMemoryTest, AFileThatIsNotOneReadableImageLeavesEverythingAsItWas)
         EXPECT_TRUE(state.SensorMemory == memoryImage) << c.name;
         EXPECT_EQ(state.Source, RecordSource::Loaded) << c.name;
         EXPECT_FALSE(state.DataChanged) << c.name;
+    }
+}
+
+// A sensor file whose texts hold a line break or other control character is
+// refused, naming the field, at every level: nothing of it reaches the record.
+TEST_F(SensorMemoryTest, AFileWhoseTextsHoldControlCharactersIsRefusedNamingTheField)
+{
+    const QString good = savedFile(2, QStringLiteral("p2.RX410"));
+    QFile f(good);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray image = f.readAll();
+    f.close();
+    ASSERT_EQ(image.size(), 2048);
+    struct Case {
+        const char* name;
+        int level;
+        int position;       // 1-based byte of the image
+        QByteArray text;    // written over the field
+        QString field;
+    };
+    const Case cases[] = {
+        {"a path and a line break in the serial number", 4, 3, "../../etc/passwd\r\nAB", QStringLiteral("Sensor Number")},
+        {"a tab in the comments", 0, 23, "Rinse\ttank 2       ", QStringLiteral("Comments")},
+        {"a control byte in a head text", 4, 1320, "SHX-100\x01", QStringLiteral("Sensor Head Part Num")},
+        {"a line feed in the chemical name", 2, 1175, "H2O2\nrm -rf", QStringLiteral("ChemName")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        state.ExpertLevel = 2;
+        load(1);
+        state.ExpertLevel = c.level;
+        const IDChip record = state.Sensor;
+        const ByteBuffer memoryImage = state.SensorMemory;
+        QByteArray bytes = image;
+        bytes.replace(c.position - 1, c.text.size(), c.text);
+        const QString path = dir.filePath(QStringLiteral("control.RX410"));
+        writeFile(path, bytes);
+        dialogs.files.push_back(path);
+        memory->LoadSensorFile_Click();
+        settle(procedures);
+        EXPECT_EQ(lastLines(log(), 3),
+                  (QStringList{QStringLiteral("Problem with Selected File"),
+                               c.field + QStringLiteral(" holds a line break or another control character"),
+                               QStringLiteral("Existing Info Remains")}));
+        EXPECT_EQ(state.Sensor.SerialNumber, record.SerialNumber);
+        EXPECT_EQ(state.Sensor.Comments, record.Comments);
+        EXPECT_TRUE(state.SensorMemory == memoryImage);
+        EXPECT_EQ(state.Source, RecordSource::Loaded);
+        EXPECT_FALSE(state.DataChanged);
+    }
+}
+
+// A picked "sensor file" that is no regular file is refused at once with the
+// reason; the record and its image stay as they were.
+TEST_F(SensorMemoryTest, APickedFileThatIsNoRegularFileIsRefusedAndChangesNothing)
+{
+    const QString fifo = dir.filePath(QStringLiteral("fifo.RX410"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString folder = dir.filePath(QStringLiteral("folder.RX410"));
+    ASSERT_TRUE(QDir().mkdir(folder));
+    QStringList picked{fifo, folder};
+    if (QFileInfo::exists(QStringLiteral("/dev/zero")))
+        picked << QStringLiteral("/dev/zero");
+    load(1);
+    const IDChip record = state.Sensor;
+    const ByteBuffer memoryImage = state.SensorMemory;
+    for (const QString& path : picked) {
+        SCOPED_TRACE(path.toStdString());
+        dialogs.files.push_back(path);
+        memory->LoadSensorFile_Click();
+        settle(procedures);
+        EXPECT_EQ(lastLines(log(), 3), (QStringList{QStringLiteral("Problem with Selected File"),
+                                                    QStringLiteral("not a file this program can read"),
+                                                    QStringLiteral("Existing Info Remains")}));
+        EXPECT_EQ(state.Sensor.SerialNumber, record.SerialNumber);
+        EXPECT_EQ(state.Sensor.FactoryPP, record.FactoryPP);
+        EXPECT_TRUE(state.SensorMemory == memoryImage);
+        EXPECT_EQ(state.Source, RecordSource::Loaded);
+        EXPECT_FALSE(state.DataChanged);
     }
 }
 
@@ -784,6 +866,60 @@ TEST_F(SensorMemoryTest, TheReplaceQuestionIsOpenWhileTheSaveHoldsTheLink)
         }
         EXPECT_FALSE(memory->busy());
         EXPECT_FALSE(link.held());
+    }
+}
+
+// A sensor file whose image holds what its layout or its forms cannot is
+// decoded as far as the layout allows, the memory log says what was out of
+// range, and the record is not written back.
+TEST_F(SensorMemoryTest, AFileHoldingValuesOutOfRangeIsShownWithWhatAndNotWrittenBack)
+{
+    const QString good = savedFile(2, QStringLiteral("p2.RX410"));
+    QFile f(good);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray image = f.readAll();
+    f.close();
+    ASSERT_EQ(image.size(), 2048);
+    QByteArray longArea = QByteArray("\x05\x03\x01").repeated(138);   // bytes 611 .. 1024, no end mark
+    longArea += '\0';                                                 // the first byte after the area
+    struct Case {
+        const char* name;
+        int position;   // 1-based byte of the image
+        QByteArray bytes;
+        QString note;
+    };
+    const Case cases[] = {
+        {"a float exponent of 127", 587, QByteArray("\x01\x00\x00\x7f", 4),
+         QStringLiteral("FTCC1 = 1e-70 is outside what the memory holds")},
+        {"factory coefficients far outside any curve", 555, QByteArray("\x40\x42\x0f\x1f", 4),
+         QStringLiteral("FactoryCoeff: the factory curve gives IoR 1e+30 at pixel 1, far outside any curve")},
+        {"a tag of length 0", 611, QByteArray("\x28\x00\x0d\x06\x23\x2c\x2d\x7d\x00", 9),
+         QStringLiteral("the tag 40 at byte 611 has length 0")},
+        {"tags that never end", 611, longArea, QStringLiteral("the tagged area does not end within bytes 611 .. 1024")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        state.ExpertLevel = 4;
+        load(1);
+        const ByteBuffer sensorBefore = sensorImage(1);
+        QByteArray bytes = image;
+        bytes.replace(c.position - 1, c.bytes.size(), c.bytes);
+        const QString path = dir.filePath(QStringLiteral("range.RX410"));
+        writeFile(path, bytes);
+        dialogs.files.push_back(path);
+        memory->LoadSensorFile_Click();
+        settle(procedures);
+        EXPECT_EQ(state.Source, RecordSource::File);   // shown as far as the layout allows
+        EXPECT_TRUE(log().contains(QStringLiteral("\r\nOut of range: ") + c.note + QStringLiteral("\r\n"))
+                    || log().endsWith(QStringLiteral("\r\nOut of range: ") + c.note))
+            << log().toStdString();
+
+        memory->SaveInfo_Click();
+        settle(procedures);
+        EXPECT_FALSE(memory->lastWrite().written());
+        EXPECT_EQ(lastLines(log(), 1),
+                  QStringList{QStringLiteral("Unable to Save: the record was read from a file holding values out of range")});
+        EXPECT_TRUE(sensorImage(1) == sensorBefore);
     }
 }
 
