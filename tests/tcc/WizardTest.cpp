@@ -1,3 +1,4 @@
+#include "link/Codecs.h"
 #include "sensor/IDChip.h"
 #include "tcc/TCCTexts.h"
 #include "tcc/TCCWizard.h"
@@ -346,6 +347,58 @@ TEST_F(WizardTest, RegressionButtonsWriteTheirCoefficients)
     EXPECT_NEAR(value(TCCBox::TCCValue), -1.1e-4, 1e-10);
     EXPECT_LT(shown().maxMin, 1e-9);
 }
+
+// Each fit writes its coefficient as the sensor's 4-byte float will hold
+// it (seven significant digits), not rounded to a number of decimals that
+// leaves one or two digits of a small coefficient.
+struct FitDigitsCase {
+    const char* name;
+    TCCoefficients truth;        // of the recorded data; the boxes start from the same record
+    TCCBox box;                  // the coefficient the button fits
+    TCCOutcome (TCCWizard::*click)();
+};
+
+void PrintTo(const FitDigitsCase& c, std::ostream* os) { *os << c.name; }
+
+class FitDigits : public WizardTest, public ::testing::WithParamInterface<FitDigitsCase> {};
+
+TEST_P(FitDigits, AFitWritesSevenSignificantDigitsAsTheImageHoldsThem)
+{
+    const FitDigitsCase& c = GetParam();
+    RampTruth t;
+    t.c = c.truth;
+    t.points = 800;
+    setup.expertLevel = 3;
+    record.FTCC1 = c.truth.FTCC1;
+    record.FTCC2 = c.truth.FTCC2;
+    record.STCC1 = c.truth.STCC1;
+    record.FTCC3 = c.truth.FTCC3;
+    ASSERT_TRUE(open(rampSeries(t)));
+    wizard.coefficientChanged(c.box, QStringLiteral("0"));
+    ASSERT_TRUE((wizard.*c.click)().ok);
+    const double truth = c.box == TCCBox::TCCValue ? c.truth.FTCC1
+        : c.box == TCCBox::FTCC2                   ? c.truth.FTCC2
+        : c.box == TCCBox::STCC1                   ? c.truth.STCC1
+                                                   : c.truth.FTCC3;
+    const double shownValue = value(c.box);
+    EXPECT_EQ(shownValue, FloatAsStored(shownValue)) << text(c.box).toStdString();
+    EXPECT_NEAR(shownValue, truth, std::fabs(truth) * 2e-6) << text(c.box).toStdString();
+    ASSERT_TRUE(finish(wizard.TCChange_Click()));
+    const size_t slot = c.box == TCCBox::TCCValue ? NewTCCIndex::FTCC1
+        : c.box == TCCBox::FTCC2                  ? NewTCCIndex::FTCC2
+        : c.box == TCCBox::STCC1                  ? NewTCCIndex::STCC1
+                                                  : NewTCCIndex::FTCC3;
+    EXPECT_EQ(wizard.NewTCC()[slot], shownValue);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Buttons, FitDigits,
+    ::testing::Values(
+        FitDigitsCase{"FTCC1", {-1.234567e-4, 0, 0, 0}, TCCBox::TCCValue, &TCCWizard::TCCRegress_Click},
+        FitDigitsCase{"FTCC2", {-8.765432e-5, 0, -1.36995e-6, 0}, TCCBox::FTCC2, &TCCWizard::FTCC2Regress_Click},
+        FitDigitsCase{"FTCC3", {-1.1e-4, 0, 0, 2.345678e-3}, TCCBox::FTCC3, &TCCWizard::FTCC3Regress_Click},
+        FitDigitsCase{"STCC1", {0, 6.123457e-5, 0, 0}, TCCBox::STCC1, &TCCWizard::STCC1Regress_Click}),
+    [](const ::testing::TestParamInfo<FitDigitsCase>& i) { return std::string(i.param.name); });
 
 TEST_F(WizardTest, SearchesAndFitsThatCannotGiveACoefficientLeaveTheBoxes)
 {
