@@ -27,8 +27,6 @@ struct Format {
 };
 constexpr Format LoadedCoefficient{6, 0.1};   // the record's coefficients when the wizard opens
 constexpr Format SearchResult{6, 0};          // FTCC1 found by a search
-constexpr Format FittedCoefficient{7, 1e-8};  // FTCC1, FTCC2, FTCC3 from a regression
-constexpr Format FittedSTCC1{7, 1e-9};        // STCC1 from its regression
 constexpr Format Measure{4, 0.01};            // slope per hour, Max - Min, IoR range
 constexpr Format AxisIoR{6, 0};               // Y axis labels and cursor Y
 constexpr Format AxisTime{0, 0};              // seconds
@@ -250,6 +248,22 @@ TCCOutcome TCCWizard::search(bool bySlope)
     return TCCOutcome();
 }
 
+// A fitted coefficient goes into its box as the sensor will hold it, so
+// that what the wizard shows and measures is what the update writes.
+bool TCCWizard::writeFitted(std::initializer_list<std::pair<TCCBox, double>> fitted)
+{
+    std::vector<std::pair<TCCBox, QString>> texts;
+    for (const auto& [box, v] : fitted) {
+        const auto held = TCCoefficientText::asStored(v);
+        if (!held)
+            return false;
+        texts.emplace_back(box, held->text);
+    }
+    for (const auto& [box, text] : texts)
+        setText(box, text);
+    return true;
+}
+
 TCCOutcome TCCWizard::ReCalc_Click() { return search(true); }
 
 TCCOutcome TCCWizard::MinMaxMin_Click() { return search(false); }
@@ -262,7 +276,8 @@ TCCOutcome TCCWizard::TCCRegress_Click()
     const TCFitResult r = fitFTCC1(state_, *c, errors_);
     if (r.status != TCFitStatus::Fitted)
         return failed(failureText(r.status));
-    setText(TCCBox::TCCValue, fmt(r.value, FittedCoefficient));
+    if (!writeFitted({{TCCBox::TCCValue, r.value}}))
+        return failed(failureText(TCFitStatus::NotFinite));
     DisplayCompPlot();
     return TCCOutcome();
 }
@@ -277,8 +292,8 @@ TCCOutcome TCCWizard::FTCC2Regress_Click()
     const TCFitResult r = fitFTCC1FTCC2(state_, *c, errors_);
     if (r.status != TCFitStatus::Fitted)
         return failed(failureText(r.status));
-    setText(TCCBox::TCCValue, fmt(r.value, FittedCoefficient));
-    setText(TCCBox::FTCC2, fmt(r.second, FittedCoefficient));
+    if (!writeFitted({{TCCBox::TCCValue, r.value}, {TCCBox::FTCC2, r.second}}))
+        return failed(failureText(TCFitStatus::NotFinite));
     DisplayCompPlot();
     return TCCOutcome();
 }
@@ -293,7 +308,8 @@ TCCOutcome TCCWizard::FTCC3Regress_Click()
     const TCFitResult r = fitFTCC3(state_, *c, errors_);
     if (r.status != TCFitStatus::Fitted)
         return failed(failureText(r.status));
-    setText(TCCBox::FTCC3, fmt(r.value, FittedCoefficient));
+    if (!writeFitted({{TCCBox::FTCC3, r.value}}))
+        return failed(failureText(TCFitStatus::NotFinite));
     DisplayCompPlot();
     return TCCOutcome();
 }
@@ -308,7 +324,8 @@ TCCOutcome TCCWizard::STCC1Regress_Click()
     const TCFitResult r = fitSTCC1(state_, *c, errors_);
     if (r.status != TCFitStatus::Fitted)
         return failed(failureText(r.status));
-    setText(TCCBox::STCC1, fmt(r.value, FittedSTCC1));
+    if (!writeFitted({{TCCBox::STCC1, r.value}}))
+        return failed(failureText(TCFitStatus::NotFinite));
     DisplayCompPlot();
     return TCCOutcome();
 }

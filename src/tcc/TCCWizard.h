@@ -6,6 +6,8 @@
 #include <QString>
 #include <array>
 #include <functional>
+#include <initializer_list>
+#include <utility>
 #include <limits>
 #include <optional>
 #include <vector>
@@ -158,6 +160,7 @@ private:
     std::optional<double> boxValue(TCCBox box) const;
     void setText(TCCBox box, const QString& text);
     TCCOutcome search(bool bySlope);
+    bool writeFitted(std::initializer_list<std::pair<TCCBox, double>> fitted);
     TCCOutcome failed(const QString& text);
     void recomputeAll();
     std::optional<TCCoefficients> coefficientsFor(const QString& procedure);

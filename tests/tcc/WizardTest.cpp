@@ -383,6 +383,8 @@ TEST_P(FitDigits, AFitWritesSevenSignificantDigitsAsTheImageHoldsThem)
     const double shownValue = value(c.box);
     EXPECT_EQ(shownValue, FloatAsStored(shownValue)) << text(c.box).toStdString();
     EXPECT_NEAR(shownValue, truth, std::fabs(truth) * 2e-6) << text(c.box).toStdString();
+    if (c.truth.FTCC1 == 0)
+        return;   // an FTCC1 of 0 writes nothing
     ASSERT_TRUE(finish(wizard.TCChange_Click()));
     const size_t slot = c.box == TCCBox::TCCValue ? NewTCCIndex::FTCC1
         : c.box == TCCBox::FTCC2                  ? NewTCCIndex::FTCC2
