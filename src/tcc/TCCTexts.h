@@ -106,6 +106,12 @@ inline QString derivativeDisabled(int bufferSize)
         + QStringLiteral(" data points. Derivative term STCC3 has been temporarily disabled.");
 }
 
+// Data the wizard refuses (message box, the wizard does not open)
+inline const QString NoIoRData = QStringLiteral(
+    "The data on show hold no uncompensated IoR (a Basic Data log keeps only concentration, temperature and "
+    "IoR@20C), so no temperature compensation can be found from them.\nLog the sensor with All Data or "
+    "Unaveraged Data and load that log.");
+
 // Outcomes a view shows when a search or fit cannot give a coefficient
 inline const QString SearchNoMinimum = QStringLiteral(
     "No minimum was found within the allowed coefficient range; the coefficient was left unchanged.");

@@ -149,6 +149,9 @@ public:
     // NewTCC(1..4): FTCC1, STCC1, FTCC2, FTCC3.
     const NewTCCArray& NewTCC() const { return newTCC_; }
     bool closed() const { return closed_; }
+    // Why the points on show cannot be compensated (Form_Load then gives
+    // false and the wizard is not shown); empty when they can.
+    const QString& refusal() const { return refusal_; }
     // Where the wizard reports its failures.
     ErrorReporter& errors() const { return errors_; }
 
@@ -180,4 +183,5 @@ private:
     std::array<QString, 4> seedText_;
     NewTCCArray newTCC_{};
     bool closed_ = false;
+    QString refusal_;
 };

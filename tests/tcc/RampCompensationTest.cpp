@@ -142,4 +142,42 @@ TEST_F(RampCompensationTest, ALoggedRampReloadedIsFlattenedWithoutTouchingASenso
     EXPECT_EQ(kxu.sensor(2)->image(), memoryBefore);
 }
 
+// A log of Basic Data holds no uncompensated IoR: reloaded, the wizard
+// refuses it with a message instead of opening on IoR 0 everywhere.
+TEST_F(RampCompensationTest, ABasicDataLogReloadedIsRefusedWithAMessage)
+{
+    setLevel(3);
+    showPort(2);
+    state().DataMode = 0;
+    find<QTabWidget>("TabMainWindow")->setCurrentIndex(2);
+    find<QPushButton>("Start")->click();
+    ASSERT_TRUE(state().LoggingActive);
+    const QString file = state().LogFilePath;
+    rampAndMeasure(QStringLiteral("ramp 2 20 40 10"));
+    find<QPushButton>("Start")->click();   // stop
+    dialogs.answers.push_back(MsgAnswer::Ok);
+    find<QPushButton>("cmdClose")->click();
+    dialogs.files = {file};
+    find<QPushButton>("LoadSavedData")->click();
+    settle();
+    ASSERT_TRUE(state().Live.LoadedData);
+    showPort(2);
+
+    const int messagesBefore = dialogs.count(QStringLiteral("message"));
+    ModalDriver driver;
+    bool opened = false;
+    driver.onNextModal([&](QWidget* modal) {
+        opened = true;
+        modal->close();
+    });
+    dialogs.answers.push_back(MsgAnswer::Ok);
+    find<QPushButton>("FindTempComp")->click();
+    settle();
+    EXPECT_FALSE(opened);
+    ASSERT_EQ(dialogs.count(QStringLiteral("message")), messagesBefore + 1);
+    EXPECT_EQ(dialogs.last()->text, TCCText::NoIoRData);
+    EXPECT_EQ(launcher()->NewTCC()[1], 0);
+    EXPECT_FALSE(launcher()->running());
+}
+
 }

@@ -432,6 +432,39 @@ TEST_F(WizardTest, SearchesAndFitsThatCannotGiveACoefficientLeaveTheBoxes)
     EXPECT_EQ(text(TCCBox::TCCValue), before);
 }
 
+// ---- data the wizard cannot compensate ----
+
+// A log of Basic Data carries no uncompensated IoR: every point reads IoR 0,
+// and every search and fit would "find" coefficients of 0 with a perfect
+// Max - Min of 0. Such data are refused with a message; one real IoR is
+// enough to go on.
+struct NoIoRCase {
+    const char* name;
+    std::vector<double> ior;
+    bool refused;
+};
+
+void PrintTo(const NoIoRCase& c, std::ostream* os) { *os << c.name; }
+
+class DataWithoutIoR : public WizardTest, public ::testing::WithParamInterface<NoIoRCase> {};
+
+TEST_P(DataWithoutIoR, AreRefusedWithAMessage)
+{
+    TCSeries s = threePoints();
+    s.IoR = GetParam().ior;
+    s.IoR20C = {1.33, 1.33, 1.33};
+    setup.expertLevel = 3;
+    const bool opened = open(s);
+    EXPECT_EQ(opened, !GetParam().refused);
+    EXPECT_EQ(wizard.refusal(), GetParam().refused ? TCCText::NoIoRData : QString());
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, DataWithoutIoR,
+                         ::testing::Values(NoIoRCase{"BasicDataLog", {0, 0, 0}, true},
+                                           NoIoRCase{"OnePointWithIoR", {0, 1.3301, 0}, false},
+                                           NoIoRCase{"AllData", {1.3301, 1.3302, 1.3303}, false}),
+                         [](const ::testing::TestParamInfo<NoIoRCase>& i) { return std::string(i.param.name); });
+
 // ---- leaving the wizard ----
 
 TEST_F(WizardTest, UpdateBelowLevelTwoKeepsTheCoefficientsTheUserNeverSaw)
