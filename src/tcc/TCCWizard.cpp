@@ -58,6 +58,17 @@ QString failureText(TCFitStatus s)
     return s == TCFitStatus::NotFinite ? TCCText::FitNotFinite : TCCText::FitUndetermined;
 }
 
+// Points of a log without an uncompensated IoR (Basic Data) all hold 0:
+// compensating them would give coefficients of 0 that look perfect.
+bool hasIoR(const TCState& s)
+{
+    if (s.PointCount <= 0)
+        return true;   // no points: the wizard opens and its buttons say why
+    const auto n = std::min<ptrdiff_t>(s.PointCount, static_cast<ptrdiff_t>(s.Points.size()) - 1);
+    const auto first = s.Points.begin() + 1, last = first + n;
+    return std::any_of(first, last, [](const TCPoint& p) { return p.IoR != 0; });
+}
+
 void span(double& lo, double& hi, double flat)
 {
     if (!(hi > lo)) {
@@ -123,6 +134,11 @@ Task<bool> TCCWizard::load(IDChip record, TCCWizardSetup setup, std::function<bo
         // The caller's points are read here, before the first wait.
         const bool collected = collect();
         collect = nullptr;
+        refusal_.clear();
+        if (collected && setup.loadedData && !hasIoR(state_)) {
+            refusal_ = TCCText::NoIoRData;
+            co_return false;
+        }
         step();
         DetermineIoRBounds(state_, setup.windowLeft, setup.windowWidth, setup.graphQuantity, errors_);
         step();

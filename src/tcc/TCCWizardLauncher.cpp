@@ -1,4 +1,5 @@
 #include "tcc/TCCWizardLauncher.h"
+#include "core/Dialogs.h"
 #include "core/ErrorReporter.h"
 #include "core/MainTabs.h"
 #include "core/MemoryStatusLog.h"
@@ -179,7 +180,9 @@ Task<> TCCWizardLauncher::run()
     setup.crlf = s.program.CrLf;
     co_await wizard.Form_Load(memory ? memory->sensor().Sensor : defaults, liveState.Live, setup);
     wait.hideDialog();
-    if (hooks_.showModal)
+    if (!wizard.refusal().isEmpty())
+        co_await s.dialogs.message(TCCText::WindowTitle, wizard.refusal(), MsgButtons::Ok, MsgIcon::Warning);
+    else if (hooks_.showModal)
         co_await hooks_.showModal(wizard);
     wait.stopTmr();
     newTCC_ = wizard.NewTCC();

@@ -436,11 +436,13 @@ TEST_F(WizardTest, SearchesAndFitsThatCannotGiveACoefficientLeaveTheBoxes)
 
 // A log of Basic Data carries no uncompensated IoR: every point reads IoR 0,
 // and every search and fit would "find" coefficients of 0 with a perfect
-// Max - Min of 0. Such data are refused with a message; one real IoR is
-// enough to go on.
+// Max - Min of 0. Such a log is refused with a message; one real IoR is
+// enough to go on. Live points of a port without a sensor are shown as
+// they are (nothing can be updated there).
 struct NoIoRCase {
     const char* name;
     std::vector<double> ior;
+    bool loadedData;
     bool refused;
 };
 
@@ -454,15 +456,17 @@ TEST_P(DataWithoutIoR, AreRefusedWithAMessage)
     s.IoR = GetParam().ior;
     s.IoR20C = {1.33, 1.33, 1.33};
     setup.expertLevel = 3;
+    setup.loadedData = GetParam().loadedData;
     const bool opened = open(s);
     EXPECT_EQ(opened, !GetParam().refused);
     EXPECT_EQ(wizard.refusal(), GetParam().refused ? TCCText::NoIoRData : QString());
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, DataWithoutIoR,
-                         ::testing::Values(NoIoRCase{"BasicDataLog", {0, 0, 0}, true},
-                                           NoIoRCase{"OnePointWithIoR", {0, 1.3301, 0}, false},
-                                           NoIoRCase{"AllData", {1.3301, 1.3302, 1.3303}, false}),
+                         ::testing::Values(NoIoRCase{"BasicDataLog", {0, 0, 0}, true, true},
+                                           NoIoRCase{"OnePointWithIoR", {0, 1.3301, 0}, true, false},
+                                           NoIoRCase{"AllDataLog", {1.3301, 1.3302, 1.3303}, true, false},
+                                           NoIoRCase{"LivePortWithoutSensor", {0, 0, 0}, false, false}),
                          [](const ::testing::TestParamInfo<NoIoRCase>& i) { return std::string(i.param.name); });
 
 // ---- leaving the wizard ----
