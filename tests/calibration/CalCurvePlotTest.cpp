@@ -1,6 +1,7 @@
 // What the calibration-curve window draws of a record.
 #include "calibration/CalCurvePlot.h"
 #include "calibration/CalibrationTables.h"
+#include "calibration/CalibrationTexts.h"
 #include "calibration/RegressionObject.h"
 #include "core/ErrorReporter.h"
 #include "sensor/IDChip.h"
@@ -106,5 +107,44 @@ TEST_F(CurvePlotTest, ChemicalZoomAndAFitThatFailsDrawsNoCurve)
     EXPECT_TRUE(none.curveX.empty());
     EXPECT_EQ(none.status, QStringLiteral("no sensor record loaded"));
 }
+
+// A chemical cubic in raw IoR@20 sums terms of hundreds of thousands that
+// nearly cancel: with each coefficient cut to the sensor's seven digits the
+// curve the sensor computes can pass well away from the points. The window
+// draws that curve (what the sensor will report) and says when it departs
+// from the fitted curve at a point by more than 0.01 %. The departures
+// below were worked out apart from this program, in exact arithmetic.
+struct StoredChemCase {
+    const char* name;
+    std::array<double, 4> ior, conc;
+    double departure;   // of the stored curve at the second point (about)
+    bool warned;
+};
+
+void PrintTo(const StoredChemCase& c, std::ostream* os) { *os << c.name; }
+
+class StoredChemCurve : public CurvePlotTest, public ::testing::WithParamInterface<StoredChemCase> {};
+
+TEST_P(StoredChemCurve, TheWindowDrawsTheCurveTheSensorWillHoldAndSaysWhenItMissesAPoint)
+{
+    const StoredChemCase& c = GetParam();
+    for (size_t k = 0; k < 4; ++k)
+        CalTable::addChemPoint(chip, c.ior[k], c.conc[k]);
+    const CurvePlot p = plot(false);
+    ASSERT_EQ(p.fit, CurveFit::Fitted);
+    // The sample at IoR@20 1.34 (the second point) is 240 of 900.
+    ASSERT_NEAR(p.curveX[239], 1.34, 1e-12);
+    EXPECT_NEAR(p.curveY[239] - c.conc[1], c.departure, 0.003);
+    EXPECT_EQ(p.status.startsWith(CalibrationText::CurveFitted), true) << p.status.toStdString();
+    EXPECT_EQ(p.status.contains(QStringLiteral("misses")), c.warned) << p.status.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tables, StoredChemCurve,
+    ::testing::Values(StoredChemCase{"Irregular", {1.333, 1.34, 1.35, 1.36}, {0, 5.3, 12.7, 19.1}, -0.1798, true},
+                      StoredChemCase{"Steep", {1.333, 1.34, 1.35, 1.36}, {0, 5, 12, 20}, -0.6299, true},
+                      StoredChemCase{"EvenlyCurved", {1.325, 1.34, 1.355, 1.37}, {0, 10, 21, 33}, 0, false},
+                      StoredChemCase{"Straight", {1.333, 1.34, 1.35, 1.36}, {0, 7, 17, 27}, 0, false}),
+    [](const ::testing::TestParamInfo<StoredChemCase>& i) { return std::string(i.param.name); });
 
 }
