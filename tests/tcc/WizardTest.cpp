@@ -402,6 +402,44 @@ INSTANTIATE_TEST_SUITE_P(
         FitDigitsCase{"STCC1", {0, 6.123457e-5, 0, 0}, TCCBox::STCC1, &TCCWizard::STCC1Regress_Click}),
     [](const ::testing::TestParamInfo<FitDigitsCase>& i) { return std::string(i.param.name); });
 
+// "Regression Fit" of STCC1 fits the sensor-temperature term of what the
+// other coefficients, as the boxes hold them, leave: with a good FTCC1 in
+// its box it finds the sensor's STCC1 and keeps the compensation flat,
+// instead of loading the fluid-temperature error onto STCC1.
+struct STCC1FitCase {
+    const char* name;
+    TCCoefficients truth;
+};
+
+void PrintTo(const STCC1FitCase& c, std::ostream* os) { *os << c.name; }
+
+class STCC1Fit : public WizardTest, public ::testing::WithParamInterface<STCC1FitCase> {};
+
+TEST_P(STCC1Fit, KeepsTheFTCC1InItsBox)
+{
+    const TCCoefficients& truth = GetParam().truth;
+    RampTruth t;
+    t.c = truth;
+    t.points = 800;
+    setup.expertLevel = 3;
+    record.FTCC1 = truth.FTCC1;
+    record.FTCC2 = truth.FTCC2;
+    record.FTCC3 = truth.FTCC3;
+    record.STCC1 = 0;
+    ASSERT_TRUE(open(rampSeries(t)));
+    const double before = shown().maxMin;
+    ASSERT_TRUE(wizard.STCC1Regress_Click().ok);
+    EXPECT_NEAR(value(TCCBox::STCC1), truth.STCC1, 1e-9);
+    EXPECT_EQ(value(TCCBox::TCCValue), truth.FTCC1);   // left as it was
+    EXPECT_LT(shown().maxMin, before / 100);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sensors, STCC1Fit,
+                         ::testing::Values(STCC1FitCase{"FluidAndSensor", {-1.1e-4, 6e-5, 0, 0}},
+                                           STCC1FitCase{"EveryTerm", {-8.5e-5, 2.5e-5, -1e-6, 2e-3}},
+                                           STCC1FitCase{"NegativeSensorTerm", {-1.2e-4, -3e-5, 0, 0}}),
+                         [](const ::testing::TestParamInfo<STCC1FitCase>& i) { return std::string(i.param.name); });
+
 TEST_F(WizardTest, SearchesAndFitsThatCannotGiveACoefficientLeaveTheBoxes)
 {
     setup.expertLevel = 3;
