@@ -94,6 +94,18 @@ inline const QString ZoomError =
 inline const QString ZeroFTCC1Question = QStringLiteral(
     "An FTCC1 of 0 cannot be written: the sensor would not be updated and every coefficient found here "
     "would be lost.\nOK leaves the wizard without saving; Cancel returns to it.");
+// What the last search or fit did to Max - Min, and after an Undo what it brought back.
+inline QString maxMinChange(const QString& before, const QString& after)
+{
+    return QStringLiteral("Max - Min before: ") + before + QStringLiteral(" RIU, after: ") + after + QStringLiteral(" RIU");
+}
+inline QString maxMinUndone(const QString& before, const QString& after)
+{
+    return QStringLiteral("Undone: Max - Min was ") + before + QStringLiteral(" RIU, is ") + after + QStringLiteral(" RIU");
+}
+inline const QString Undo = QStringLiteral("Undo");
+inline const QString UndoTip = QStringLiteral("Puts the coefficients back as they were before the last search or fit");
+inline const QString MaxMinReportName = QStringLiteral("Max - Min before and after the last search or fit");
 inline const QString OptimizationComplete = QStringLiteral("Optimization Complete!");
 
 // Loading (message dialog)

@@ -284,6 +284,8 @@ TCCOutcome TCCWizard::ReCalc_Click() { return search(true); }
 
 TCCOutcome TCCWizard::MinMaxMin_Click() { return search(false); }
 
+TCCOutcome TCCWizard::Undo_Click() { return failed(QString()); }
+
 TCCOutcome TCCWizard::TCCRegress_Click()
 {
     const auto c = coefficientsFor(QStringLiteral("TCCRegress_Click"));

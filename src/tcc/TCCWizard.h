@@ -77,6 +77,9 @@ struct TCCWizardControls {
     bool TempIoR = false;
     bool TempCIoR = false;
     double slopePerHour = 0, maxMin = 0, ioRRange = 0;
+    // Max - Min before and after the last search or fit (or its undoing).
+    QString maxMinReport;
+    bool undoEnabled = false;       // a search or fit can be taken back
     QString CIoRSlope, CIoRMaxMin, IoRRange;
     TCCPlot left;    // picTempComp: IoR
     TCCPlot right;   // picTempComp2: CIoR
@@ -123,6 +126,9 @@ public:
     TCCOutcome STCC1Regress_Click();
     // Ends when "Optimization Complete!" has been answered.
     Task<TCCOutcome> OptimizeAll_Click();
+    // Puts the four boxes back as they were before the last search or fit
+    // (Optimize All is one step); false when there is none to take back.
+    TCCOutcome Undo_Click();
     // "Update Sensor to New TCCs": the hand-back is set and the wizard closes;
     // false (nothing set) while a box holds no number or the button is off,
     // or when the question about an FTCC1 of 0 is cancelled.

@@ -1,4 +1,5 @@
 #include "link/Codecs.h"
+#include "plot/PrettyFormat.h"
 #include "sensor/IDChip.h"
 #include "tcc/TCCTexts.h"
 #include "tcc/TCCWizard.h"
@@ -439,6 +440,47 @@ INSTANTIATE_TEST_SUITE_P(Sensors, STCC1Fit,
                                            STCC1FitCase{"EveryTerm", {-8.5e-5, 2.5e-5, -1e-6, 2e-3}},
                                            STCC1FitCase{"NegativeSensorTerm", {-1.2e-4, -3e-5, 0, 0}}),
                          [](const ::testing::TestParamInfo<STCC1FitCase>& i) { return std::string(i.param.name); });
+
+// Every search and fit says what it did to Max - Min, and Undo takes the
+// coefficients back to where they were before it, one step at a time. A
+// slope search on a temperature cycle flattens the slope at the cost of
+// Max - Min: the report shows it and Undo brings the old coefficients back.
+TEST_F(WizardTest, SearchesShowMaxMinBeforeAndAfterAndUndoTakesTheLastStepBack)
+{
+    RampTruth t;
+    t.c = TCCoefficients{-1.1e-4, 0, 0, 0};
+    setup.expertLevel = 3;
+    record.FTCC1 = -1.2e-4;
+    ASSERT_TRUE(open(rampSeries(t)));
+    EXPECT_FALSE(shown().undoEnabled);
+    EXPECT_TRUE(shown().maxMinReport.isEmpty());
+    const std::array<QString, 4> opened = shown().text;
+    const double spreadOpened = shown().maxMin;
+
+    ASSERT_TRUE(wizard.MinMaxMin_Click().ok);
+    const std::array<QString, 4> searched = shown().text;
+    const double spreadSearched = shown().maxMin;
+    ASSERT_LT(spreadSearched, spreadOpened);
+    EXPECT_EQ(shown().maxMinReport, TCCText::maxMinChange(PrettyFormat(spreadOpened, 4, 0.01), shown().CIoRMaxMin));
+    EXPECT_TRUE(shown().undoEnabled);
+
+    wizard.coefficientChanged(TCCBox::FTCC2, QStringLiteral("2e-6"));   // typed: not a step
+    ASSERT_TRUE(wizard.TCCRegress_Click().ok);
+    ASSERT_TRUE(finish(wizard.OptimizeAll_Click()).ok);
+
+    ASSERT_TRUE(wizard.Undo_Click().ok);   // Optimize All, as one step
+    EXPECT_EQ(text(TCCBox::FTCC2), QStringLiteral("2e-6"));
+    ASSERT_TRUE(wizard.Undo_Click().ok);   // the FTCC1 fit
+    std::array<QString, 4> typed = searched;
+    typed[at(TCCBox::FTCC2)] = QStringLiteral("2e-6");
+    EXPECT_EQ(shown().text, typed);
+    wizard.coefficientChanged(TCCBox::FTCC2, searched[at(TCCBox::FTCC2)]);
+    EXPECT_EQ(shown().maxMin, spreadSearched);
+    ASSERT_TRUE(wizard.Undo_Click().ok);   // the Max-Min search
+    EXPECT_EQ(shown().text[at(TCCBox::TCCValue)], opened[at(TCCBox::TCCValue)]);
+    EXPECT_FALSE(shown().undoEnabled);
+    EXPECT_FALSE(wizard.Undo_Click().ok);
+}
 
 TEST_F(WizardTest, SearchesAndFitsThatCannotGiveACoefficientLeaveTheBoxes)
 {
