@@ -113,6 +113,8 @@ Task<bool> TCCWizard::load(IDChip record, TCCWizardSetup setup, std::function<bo
         setup_ = setup;
         closed_ = false;
         controls_ = TCCWizardControls();
+        undo_.clear();
+        stepDepth_ = 0;
         controls_.expertControls = setup.expertLevel >= TuneAllFromLevel;
         controls_.TCChangeCaption = TCCText::updateSensorCaption(setup.port);
         controls_.TCChangeEnabled = !setup.loadedData && setup.recordLoaded;
@@ -280,13 +282,76 @@ bool TCCWizard::writeFitted(std::initializer_list<std::pair<TCCBox, double>> fit
     return true;
 }
 
-TCCOutcome TCCWizard::ReCalc_Click() { return search(true); }
+TCCWizard::Step TCCWizard::beginStep()
+{
+    ++stepDepth_;
+    return Step{controls_.text, controls_.maxMin};
+}
 
-TCCOutcome TCCWizard::MinMaxMin_Click() { return search(false); }
+TCCOutcome TCCWizard::endStep(const Step& step, TCCOutcome outcome)
+{
+    if (--stepDepth_ > 0 || !outcome.ok)
+        return outcome;
+    if (step.text != controls_.text) {
+        undo_.push_back(step.text);
+        controls_.undoEnabled = true;
+    }
+    controls_.maxMinReport = TCCText::maxMinChange(fmt(step.maxMin, Measure), controls_.CIoRMaxMin);
+    return outcome;
+}
 
-TCCOutcome TCCWizard::Undo_Click() { return failed(QString()); }
+TCCOutcome TCCWizard::ReCalc_Click()
+{
+    const Step s = beginStep();
+    return endStep(s, search(true));
+}
+
+TCCOutcome TCCWizard::MinMaxMin_Click()
+{
+    const Step s = beginStep();
+    return endStep(s, search(false));
+}
 
 TCCOutcome TCCWizard::TCCRegress_Click()
+{
+    const Step s = beginStep();
+    return endStep(s, regressFTCC1());
+}
+
+TCCOutcome TCCWizard::FTCC2Regress_Click()
+{
+    const Step s = beginStep();
+    return endStep(s, regressFTCC1FTCC2());
+}
+
+TCCOutcome TCCWizard::FTCC3Regress_Click()
+{
+    const Step s = beginStep();
+    return endStep(s, regressFTCC3());
+}
+
+TCCOutcome TCCWizard::STCC1Regress_Click()
+{
+    const Step s = beginStep();
+    return endStep(s, regressSTCC1());
+}
+
+TCCOutcome TCCWizard::Undo_Click()
+{
+    if (undo_.empty())
+        return failed(QString());
+    const double before = controls_.maxMin;
+    controls_.text = undo_.back();
+    undo_.pop_back();
+    controls_.undoEnabled = !undo_.empty();
+    controls_.lbl_NumericError = false;
+    recomputeAll();
+    DisplayCompPlot();
+    controls_.maxMinReport = TCCText::maxMinUndone(fmt(before, Measure), controls_.CIoRMaxMin);
+    return TCCOutcome();
+}
+
+TCCOutcome TCCWizard::regressFTCC1()
 {
     const auto c = coefficientsFor(QStringLiteral("TCCRegress_Click"));
     if (!c)
@@ -300,7 +365,7 @@ TCCOutcome TCCWizard::TCCRegress_Click()
     return TCCOutcome();
 }
 
-TCCOutcome TCCWizard::FTCC2Regress_Click()
+TCCOutcome TCCWizard::regressFTCC1FTCC2()
 {
     if (!controls_.expertControls)
         return failed(QString());
@@ -316,7 +381,7 @@ TCCOutcome TCCWizard::FTCC2Regress_Click()
     return TCCOutcome();
 }
 
-TCCOutcome TCCWizard::FTCC3Regress_Click()
+TCCOutcome TCCWizard::regressFTCC3()
 {
     if (!controls_.expertControls || !controls_.ftcc3Enabled)
         return failed(QString());
@@ -332,7 +397,7 @@ TCCOutcome TCCWizard::FTCC3Regress_Click()
     return TCCOutcome();
 }
 
-TCCOutcome TCCWizard::STCC1Regress_Click()
+TCCOutcome TCCWizard::regressSTCC1()
 {
     if (!controls_.expertControls)
         return failed(QString());
@@ -354,11 +419,14 @@ Task<TCCOutcome> TCCWizard::OptimizeAll_Click()
         co_return failed(QString());
     const bool autoFit = controls_.chkDoFTCCMaxMin;
     controls_.chkDoFTCCMaxMin = false;
+    const Step s = beginStep();
     TCCOutcome o = TCCRegress_Click();
     if (o.ok)
         o = FTCC2Regress_Click();
     if (o.ok && state_.DerivOn)
         o = FTCC3Regress_Click();
+    // Fits that went through before one failed stay, as one step.
+    endStep(s, s.text != controls_.text ? TCCOutcome() : o);
     controls_.chkDoFTCCMaxMin = autoFit;
     if (o.ok)
         co_await dialogs_.message(TCCText::WindowTitle, TCCText::OptimizationComplete, MsgButtons::Ok,

@@ -169,6 +169,19 @@ private:
     std::optional<double> boxValue(TCCBox box) const;
     void setText(TCCBox box, const QString& text);
     TCCOutcome search(bool bySlope);
+    // A search or fit as one step: the boxes before it are kept for Undo and
+    // Max - Min before and after is reported. Steps inside a step (the fits
+    // of Optimize All, the automatic FTCC1 fit) are part of it.
+    struct Step {
+        std::array<QString, 4> text;
+        double maxMin = 0;
+    };
+    Step beginStep();
+    TCCOutcome endStep(const Step& step, TCCOutcome outcome);
+    TCCOutcome regressFTCC1();
+    TCCOutcome regressFTCC1FTCC2();
+    TCCOutcome regressFTCC3();
+    TCCOutcome regressSTCC1();
     bool writeFitted(std::initializer_list<std::pair<TCCBox, double>> fitted);
     TCCOutcome failed(const QString& text);
     void recomputeAll();
@@ -190,4 +203,6 @@ private:
     NewTCCArray newTCC_{};
     bool closed_ = false;
     QString refusal_;
+    std::vector<std::array<QString, 4>> undo_;
+    int stepDepth_ = 0;
 };
