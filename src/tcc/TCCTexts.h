@@ -108,6 +108,22 @@ inline const QString UndoTip = QStringLiteral("Puts the coefficients back as the
 inline const QString MaxMinReportName = QStringLiteral("Max - Min before and after the last search or fit");
 inline const QString OptimizationComplete = QStringLiteral("Optimization Complete!");
 
+// Where the coefficients the wizard starts from come from (shown under them)
+inline QString seedFromSensor(int port)
+{
+    return QStringLiteral("Starting coefficients: read from the sensor on P") + QString::number(port)
+        + QStringLiteral(" just now");
+}
+inline QString seedFromRecord(int port, const QString& serial)
+{
+    return QStringLiteral("Starting coefficients: the record in memory of Sensor #") + QString::number(port)
+        + (serial.trimmed().isEmpty() ? QString() : QStringLiteral(" (") + serial.trimmed() + QStringLiteral(")"))
+        + QStringLiteral(", not read from the logged sensor");
+}
+inline const QString SeedFromDefaults = QStringLiteral(
+    "Starting coefficients: the program's defaults (no sensor record is loaded), not the logged sensor's");
+inline const QString SeedSourceName = QStringLiteral("Where the starting coefficients come from");
+
 // Loading (message dialog)
 inline const QString LoadingCaption = QStringLiteral("Please Wait...");
 inline const QString LoadingMessage = QStringLiteral("TCC Wizard Loading...");

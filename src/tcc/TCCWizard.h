@@ -46,6 +46,8 @@ struct TCCWizardSetup {
     double windowWidth = std::numeric_limits<double>::infinity();
     int graphQuantity = 1;          // quantity tab of the main graph (IoR@20C)
     bool highPrecision = false;
+    // Where the record the boxes start from comes from (shown as is).
+    QString seedSource;
     QString modelName = QStringLiteral("RX410");
     QString versionText = QStringLiteral("4.5.1");
     QString fieldSeparator = QStringLiteral(", ");
@@ -79,6 +81,7 @@ struct TCCWizardControls {
     double slopePerHour = 0, maxMin = 0, ioRRange = 0;
     // Max - Min before and after the last search or fit (or its undoing).
     QString maxMinReport;
+    QString seedSource;             // where the starting coefficients come from
     bool undoEnabled = false;       // a search or fit can be taken back
     QString CIoRSlope, CIoRMaxMin, IoRRange;
     TCCPlot left;    // picTempComp: IoR

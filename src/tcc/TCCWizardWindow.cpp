@@ -167,6 +167,10 @@ TCCWizardWindow::TCCWizardWindow(TCCWizard& wizard, Dialogs& dialogs, const Serv
     messages->addWidget(numericError_);
     messages->addWidget(zoomError_);
     messages->addWidget(warning_);
+    seedSource_ = named(new QLabel(frame), "lblSeedSource");
+    seedSource_->setAccessibleName(TCCText::SeedSourceName);
+    seedSource_->setWordWrap(true);
+    messages->addWidget(seedSource_);
 
     auto* save = button(TCCText::SaveCompData, "SaveCompData", frame);
     tcChange_ = button(QString(), "TCChange", frame);
@@ -572,6 +576,7 @@ void TCCWizardWindow::refresh()
     showValue(maxMin_, c.CIoRMaxMin);
     showValue(range_, c.IoRRange);
     maxMinReport_->setText(c.maxMinReport);
+    seedSource_->setText(c.seedSource);
     undo_->setEnabled(c.undoEnabled);
     const std::array<const TCCPlot*, 2> plots{&c.left, &c.right};
     const std::array<std::array<QLabel*, 4>*, 2> labels{&leftLabels_, &rightLabels_};

@@ -72,6 +72,7 @@ private:
     QPushButton* optimizeAll_ = nullptr;
     QPushButton* undo_ = nullptr;
     QLabel* maxMinReport_ = nullptr;
+    QLabel* seedSource_ = nullptr;
     QPushButton* ftcc3MaxMin_ = nullptr;
     QPushButton* ftcc3Regress_ = nullptr;
     QPushButton* tcChange_ = nullptr;

@@ -7,6 +7,7 @@
 #include "TCCWindowRig.h"
 #include "tcc/TCCTexts.h"
 #include <QComboBox>
+#include <QLabel>
 #include <QTabWidget>
 #include <gtest/gtest.h>
 #include <algorithm>
@@ -178,6 +179,41 @@ TEST_F(RampCompensationTest, ABasicDataLogReloadedIsRefusedWithAMessage)
     EXPECT_EQ(dialogs.last()->text, TCCText::NoIoRData);
     EXPECT_EQ(launcher()->NewTCC()[1], 0);
     EXPECT_FALSE(launcher()->running());
+}
+
+// The wizard says where its starting coefficients come from: the sensor it
+// has just read, or, on a reloaded log, the record in memory or the
+// program's defaults, which are not the logged sensor's.
+TEST_F(RampCompensationTest, TheWizardSaysWhereItsStartingCoefficientsComeFrom)
+{
+    setLevel(1);
+    showPort(2);
+    find<QTabWidget>("TabMainWindow")->setCurrentIndex(2);
+    find<QPushButton>("Start")->click();
+    ASSERT_TRUE(state().LoggingActive);
+    const QString file = state().LogFilePath;
+    acquire(20);
+    find<QPushButton>("Start")->click();   // stop
+    findTempComp([&](TCCWizardWindow& w) {
+        EXPECT_EQ(w.wizard().controls().seedSource, TCCText::seedFromSensor(2));
+        const QLabel* label = w.findChild<QLabel*>(QStringLiteral("lblSeedSource"));
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->text(), TCCText::seedFromSensor(2));
+    });
+
+    dialogs.answers.push_back(MsgAnswer::Ok);
+    find<QPushButton>("cmdClose")->click();
+    dialogs.files = {file};
+    find<QPushButton>("LoadSavedData")->click();
+    settle();
+    ASSERT_TRUE(state().Live.LoadedData);
+    showPort(2);
+    findTempComp([&](TCCWizardWindow& w) {
+        EXPECT_EQ(w.wizard().controls().seedSource, TCCText::SeedFromDefaults);
+        const QLabel* label = w.findChild<QLabel*>(QStringLiteral("lblSeedSource"));
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->text(), TCCText::SeedFromDefaults);
+    });
 }
 
 }
