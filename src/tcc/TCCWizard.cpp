@@ -119,6 +119,7 @@ Task<bool> TCCWizard::load(IDChip record, TCCWizardSetup setup, std::function<bo
         controls_.TCChangeCaption = TCCText::updateSensorCaption(setup.port);
         controls_.TCChangeEnabled = !setup.loadedData && setup.recordLoaded;
         controls_.lblWarning = setup.dataChanged;
+        controls_.seedSource = setup.seedSource;
 
         // Every box starts from the loaded record, at every expert level, so
         // that the coefficients the user does not touch go back unchanged.

@@ -178,6 +178,18 @@ Task<> TCCWizardLauncher::run()
     setup.versionText = s.program.VersionText;
     setup.fieldSeparator = s.program.FieldSeparator;
     setup.crlf = s.program.CrLf;
+    // Which record the boxes start from: on a log on show no sensor is
+    // read, so it is the one in memory (or the defaults), said plainly.
+    if (!memory) {
+        setup.seedSource = TCCText::SeedFromDefaults;
+    } else if (recordLoaded) {
+        setup.seedSource = TCCText::seedFromSensor(port);
+    } else {
+        const SensorState& sensor = memory->sensor();
+        const bool inMemory = sensor.Source != RecordSource::Nothing && sensor.RecordPort != 0;
+        setup.seedSource = inMemory ? TCCText::seedFromRecord(sensor.RecordPort, sensor.Sensor.SerialNumber)
+                                    : TCCText::SeedFromDefaults;
+    }
     co_await wizard.Form_Load(memory ? memory->sensor().Sensor : defaults, liveState.Live, setup);
     wait.hideDialog();
     if (!wizard.refusal().isEmpty())

@@ -6,6 +6,9 @@
 // flatten what the box itself reports on the next ramp.
 #include "TCCWindowRig.h"
 #include "tcc/TCCTexts.h"
+#include "sensor/SensorState.h"
+#include "sensor/SensorMemoryController.h"
+#include "plot/PrettyFormat.h"
 #include <QComboBox>
 #include <QLabel>
 #include <QTabWidget>
@@ -207,6 +210,19 @@ TEST_F(RampCompensationTest, TheWizardSaysWhereItsStartingCoefficientsComeFrom)
     find<QPushButton>("LoadSavedData")->click();
     settle();
     ASSERT_TRUE(state().Live.LoadedData);
+    showPort(2);
+    // The record read before the log was loaded is still in memory: that is
+    // what the boxes start from, and the wizard says so.
+    ASSERT_EQ(state().RecordPort, 2);
+    const QString fromRecord = TCCText::seedFromRecord(2, state().Sensor.SerialNumber);
+    findTempComp([&](TCCWizardWindow& w) {
+        EXPECT_EQ(w.wizard().controls().seedSource, fromRecord);
+        EXPECT_EQ(w.wizard().controls().text[0], PrettyFormat(state().Sensor.FTCC1, 6, 0.1));
+    });
+
+    // Another port chosen: no record is in memory, the defaults are said to be.
+    window->pages().sensorMemory->ports().SensorSelect_Click(0);
+    settle();
     showPort(2);
     findTempComp([&](TCCWizardWindow& w) {
         EXPECT_EQ(w.wizard().controls().seedSource, TCCText::SeedFromDefaults);
