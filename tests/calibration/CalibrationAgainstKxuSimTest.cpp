@@ -22,6 +22,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <array>
 #include <cmath>
 #include <memory>
 
@@ -159,6 +160,46 @@ TEST_F(CalibrationAgainstKxuSim, TwoChemicalPairsSavedAndTheBoxFollowsTheNewCurv
     const auto [ior20, conc20] = live(8);
     EXPECT_NEAR(conc20, 40, 0.5);
     EXPECT_NEAR(conc20, 40 + (ior20 - r1) * (60 - 40) / (r2 - r1), 0.05);
+    EXPECT_TRUE(window->errors().logText().isEmpty()) << window->errors().logText().toStdString();
+}
+
+// Four pairs taken from the sensor make a cubic. The sensor computes the
+// concentration from the coefficients cut to seven significant digits; a
+// table whose stored curve stays within 0.01 % of its fitted curve at the
+// pairs is saved without a question, and the box then reports, at each
+// fluid, the concentration the fitted curve gives for its IoR@20.
+TEST_F(CalibrationAgainstKxuSim, FourChemicalPairsSavedAndTheBoxReportsTheFittedCurve)
+{
+    click("cmdOpen");
+    ASSERT_EQ(find<QLabel>("lblComPortStatus")->text(), QStringLiteral("Opened COM1, Talking to D341Ez"));
+    QString code = QStringLiteral("superior517");
+    window->expertMode().ExpertButton_Click(code);
+    window->mainTabs()->setCurrentIndex(3);
+    click("LoadInfo");
+    find<QTabWidget>("TabCalWindow")->setCurrentIndex(CalibrationTabs::Chemical);
+    click("DelAllConcCal");
+    find<QCheckBox>("GetFromSensor")->click();
+    const int concs[4] = {10, 20, 30, 40};
+    for (int conc : concs) {
+        fluid(conc, conc);
+        addPair(QString::number(conc));
+    }
+    ASSERT_EQ(find<QListWidget>("lstIR20C")->count(), 4);
+
+    const int asked = dialogs.count(QStringLiteral("message"));
+    click("SaveInfo");
+    EXPECT_EQ(dialogs.count(QStringLiteral("message")), asked) << dialogs.last()->text.toStdString();
+    ASSERT_TRUE(memoryLog().endsWith(QStringLiteral("\nVerified Sensor #1: memory reads back as written")))
+        << memoryLog().toStdString();
+    const std::array<double, 4> fitted = window->state().Sensor.ChemCoeff;
+    const auto curve = [&](double x) { return fitted[0] + x * (fitted[1] + x * (fitted[2] + x * fitted[3])); };
+    for (int k = 3; k >= 0; --k) {
+        if (k < 3)
+            fluid(concs[k], concs[k]);
+        const auto [ior, conc] = live(8);
+        EXPECT_NEAR(conc, curve(ior), 0.01) << concs[k];
+        EXPECT_NEAR(conc, concs[k], 0.5);
+    }
     EXPECT_TRUE(window->errors().logText().isEmpty()) << window->errors().logText().toStdString();
 }
 
