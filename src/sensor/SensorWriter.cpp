@@ -98,8 +98,10 @@ Task<WriteResult> SensorWriter::write(const LinkLease& lease, int port)
     if (curves_) {
         // The chemical refit may warn of a default curve and wait for the
         // answer, holding the link like the question above.
-        if (!co_await curves_->refitChemical(chip))
-            co_return refuse(r, SensorText::curveFailed(QStringLiteral("chemical")));
+        if (!co_await curves_->refitChemical(chip)) {
+            const QString why = curves_->refusal();
+            co_return refuse(r, why.isEmpty() ? SensorText::curveFailed(QStringLiteral("chemical")) : why);
+        }
         if (!s_.device.isOpen())
             co_return refuse(r, SensorText::LinkClosed);
         if (!curves_->refitFactory(chip))
