@@ -101,7 +101,23 @@ void AboutBox::showLevel(int level)
 
 void AboutBox::ExpertButton_Click()
 {
-    QString typed = password_->text();
+    if (!pressed_.done())
+        return;   // the press before is still being checked
+    const QString typed = password_->text();
+    if (turnOffCheck_ && expert_.level() >= 1 && expert_.levelFor(typed) == 0)
+        pressed_ = ExpertButtonSub(typed);
+    else
+        apply(typed);
+}
+
+Task<> AboutBox::ExpertButtonSub(QString typed)
+{
+    if (co_await turnOffCheck_())
+        apply(typed);
+}
+
+void AboutBox::apply(QString typed)
+{
     const bool matched = expert_.ExpertButton_Click(typed);
     password_->setText(typed);
     showLevel(expert_.level());

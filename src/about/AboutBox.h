@@ -1,5 +1,7 @@
 #pragma once
+#include "core/Task.h"
 #include <QDialog>
+#include <functional>
 
 class ExpertMode;
 class QLabel;
@@ -15,8 +17,13 @@ public:
              QWidget* parent = nullptr);
 
     void ExpertButton_Click();
+    // Asked before a press that turns expert mode off: false keeps the level
+    // (the user stays where they are).
+    void setTurnOffCheck(std::function<Task<bool>()> check) { turnOffCheck_ = std::move(check); }
 
 private:
+    Task<> ExpertButtonSub(QString typed);
+    void apply(QString typed);
     void showLevel(int level);
 
     ExpertMode& expert_;
@@ -24,4 +31,6 @@ private:
     QLineEdit* password_;
     QPushButton* expertButton_;
     QTimer* timer1_;
+    std::function<Task<bool>()> turnOffCheck_;
+    Task<> pressed_;   // the press waiting for the check
 };

@@ -17,6 +17,12 @@ inline const QString PasswordPrompt = QStringLiteral("Access code:");
 // AccessCodesName, the key followed by what applies instead.
 inline const QString AccessCodesName = QStringLiteral("AccessCodes");
 inline const QString DamagedAccessRecord = QStringLiteral("Damaged access code record");
-inline const QString DamagedLevelBuiltInApplies = QStringLiteral(" ignored; the built-in code applies");
-inline const QString DamagedLevelHasNoCode = QStringLiteral(" ignored; the level has no code");
+inline const QString LostAccessRecord = QStringLiteral("Lost access code record");
+inline QString lockedLevel(int level, bool damaged)
+{
+    return (damaged ? QStringLiteral(" ignored") : QStringLiteral(" missing although a code was set"))
+        + QStringLiteral("; the level stays locked until reset (--reset-access-code %1)").arg(level);
+}
+// The file beside the settings that keeps which levels had a code set.
+inline const QString CodesSetSuffix = QStringLiteral(".codes-set");
 }

@@ -1,6 +1,8 @@
 #include "about/AccessCodes.h"
 #include "about/AboutTexts.h"
 #include "core/ErrorReporter.h"
+#include "core/FileSave.h"
+#include "core/PlainFile.h"
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -131,32 +133,88 @@ AccessCodes::AccessCodes(QSettings& settings, ErrorReporter* errors) : settings_
 {
     if (QFileInfo::exists(settings_.fileName()))
         keepFilePrivate();
+    // A locked level is said at start-up, not only when someone types a code.
+    if (errors_)
+        for (int level = MinLevel; level <= MaxLevel; ++level)
+            recordFor(level);
 }
 
-bool AccessCodes::storedRecordDamaged(int level) const
+QString AccessCodes::codesSetPath() const
+{
+    const QFileInfo settingsFile(settings_.fileName());
+    if (settings_.fileName().isEmpty())
+        return QString();
+    return settingsFile.absoluteDir().filePath(settingsFile.completeBaseName() + AboutText::CodesSetSuffix);
+}
+
+// The file holds the levels, as digits separated by blanks. Anything else in
+// it (or a link in its place) counts as every level set: a doubt locks.
+std::array<bool, AccessCodes::MaxLevel + 1> AccessCodes::levelsSet() const
+{
+    std::array<bool, MaxLevel + 1> set{};
+    const QString path = codesSetPath();
+    if (path.isEmpty() || !PlainFile::taken(path))
+        return set;
+    QFile file(path);
+    const bool readable = !PlainFile::isLink(path) && file.open(QIODevice::ReadOnly);
+    const QByteArray text = readable ? file.read(64) : QByteArray();
+    bool whole = readable && file.error() == QFileDevice::NoError;
+    for (const QByteArray& word : text.simplified().split(' ')) {
+        if (word.isEmpty())
+            continue;
+        bool ok = false;
+        const int level = word.toInt(&ok);
+        if (ok && validLevel(level))
+            set[size_t(level)] = true;
+        else
+            whole = false;
+    }
+    if (!whole)
+        set.fill(true);
+    return set;
+}
+
+bool AccessCodes::keepLevelsSet(const std::array<bool, MaxLevel + 1>& set)
+{
+    QByteArray text;
+    for (int level = MinLevel; level <= MaxLevel; ++level)
+        if (set[size_t(level)])
+            text += QByteArray::number(level) + ' ';
+    const QString path = codesSetPath();
+    if (path.isEmpty() || PlainFile::isLink(path) || !QDir().mkpath(QFileInfo(path).absolutePath()))
+        return false;
+    return bool(FileSave::saveWhole(path, text.trimmed() + '\n'));
+}
+
+AccessCodes::Lock AccessCodes::lockOf(int level) const
 {
     const QVariant stored = settings_.value(settingsKey(level));
-    return stored.isValid() && !parseRecord(stored.toString()).valid();
+    if (stored.isValid())
+        return parseRecord(stored.toString()).valid() ? Lock::None : Lock::Damaged;
+    return levelsSet()[size_t(level)] ? Lock::Lost : Lock::None;
 }
+
+bool AccessCodes::storedRecordDamaged(int level) const { return lockOf(level) != Lock::None; }
 
 QString AccessCodes::recordFor(int level) const
 {
     const QString builtIn = DefaultRecords[level] ? QString::fromLatin1(DefaultRecords[level]) : QString();
-    const QVariant stored = settings_.value(settingsKey(level));
-    if (!stored.isValid())
-        return builtIn;
-    const QString record = stored.toString();
-    if (parseRecord(record).valid())
-        return record;
+    const Lock lock = lockOf(level);
+    if (lock == Lock::None) {
+        const QVariant stored = settings_.value(settingsKey(level));
+        return stored.isValid() ? stored.toString() : builtIn;
+    }
+    // A code was set for the level and its record is damaged or gone: the
+    // level stays locked (no code opens it) until it is reset. The built-in
+    // code is not given back silently.
     if (!damageReported_[level]) {
         damageReported_[level] = true;
         if (errors_)
-            errors_->report(AboutText::AccessCodesName, AboutText::DamagedAccessRecord,
-                            settingsKey(level)
-                                + (builtIn.isEmpty() ? AboutText::DamagedLevelHasNoCode
-                                                     : AboutText::DamagedLevelBuiltInApplies));
+            errors_->report(AboutText::AccessCodesName,
+                            lock == Lock::Damaged ? AboutText::DamagedAccessRecord : AboutText::LostAccessRecord,
+                            settingsKey(level) + AboutText::lockedLevel(level, lock == Lock::Damaged));
     }
-    return builtIn;
+    return QString();
 }
 
 QList<int> AccessCodes::damagedLevels() const
@@ -187,8 +245,8 @@ void AccessCodes::keepFilePrivate()
 {
 #ifdef Q_OS_UNIX
     const QString path = settings_.fileName();
-    if (path.isEmpty())
-        return;
+    if (path.isEmpty() || PlainFile::isLink(path))
+        return;   // the rights of whatever a link points at are not ours to change
     const QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
     if (!QFileInfo::exists(path)) {
         QDir().mkpath(QFileInfo(path).absolutePath());
@@ -221,12 +279,21 @@ int AccessCodes::levelFor(const QString& typed) const
     return 0;
 }
 
+bool AccessCodes::settingsFileIsLink() const { return PlainFile::isLink(settings_.fileName()); }
+
 bool AccessCodes::setCode(int level, const QString& code)
 {
-    if (!validLevel(level) || code.isEmpty())
+    if (!validLevel(level) || code.isEmpty() || settingsFileIsLink())
         return false;
     QByteArray salt(SaltBytes, '\0');
     QRandomGenerator::system()->generate(salt.begin(), salt.end());
+    // That the level has a code set is kept first, beside the settings: a
+    // record lost later (damaged, or the settings file deleted) then locks
+    // the level instead of giving the built-in code back.
+    std::array<bool, MaxLevel + 1> set = levelsSet();
+    set[size_t(level)] = true;
+    if (!keepLevelsSet(set))
+        return false;
     keepFilePrivate();
     settings_.setValue(settingsKey(level), digestRecord(code, salt, Iterations));
     settings_.sync();
@@ -237,14 +304,18 @@ bool AccessCodes::setCode(int level, const QString& code)
 
 bool AccessCodes::resetCode(int level)
 {
-    if (!validLevel(level))
+    if (!validLevel(level) || settingsFileIsLink())
         return false;
     keepFilePrivate();
     settings_.remove(settingsKey(level));
     settings_.sync();
     keepFilePrivate();
     damageReported_[level] = false;
-    return settings_.status() == QSettings::NoError;
+    if (settings_.status() != QSettings::NoError)
+        return false;
+    std::array<bool, MaxLevel + 1> set = levelsSet();
+    set[size_t(level)] = false;
+    return keepLevelsSet(set);
 }
 
 bool AccessCodes::hasCode(int level) const { return validLevel(level) && !recordFor(level).isEmpty(); }

@@ -16,9 +16,13 @@ class QSettings;
 // only (on Unix-like systems).
 //
 // A stored record that cannot be read, or that asks for more than
-// MaxIterations derivation rounds, is damaged: the level falls back to its
-// built-in digest (level 1: no code), and the damage is reported once (to
-// the error reporter, when one is given) the first time the level is used.
+// MaxIterations derivation rounds, is damaged; a record missing for a level
+// whose code was set is lost. Which levels had a code set is kept in a
+// second small file beside the settings (<settings name>.codes-set), so that
+// deleting the settings file does not take it along. A damaged or lost
+// record keeps its level locked (no code opens it) until the level is reset;
+// it is reported once (to the error reporter, when one is given) at start-up.
+// Only a level that never had a code set uses its built-in digest.
 class AccessCodes {
 public:
     static constexpr int MinLevel = 1;
@@ -47,8 +51,15 @@ public:
     bool resetCode(int level);
     // A code is in force for the level (set, or built in).
     bool hasCode(int level) const;
-    // The levels whose stored record is damaged, in ascending order.
+    // The settings file is a link: codes are not stored through it, nor its
+    // target's rights changed (setCode and resetCode refuse).
+    bool settingsFileIsLink() const;
+    // The levels locked because the record of a code set for them is
+    // damaged or lost, in ascending order.
     QList<int> damagedLevels() const;
+    // The file beside the settings that keeps which levels had a code set
+    // (empty without a settings file).
+    QString codesSetPath() const;
 
     static QString settingsKey(int level);
     static QString digestRecord(const QString& code, const QByteArray& salt, int iterations);
@@ -57,6 +68,10 @@ public:
                                    int length);
 
 private:
+    enum class Lock { None, Damaged, Lost };
+    Lock lockOf(int level) const;
+    std::array<bool, MaxLevel + 1> levelsSet() const;
+    bool keepLevelsSet(const std::array<bool, MaxLevel + 1>& set);
     QString recordFor(int level) const;
     bool storedRecordDamaged(int level) const;
     void keepFilePrivate();

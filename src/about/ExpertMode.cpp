@@ -9,6 +9,8 @@
 
 int ExpertMode::level() const { return s_.program.ExpertLevel; }
 
+int ExpertMode::levelFor(const QString& typed) const { return codes_.levelFor(typed.toLower()); }
+
 bool ExpertMode::ExpertButton_Click(QString& typed)
 {
     try {

@@ -17,6 +17,8 @@ public:
     bool ExpertButton_Click(QString& typed);
 
     int level() const;
+    // The level a press with `typed` would give (0: expert mode off).
+    int levelFor(const QString& typed) const;
 
 private:
     Services& s_;

@@ -43,12 +43,18 @@ QString ask(const QString& prompt, QTextStream& in, QTextStream& out, bool inter
     return answer;
 }
 
-// The code in force of level 4 or of `level`, asked for first. Damaged
-// records are named once before the question (their built-in code applies).
-bool authorised(AccessCodes& codes, int level, QTextStream& in, QTextStream& out, bool interactive)
+// The code in force of level 4 or of `level`, asked for first. Locked
+// levels (a set code's record damaged or missing) are named once before the
+// question. A locked level has no code to check: its reset is not asked for
+// one (whoever runs this can change the settings file anyway).
+bool authorised(AccessCodes& codes, int level, QTextStream& in, QTextStream& out, bool interactive,
+                bool resetting = false)
 {
-    for (int damaged : codes.damagedLevels())
+    const QList<int> locked = codes.damagedLevels();
+    for (int damaged : locked)
         out << AccessCodeCommandText::damaged(damaged) << Qt::endl;
+    if (resetting && locked.contains(level))
+        return true;
     const QString current = ask(AccessCodeCommandText::currentCodePrompt(level), in, out, interactive);
     if (codes.authorises(level, current))
         return true;
@@ -72,7 +78,8 @@ int setFromInput(AccessCodes& codes, int level, QTextStream& in, QTextStream& ou
         return 1;
     }
     if (!codes.setCode(level, code)) {
-        out << AccessCodeCommandText::NotWritten << Qt::endl;
+        out << (codes.settingsFileIsLink() ? AccessCodeCommandText::SettingsAreLink : AccessCodeCommandText::NotWritten)
+            << Qt::endl;
         return 1;
     }
     out << AccessCodeCommandText::stored(level) << Qt::endl;
@@ -81,10 +88,11 @@ int setFromInput(AccessCodes& codes, int level, QTextStream& in, QTextStream& ou
 
 int reset(AccessCodes& codes, int level, QTextStream& in, QTextStream& out, bool interactive)
 {
-    if (!authorised(codes, level, in, out, interactive))
+    if (!authorised(codes, level, in, out, interactive, true))
         return 1;
     if (!codes.resetCode(level)) {
-        out << AccessCodeCommandText::NotWritten << Qt::endl;
+        out << (codes.settingsFileIsLink() ? AccessCodeCommandText::SettingsAreLink : AccessCodeCommandText::NotWritten)
+            << Qt::endl;
         return 1;
     }
     out << (level == 1 ? AccessCodeCommandText::LevelOneCleared : AccessCodeCommandText::BuiltInAgain) << Qt::endl;

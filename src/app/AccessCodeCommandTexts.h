@@ -14,6 +14,8 @@ inline const QString NotAccepted = QStringLiteral("The current access code was n
 inline const QString NoCode = QStringLiteral("No code given; nothing changed.");
 inline const QString CodesDiffer = QStringLiteral("The two new codes differ; nothing changed.");
 inline const QString NotWritten = QStringLiteral("The settings could not be written; nothing changed.");
+inline const QString SettingsAreLink =
+    QStringLiteral("The settings file is a link; nothing is written through it. Nothing changed.");
 inline QString stored(int level)
 {
     return QStringLiteral("Access code for expert level %1 stored (as a salted digest).").arg(level);
@@ -22,9 +24,8 @@ inline const QString LevelOneCleared = QStringLiteral("Expert level 1 has no acc
 inline const QString BuiltInAgain = QStringLiteral("Expert level uses its built-in access code again.");
 inline QString damaged(int level)
 {
-    return level == 1
-        ? QStringLiteral("The stored access code record of expert level 1 is damaged; the level has no code.")
-        : QStringLiteral("The stored access code record of expert level %1 is damaged; its built-in code applies.")
-              .arg(level);
+    return QStringLiteral("The stored access code record of expert level %1 is damaged or missing; the level stays "
+                          "locked until it is reset.")
+        .arg(level);
 }
 }

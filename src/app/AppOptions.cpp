@@ -113,6 +113,10 @@ Expert access codes:
   Codes are compared in lower case. --reset-access-code LEVEL returns a
   level to its built-in code (level 1: no code); it asks for the current
   code the same way. Without the current code nothing is changed.
+  A level whose set code's record is damaged or gone (the settings file
+  deleted included; which levels had a code set is kept beside it, in
+  410-link.codes-set) stays locked until --reset-access-code LEVEL, which
+  then asks for no code.
 )")
         .arg(settingsPath);
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/CoreTexts.h"
 #include "core/MainTabs.h"
 #include <QString>
 
@@ -33,12 +34,7 @@ inline QString helpText(const QString& programName, const QString& version, cons
                          "of your RX-410 system, and quote the program version above.");
 }
 
-inline QString unsavedText(const QString& crlf)
-{
-    return QStringLiteral("You are leaving the calibration tab without") + crlf
-        + QStringLiteral("saving the changes you have made!") + crlf + crlf
-        + QStringLiteral("Do you want to save changes now?");
-}
+inline QString unsavedText(const QString& crlf) { return CoreText::unsavedLeaveText(crlf); }
 
 inline const QString ExitUnsavedText = QStringLiteral(
     "You have unsaved sensor calibration changes, are you sure you wish to exit 410-link?");

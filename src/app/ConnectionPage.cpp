@@ -127,10 +127,13 @@ ConnectionPage::ConnectionPage(ConnectionManager& connection, MemoryStatusLog& m
     auto* sensorLayout = new QFormLayout(sensorBox);
     sensorLayout->addRow(memoryLabel, memoryStatus_);
 
+    sensorBox_ = sensorBox;
+    memoryRow_ = new QHBoxLayout;
+    memoryRow_->addWidget(sensorBox, 1);
     sections_ = new QVBoxLayout;
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(linkBox);
-    layout->addWidget(sensorBox, 1);
+    layout->addLayout(memoryRow_, 1);
     layout->addLayout(sections_);
 
     setTabOrder(ports_, open_);
@@ -179,3 +182,12 @@ void ConnectionPage::showControls(const ConnectionControls& c)
 }
 
 void ConnectionPage::addSection(QWidget* section) { sections_->addWidget(section); }
+
+void ConnectionPage::holdMemoryFrame(QWidget* frame)
+{
+    if (frame) {
+        memoryRow_->insertWidget(0, frame, 1);
+        frame->show();
+    }
+    sensorBox_->setVisible(!frame);
+}

@@ -8,6 +8,7 @@ class QComboBox;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
+class QHBoxLayout;
 class QVBoxLayout;
 struct ConnectionControls;
 
@@ -23,6 +24,10 @@ public:
     // Adds a section (a group box of another page's owner, such as the saved
     // data loader) below the built-in ones.
     void addSection(QWidget* section);
+    // The sensor page's memory frame is shown here (expert mode off, when
+    // that page is hidden) in place of the page's own memory log, or not
+    // (nullptr: the frame has gone back to its page).
+    void holdMemoryFrame(QWidget* frame);
 
 private:
     void showControls(const ConnectionControls& c);
@@ -38,4 +43,6 @@ private:
     QLabel* openProblem_;
     QPlainTextEdit* memoryStatus_;
     QVBoxLayout* sections_;
+    QHBoxLayout* memoryRow_;
+    QWidget* sensorBox_;
 };

@@ -62,6 +62,7 @@ QWidget* calibrationPage(const PageContext& context, AppState& state, PageLinks&
     links.recordKeeper = memory;
     links.sensorMemory = memory;
     links.calibrationTabs = page;
+    links.sensorPage = page;
     // The chemical, factory and multi-sensor pages of its calibration tab strip.
     CalibrationPages::create(context, state, *memory, *page, page);
     return page;

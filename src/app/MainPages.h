@@ -8,6 +8,7 @@ class LiveDataController;
 class LoggingSubsystem;
 class RecordKeeper;
 class SensorMemoryController;
+class SensorPage;
 class QWidget;
 
 // What the pages hand each other as they are built, row by row (nullptr
@@ -23,6 +24,8 @@ struct PageLinks {
     // to 4 the calibration and I/O pages fill.
     SensorMemoryController* sensorMemory = nullptr;
     CalibrationTabs* calibrationTabs = nullptr;
+    // The sensor page itself: the shell places its memory frame.
+    SensorPage* sensorPage = nullptr;
 };
 
 // The page table of the main tab strip: one row per page, in tab order. A row

@@ -5,6 +5,7 @@
 #include "app/AppTexts.h"
 #include "app/ConnectionPage.h"
 #include "app/ErrorPanel.h"
+#include "app/MainTabStrip.h"
 #include "app/ReconnectSetting.h"
 #include "app/Startup.h"
 #include "core/Clock.h"
@@ -15,6 +16,7 @@
 #include "link/ClosedSerialDevice.h"
 #include "link/QtSerialDevice.h"
 #include "sensor/SensorMemoryController.h"
+#include "sensor/SensorPage.h"
 #include <QAction>
 #include <QCloseEvent>
 #include <QLabel>
@@ -122,7 +124,7 @@ void MainWindow::FormLoad()
         setWindowTitle(AppText::windowTitle(state_.ProgramName, state_.VersionText));
 
         auto* central = new QWidget(this);
-        tabs_ = new QTabWidget(central);
+        tabs_ = new MainTabStrip(central);
         tabs_->setObjectName(QStringLiteral("TabMainWindow"));
         tabs_->setDocumentMode(true);
 
@@ -160,8 +162,13 @@ void MainWindow::FormLoad()
         state_.resetPortIdent();
 
         connect(tabs_, &QTabWidget::currentChanged, this, &MainWindow::TabMainWindow_Click);
-        connect(errorPanel_, &ErrorPanel::shownForFailure, this,
-                [this] { tabs_->setCurrentIndex(MainTab::Connection); });
+        // A failure shows the connection tab, unless that would ask about
+        // unsaved changes or leave a memory load or save under way: the
+        // panel is in view on every tab.
+        connect(errorPanel_, &ErrorPanel::shownForFailure, this, [this] {
+            if (tabSwitch_.mayTurnAwayFrom(currentTab_))
+                tabs_->setCurrentIndex(MainTab::Connection);
+        });
         connect(&connection_, &ConnectionManager::statusChanged, statusLink_, &QLabel::setText);
         connect(&connection_, &ConnectionManager::dataTabsShown, this, [this](bool withCalibration) {
             setMainTabVisible(MainTab::Graph, true);
@@ -241,6 +248,16 @@ void MainWindow::applyExpertLevel()
 {
     ExpertControlsView::apply(this, state_.ExpertLevel, state_.FirmwareVersion);
     ExpertControlsView::setExtraDataTabs(this, state_.ExpertLevel >= 1);
+    // Expert mode off hides the sensor page: its memory frame (load, save,
+    // the sensor files) is then on the connection tab, under the same guard.
+    if (pages_.sensorPage && connectionPage_) {
+        if (state_.ExpertLevel == 0) {
+            connectionPage_->holdMemoryFrame(pages_.sensorPage->memoryFrame());
+        } else {
+            pages_.sensorPage->keepMemoryFrame();
+            connectionPage_->holdMemoryFrame(nullptr);
+        }
+    }
 }
 
 void MainWindow::setMainTabVisible(int index, bool visible)
@@ -257,8 +274,13 @@ void MainWindow::setTabEnabled(int tab, bool enabled)
 
 void MainWindow::selectTab(int tab)
 {
-    if (tabs_ && tab >= 0 && tab < MainTab::Count)
-        tabs_->setCurrentIndex(tab);
+    if (!tabs_ || !tabs_->reachable(tab))
+        return;
+    // The procedure that turns the strip asked what it had to before it
+    // started.
+    programTurn_ = true;
+    tabs_->setCurrentIndex(tab);
+    programTurn_ = false;
 }
 
 void MainWindow::expertLevelChanged(int level)
@@ -272,15 +294,41 @@ void MainWindow::expertLevelChanged(int level)
     }
 }
 
+// Turning expert mode off hides the calibration tab: shown with unsaved
+// changes, it is left first, as the user answers, and while the record is
+// being loaded or written it is not left at all.
+Task<bool> MainWindow::mayTurnOffExpertMode()
+{
+    if (currentTab_ != MainTab::Calibration || !tabs_->reachable(MainTab::Calibration))
+        co_return true;
+    if (tabSwitch_.memoryBusy())
+        co_return false;
+    co_return co_await tabSwitch_.mayLeaveCalibration();
+}
+
 void MainWindow::TabMainWindow_Click(int newTab)
 {
     if (revertingTab_)
         return;
     const int left = currentTab_;
-    if (tabSwitch_.asksBeforeLeaving(left)) {
-        // The tab stays until the question is answered.
+    // A hidden tab is never shown, whatever selected it.
+    if (!tabs_->reachable(newTab)) {
         showTab(left);
-        if (leavingTab_.done())
+        return;
+    }
+    // A tab that was hidden under the user (the link went, expert mode went
+    // off) is left without a question: it could not be gone back to. Nor is
+    // anything asked when a procedure turns the strip.
+    if (!tabs_->reachable(left) || programTurn_) {
+        currentTab_ = newTab;
+        tabSwitch_.enterTab(left, newTab);
+        return;
+    }
+    if (tabSwitch_.asksBeforeLeaving(left)) {
+        // The tab stays until the question is answered; while the record is
+        // being loaded or written nothing is asked and the tab stays.
+        showTab(left);
+        if (leavingTab_.done() && !tabSwitch_.memoryBusy())
             leavingTab_ = leaveTabSub(left, newTab);
         return;
     }
@@ -378,6 +426,7 @@ Task<> MainWindow::AboutSub()
 {
     try {
         auto* about = new AboutBox(expert_, state_.ProgramName, state_.VersionText, this);
+        about->setTurnOffCheck([this] { return mayTurnOffExpertMode(); });
         DialogWait closed(about);
         co_await closed;
         if (pages_.sensorMemory && pages_.sensorMemory->buttons().saveInfoEnabled)

@@ -3,6 +3,7 @@
 #include "about/ExpertMode.h"
 #include "app/AppState.h"
 #include "app/MainPages.h"
+#include "app/MainTabStrip.h"
 #include "app/MainTabSwitch.h"
 #include "app/ProgramExit.h"
 #include "core/ErrorReporter.h"
@@ -121,6 +122,8 @@ private:
     Task<> AboutSub();
     Task<> farewellThenClose();
     void expertLevelChanged(int level);
+    // Asked by the About box before a press turns expert mode off.
+    Task<bool> mayTurnOffExpertMode();
 
     std::unique_ptr<Clock> ownClock_;
     Clock& clock_;
@@ -149,7 +152,7 @@ private:
     ExpertMode expert_;
     PageLinks pages_;
 
-    QTabWidget* tabs_ = nullptr;
+    MainTabStrip* tabs_ = nullptr;
     ConnectionPage* connectionPage_ = nullptr;
     ErrorPanel* errorPanel_ = nullptr;
     QLabel* statusLink_ = nullptr;
@@ -158,6 +161,7 @@ private:
     MessageDialog* messageDialog_ = nullptr;
     int currentTab_ = 0;
     bool revertingTab_ = false;
+    bool programTurn_ = false;   // a page turns the strip (selectTab): nothing is asked
     bool portLookupScheduled_ = false;
     bool ended_ = false;
     // The farewell of a close of the window; the close ends when it has.

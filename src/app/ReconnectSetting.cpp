@@ -1,4 +1,5 @@
 #include "app/ReconnectSetting.h"
+#include "core/PlainFile.h"
 #include <QSettings>
 
 namespace ReconnectSetting {
@@ -17,5 +18,10 @@ bool load(const QSettings& settings)
     return Default;
 }
 
-void save(QSettings& settings, bool on) { settings.setValue(QLatin1String(Key), on); }
+void save(QSettings& settings, bool on)
+{
+    // Nothing is written through a link put at the settings file's name.
+    if (!PlainFile::isLink(settings.fileName()))
+        settings.setValue(QLatin1String(Key), on);
+}
 }

@@ -1,8 +1,10 @@
 #include "calibration/CalCurvePlot.h"
 #include "calibration/CalibrationTexts.h"
+#include "calibration/StoredCurve.h"
 #include "plot/PrettyFormat.h"
 #include "sensor/IDChip.h"
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -57,11 +59,20 @@ CurvePlot buildCurvePlot(IDChip c, bool factory, bool hasRecord, RegressionObjec
     }
 
     p.fit = factory ? GetCalCoeff(c, reg, fitErrors) : GetConcCalCoeff(c, reg, fitErrors);
-    const std::array<double, 4>& coeff = factory ? c.FactoryCoeff : c.ChemCoeff;
+    std::array<double, 4> coeff = factory ? c.FactoryCoeff : c.ChemCoeff;
     switch (p.fit) {
     case CurveFit::Fitted: p.status = CalibrationText::CurveFitted; break;
     case CurveFit::DefaultCurve: p.status = CalibrationText::CurveDefault; break;
     case CurveFit::Failed: p.status = CalibrationText::CurveFailed; break;
+    }
+    if (!factory && p.fit != CurveFit::Failed) {
+        // The chemical curve is drawn as the sensor will compute it, from
+        // its seven-digit coefficients, and a point it misses is named.
+        const StoredCurve::ChemCheck check = StoredCurve::checkChemical(c);
+        if (check.representable)
+            coeff = check.stored;
+        if (check.representable && check.worstSlot != 0 && !check.withinTolerance())
+            p.status += CalibrationText::curveMissesPoint(check.worstSlot, std::fabs(check.sensor - check.conc));
     }
     if (p.fit != CurveFit::Failed) {
         p.coeffText = coefficientText(coeff);

@@ -1,9 +1,12 @@
 #include "calibration/CalibrationFiles.h"
+#include "calibration/CalibrationTables.h"
 #include "calibration/CalibrationTexts.h"
+#include "core/FileSave.h"
 #include <QFile>
+#include "core/UserFile.h"
+#include "sensor/RecordText.h"
 #include <QFileInfo>
 #include <QLocale>
-#include <QSaveFile>
 #include <QStringList>
 #include <cmath>
 
@@ -103,6 +106,17 @@ std::optional<FactoryTable> parseFCal(const QByteArray& text, QString& why)
         double v[3];
         if (!numbers(lines[i - 1], i, 3, v, why))
             return std::nullopt;
+        // Each point as the sensor memory keeps it: an empty slot is all
+        // zeros there (a pixel position of 0 marks it).
+        const QString problem = v[0] == 0 ? QString() : CalTable::factoryPointProblem(v[0], v[1], v[2]);
+        if (v[0] == 0 && (v[1] != 0 || v[2] != 0)) {
+            why = CalibrationText::fileEmptySlotWithValues(i);
+            return std::nullopt;
+        }
+        if (!problem.isEmpty()) {
+            why = CalibrationText::fileLineProblem(i, problem);
+            return std::nullopt;
+        }
         t.ior[size_t(i)] = v[0];
         t.pp[size_t(i)] = v[1];
         t.temp[size_t(i)] = v[2];
@@ -126,10 +140,23 @@ std::optional<ChemTable> parseChem(const QByteArray& text, QString& why)
         return std::nullopt;
     }
     t.name = name.mid(1, name.size() - 2).trimmed();
+    if (holdsControl(t.name, false)) {
+        why = CalibrationText::FileNameUnprintable;
+        return std::nullopt;
+    }
     for (int i = 1; i <= IDChip::ChemPoints; ++i) {
         double v[2];
         if (!numbers(lines[i], i + 1, 2, v, why))
             return std::nullopt;
+        const QString problem = v[0] == 0 ? QString() : CalTable::chemPointProblem(v[0], v[1]);
+        if (v[0] == 0 && v[1] != 0) {
+            why = CalibrationText::fileEmptySlotWithValues(i + 1);
+            return std::nullopt;
+        }
+        if (!problem.isEmpty()) {
+            why = CalibrationText::fileLineProblem(i + 1, problem);
+            return std::nullopt;
+        }
         t.ior[size_t(i)] = v[0];
         t.conc[size_t(i)] = v[1];
     }
@@ -145,31 +172,25 @@ bool isChemFileName(const QString& path)
 
 bool readFile(const QString& path, QByteArray& text, QString& error)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        error = f.errorString();
-        return false;
-    }
-    text = f.read(MaxFileBytes + 1);
-    if (text.size() > MaxFileBytes) {
+    const UserFile::Contents file = UserFile::read(path, MaxFileBytes);
+    if (file.refusal == UserFile::Refusal::TooLarge) {
         error = CalibrationText::FileTooLarge;
         return false;
     }
-    if (f.error() != QFileDevice::NoError) {
-        error = f.errorString();
+    if (file.refusal != UserFile::Refusal::None) {
+        error = UserFile::describe(file.refusal, file.error);
         return false;
     }
+    text = file.bytes;
     return true;
 }
 
 bool writeFile(const QString& path, const QByteArray& text, QString& error)
 {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(text) != text.size() || !f.commit()) {
-        error = f.errorString();
-        return false;
-    }
-    return true;
+    const FileSave::Saved saved = FileSave::saveWhole(path, text);
+    if (!saved)
+        error = saved.error;
+    return saved.ok;
 }
 
 QString withExtension(const QString& path, const QString& extension)

@@ -38,8 +38,8 @@ std::optional<ChemTable> parseChem(const QByteArray& text, QString& why);
 // Only a name ending in ".chem" (in these letters) is a chemical file.
 bool isChemFileName(const QString& path);
 
-// Reads a whole table file (refusing one beyond MaxFileBytes); false with
-// the reason in `error`.
+// Reads a whole table file: only a regular file, and never more than
+// MaxFileBytes (a larger one is refused); false with the reason in `error`.
 bool readFile(const QString& path, QByteArray& text, QString& error);
 // Writes to a temporary file beside `path`, renamed into place when
 // complete; false with the reason in `error`.

@@ -1,5 +1,7 @@
 #include "calibration/CalibrationTables.h"
+#include "calibration/CalibrationTexts.h"
 #include "sensor/IDChip.h"
+#include "sensor/RecordCheck.h"
 #include <QLocale>
 
 namespace CalTable {
@@ -94,6 +96,59 @@ void clearPoints(IDChip& c, Kind kind)
 {
     for (int i = 1; i <= capacity(kind); ++i)
         clearSlot(c, kind, i);
+}
+
+bool concAccepted(double conc) { return conc > ConcLow && conc < ConcHigh && conc >= 0; }
+
+QString ppProblem(double pp)
+{
+    if (pp > 0 && RecordLimits::fitsMillionths(pp))
+        return QString();
+    return CalibrationText::ppOutside(pp, RecordLimits::MillionthsMax);
+}
+
+QString tempProblem(double temp)
+{
+    if (RecordLimits::fitsHundredths(temp))
+        return QString();
+    return CalibrationText::tempOutside(temp, RecordLimits::HundredthsMax);
+}
+
+QString factoryIoRProblem(double ior20)
+{
+    if (ior20 > FactoryIoRLow && ior20 < FactoryIoRHigh)
+        return QString();
+    return CalibrationText::iorOutside(ior20, FactoryIoRLow, FactoryIoRHigh);
+}
+
+QString chemIoRProblem(double ior20)
+{
+    if (ior20 > ChemIoRLow && ior20 < ChemIoRHigh)
+        return QString();
+    return CalibrationText::iorOutside(ior20, ChemIoRLow, ChemIoRHigh);
+}
+
+QString concProblem(double conc)
+{
+    if (concAccepted(conc))
+        return QString();
+    return CalibrationText::concOutside(conc, ConcHigh);
+}
+
+QString factoryPointProblem(double ior20, double pp, double temp)
+{
+    QString why = factoryIoRProblem(ior20);
+    if (why.isEmpty())
+        why = ppProblem(pp);
+    if (why.isEmpty())
+        why = tempProblem(temp);
+    return why;
+}
+
+QString chemPointProblem(double ior20, double conc)
+{
+    const QString why = chemIoRProblem(ior20);
+    return why.isEmpty() ? concProblem(conc) : why;
 }
 
 QString plainNumber(double value)

@@ -15,6 +15,28 @@ inline const QString ChemWarningText = QStringLiteral(
     "curve suitable for H2O2 in DIW.  To select your own chemical\n"
     "please use the Sensor Calibration -> Chemical Calibration area");
 
+// A chemical curve whose coefficients, as the sensor holds them (seven
+// significant digits each), depart from the fitted curve at a point:
+// asked before the save (OK writes it, Cancel writes nothing) and shown
+// under the curve window's plot. Arguments: slot, IoR@20, concentration of
+// the table, what the sensor would report, what the fit gives.
+inline QString storedChemMissText(int slot, double ior, double conc, double sensor, double fitted)
+{
+    return QStringLiteral("As the sensor will hold them (7 significant digits each), the chemical curve's "
+                          "coefficients miss calibration point %1 (IoR@20 %2, %3 %): the sensor would report "
+                          "%4 % where the fitted curve gives %5 %.")
+        .arg(slot)
+        .arg(ior, 0, 'g', 10)
+        .arg(conc, 0, 'g', 10)
+        .arg(sensor, 0, 'f', 3)
+        .arg(fitted, 0, 'f', 3);
+}
+inline const QString StoredChemQuestion = QStringLiteral(
+    "\n\nWrite this chemical calibration to the sensor anyway? Fewer points, or points closer to a straight "
+    "line, give a curve the sensor can hold.");
+inline const QString StoredChemRefused =
+    QStringLiteral("Unable to Save: the chemical curve as the sensor would hold it misses a calibration point");
+
 // Why a curve could not be fitted (the extra text of the error entry of
 // GetCalCoeff or GetConcCalCoeff); the record keeps its coefficients.
 inline const QString SamePixelPosition =
@@ -159,6 +181,42 @@ inline QString fileNotANumber(int line, const QString& field)
 {
     return QStringLiteral("line %1: \"%2\" is not a number").arg(line).arg(field);
 }
+// A point the tables cannot keep.
+inline QString valueText(double v) { return QString::number(v, 'g', 10); }
+inline QString ppOutside(double pp, double max)
+{
+    return QStringLiteral("the pixel position %1 is outside what the sensor memory holds (above 0, up to %2)")
+        .arg(valueText(pp), valueText(max));
+}
+inline QString tempOutside(double temp, double max)
+{
+    return QStringLiteral("the temperature %1 is outside what the sensor memory holds (0 .. %2)")
+        .arg(valueText(temp), valueText(max));
+}
+inline QString iorOutside(double ior, double low, double high)
+{
+    return QStringLiteral("the IoR@20 %1 is outside %2 .. %3")
+        .arg(valueText(ior), QString::number(low, 'f', 1), QString::number(high, 'f', 1));
+}
+inline QString concOutside(double conc, double high)
+{
+    return QStringLiteral("the concentration %1 is outside 0 .. %2").arg(valueText(conc), valueText(high));
+}
+inline QString fileLineProblem(int line, const QString& problem)
+{
+    return QStringLiteral("line %1: ").arg(line) + problem;
+}
+inline QString fileEmptySlotWithValues(int line)
+{
+    return QStringLiteral("line %1: an empty slot holds values").arg(line);
+}
+inline QString pointUnchanged(const QString& problem) { return problem + QStringLiteral("; the point is unchanged."); }
+inline QString factoryPointNotAdded(const QString& problem)
+{
+    return QStringLiteral("Factory point not added: ") + problem;
+}
+inline const QString FileNameUnprintable =
+    QStringLiteral("line 1: the chemical name holds a line break or another control character");
 inline QString fileNotPacked(int line)
 {
     return QStringLiteral("line %1 holds a point after an empty slot").arg(line);
@@ -276,6 +334,13 @@ inline const QString FormLoadName = QStringLiteral("frmCalCurve: Form_Load");
 inline const QString CurveFitted = QStringLiteral("curve fitted to the calibration points");
 inline const QString CurveDefault = QStringLiteral("too few calibration points: the default curve");
 inline const QString CurveFailed = QStringLiteral("the points do not fix a curve: no curve drawn (see the error panel)");
+// After CurveFitted when the curve drawn, as the sensor will hold it, misses a point.
+inline QString curveMissesPoint(int slot, double departure)
+{
+    return QStringLiteral("; as the sensor will hold it, the curve misses point %1 by %2 %")
+        .arg(slot)
+        .arg(departure, 0, 'f', 3);
+}
 inline const QString CurveNoRecord = QStringLiteral("no sensor record loaded");
 inline QString curveWindowTitle(int port)
 {

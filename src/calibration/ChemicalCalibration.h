@@ -52,11 +52,11 @@ public:
 
     // Bounds of a pair (exclusive, except that the memory holds no negative
     // concentration).
-    static constexpr double IoRLow = 1.0;
-    static constexpr double IoRHigh = 1.7;
-    static constexpr double ConcLow = -10;
-    static constexpr double ConcHigh = 150;
-    static bool concAccepted(double conc) { return conc > ConcLow && conc < ConcHigh && conc >= 0; }
+    static constexpr double IoRLow = CalTable::ChemIoRLow;
+    static constexpr double IoRHigh = CalTable::ChemIoRHigh;
+    static constexpr double ConcLow = CalTable::ConcLow;
+    static constexpr double ConcHigh = CalTable::ConcHigh;
+    static bool concAccepted(double conc) { return CalTable::concAccepted(conc); }
 
 signals:
     void changed();

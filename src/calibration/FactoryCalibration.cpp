@@ -131,6 +131,11 @@ Task<FactoryCalibration::PointTaken> FactoryCalibration::addPointWith(const Link
             log(CalibrationText::BadFactoryPoint);
             co_return PointTaken::NotAdded;
         }
+        // A point the sensor memory could not keep as it is.
+        if (const QString problem = CalTable::factoryPointProblem(*t, pp, temp); !problem.isEmpty()) {
+            log(CalibrationText::factoryPointNotAdded(problem));
+            co_return PointTaken::NotAdded;
+        }
         const int slot = CalTable::addFactoryPoint(chip(), *t, pp, temp);
         refreshRows();
         selected_ = int(rows_.slotOfRow.size()) - 1;
@@ -229,6 +234,16 @@ Task<> FactoryCalibration::listDblClickSub(Column column)
                                                : chip().FactoryTemp[slot];
         if (*v == field)
             co_return;
+        // A pixel position of 0 would empty the slot in the memory, and a
+        // value outside what its bytes hold cannot be written.
+        if (column != Column::IoR) {
+            const QString problem = column == Column::PP ? CalTable::ppProblem(*v) : CalTable::tempProblem(*v);
+            if (!problem.isEmpty()) {
+                co_await s_.dialogs.message(edit.title, CalibrationText::pointUnchanged(problem), MsgButtons::Ok,
+                                            MsgIcon::Warning);
+                co_return;
+            }
+        }
         // An IoR outside the reference range would empty the slot (0) or
         // spoil the curve: the point keeps its value.
         if (column == Column::IoR && !(*v > IoRLow && *v < IoRHigh)) {

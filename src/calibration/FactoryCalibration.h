@@ -63,8 +63,8 @@ public:
     void setRezeroReset(std::function<void()> reset) { rezeroReset_ = std::move(reset); }
 
     // Bounds of the IoR@20 of a reference fluid (exclusive).
-    static constexpr double IoRLow = 1.0;
-    static constexpr double IoRHigh = 1.6;
+    static constexpr double IoRLow = CalTable::FactoryIoRLow;
+    static constexpr double IoRHigh = CalTable::FactoryIoRHigh;
 
 signals:
     void changed();

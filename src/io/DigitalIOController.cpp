@@ -1,4 +1,5 @@
 #include "io/DigitalIOController.h"
+#include "core/CoreTexts.h"
 #include "core/Dialogs.h"
 #include "core/ErrorReporter.h"
 #include "core/MemoryStatusLog.h"
@@ -348,12 +349,13 @@ void DigitalIOController::txtDoutDelay_Change(int t, const QString& text)
         if (!v)
             throw RuntimeFailure(RuntimeError::TypeMismatch);
         const double whole = std::round(*v);
-        if (whole < std::numeric_limits<int16_t>::min() || whole > std::numeric_limits<int16_t>::max())
-            throw RuntimeFailure(RuntimeError::Overflow);
         // The sensor keeps the count in one byte: a count it cannot hold is
-        // refused here, not first by Save Memory.
-        if (whole < 0 || whole > RecordLimits::ByteMax)
-            throw RuntimeFailure(RuntimeError::Overflow);
+        // refused here, not first by Save Memory, and the range is named.
+        if (whole < 0 || whole > RecordLimits::ByteMax) {
+            memory_.setDataBad(true, CoreText::dataOutOfRange(0, RecordLimits::ByteMax));
+            s_.errors.report(handler, RuntimeError::Overflow);
+            return;
+        }
         delayField(sensor_.Sensor, t) = int16_t(whole);
         memory_.setDataBad(false);
         memory_.markChanged();

@@ -44,6 +44,13 @@ double FloatDecode(uint8_t b0, uint8_t b1, uint8_t b2, uint8_t b3)
     return scaleDecimal(b0 + 256.0 * b1 + 65536.0 * b2, 7, b3);
 }
 
+double FloatAsStored(double value)
+{
+    uint8_t b[4];
+    FloatEncodeBytes(value, b);
+    return FloatDecode(b[0], b[1], b[2], b[3]);
+}
+
 double Float64Decode(const uint8_t b[8])
 {
     const double L = b[0] + 256.0 * b[1] + 65536.0 * b[2] + 16777216.0 * b[3];

@@ -15,6 +15,9 @@ double FloatDecode(uint8_t b0, uint8_t b1, uint8_t b2, uint8_t b3);
 double Float64Decode(const uint8_t b[8]);
 // The four bytes EncodeFloat writes for `value` (tests, the simulator).
 void FloatEncodeBytes(double value, uint8_t out[4]);
+// The value the 4-byte form holds for `value` (encoded, then decoded): what a
+// sensor keeps of a coefficient written to it. Throws as FloatEncodeBytes.
+double FloatAsStored(double value);
 // The eight bytes of the 8-byte form for `value` (14 significant digits).
 // Both encoders throw RuntimeFailure (Overflow) for an infinite or NaN value
 // and for one whose decimal exponent is beyond the format's 63 (1e70, 3e-66).

@@ -1,5 +1,6 @@
 #include "link/ProtocolTrace.h"
 #include "core/ErrorReporter.h"
+#include "core/PlainFile.h"
 #include "core/RuntimeErrors.h"
 #include "link/TraceTexts.h"
 #include <QDir>
@@ -57,8 +58,9 @@ void ProtocolTrace::stop()
 
 bool ProtocolTrace::openFile()
 {
-    file_.setFileName(QDir(folder_).filePath(fileName(0)));
-    if (!file_.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text))
+    // Never through a link put at the trace's name.
+    openError_.clear();
+    if (!PlainFile::openAppend(file_, QDir(folder_).filePath(fileName(0)), openError_))
         return false;
     if (file_.size() == 0) {
         const QByteArray header = TraceText::Header.toUtf8() + '\n';
@@ -68,18 +70,31 @@ bool ProtocolTrace::openFile()
     return true;
 }
 
-void ProtocolTrace::rotate()
+bool ProtocolTrace::rotate()
 {
     file_.close();
+    // Each part moves up only into a name made free; a name that cannot be
+    // freed (a folder, a file without rights) stops the rotation, and the
+    // present file is not written on past its limit.
     QDir dir(folder_);
-    dir.remove(fileName(KeptOldFiles));
-    for (int part = KeptOldFiles - 1; part >= 0; --part)
-        dir.rename(fileName(part), fileName(part + 1));
+    for (int part = KeptOldFiles; part >= 0; --part) {
+        const QString name = fileName(part);
+        const QString path = dir.filePath(name);
+        if (!PlainFile::taken(path))
+            continue;
+        const bool moved = part == KeptOldFiles ? dir.remove(name) : dir.rename(name, fileName(part + 1));
+        if (!moved) {
+            openError_ = TraceText::rotationStopped(QDir::toNativeSeparators(path));
+            return false;
+        }
+    }
+    return true;
 }
 
 void ProtocolTrace::fail(const QString& procedure, const QString& extra)
 {
-    const QString description = describe(file_);
+    const QString description = openError_.isEmpty() ? describe(file_) : openError_;
+    openError_.clear();
     file_.close();
     errors_.report(procedure, description, QDir::toNativeSeparators(extra));
 }
@@ -104,8 +119,7 @@ void ProtocolTrace::record(const TraceEntry& entry)
         // A line longer than the limit still goes whole into a file of its own.
         const qint64 headerBytes = TraceText::Header.toUtf8().size() + 1;
         if (file_.size() + text.size() > limit_ && file_.size() > headerBytes) {
-            rotate();
-            if (!openFile()) {
+            if (!rotate() || !openFile()) {
                 fail(TraceText::WriteProcedure, file_.fileName());
                 return;
             }

@@ -32,8 +32,9 @@ public:
 // The protocol trace: one line per exchange, appended to
 // <folder>/410-link-trace.txt. When the file would grow past the size limit
 // it becomes 410-link-trace.1.txt (the older parts move up by one, the
-// oldest beyond KeptOldFiles is dropped) and a new file begins. Off until
-// start(); while off it holds no file.
+// oldest beyond KeptOldFiles is dropped) and a new file begins; a rotation
+// that cannot be done is reported and ends the trace. A link at the trace's
+// name is never followed. Off until start(); while off it holds no file.
 class ProtocolTrace : public TraceSink {
 public:
     static constexpr qint64 DefaultLimitBytes = 4 * 1024 * 1024;
@@ -58,11 +59,12 @@ public:
 
 private:
     bool openFile();
-    void rotate();
+    bool rotate();
     void fail(const QString& procedure, const QString& extra);
 
     ErrorReporter& errors_;
     qint64 limit_;
     QString folder_;
     QFile file_;
+    QString openError_;   // why the file could not be opened or rotated (empty: see file_)
 };

@@ -14,6 +14,11 @@ inline const QString Ok = QStringLiteral("ok");
 inline const QString Failed = QStringLiteral("FAILED");
 // A block written without a reply (a sensor memory image) in place of a command number.
 inline const QString Block = QStringLiteral("block");
+// A rotation that could not free the name of an older part.
+inline QString rotationStopped(const QString& path)
+{
+    return QStringLiteral("The trace could not be rotated: %1 cannot be replaced").arg(path);
+}
 // Procedure names of the trace's failure reports.
 inline const QString StartProcedure = QStringLiteral("startProtocolTrace");
 inline const QString WriteProcedure = QStringLiteral("writeProtocolTrace");

@@ -1,21 +1,13 @@
 #include "logging/SavedLogReader.h"
 #include "core/RuntimeErrors.h"
+#include "core/UserFile.h"
 #include "logging/LoggingTexts.h"
-#include <QFile>
-#include <QFileInfo>
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <memory>
-
-#ifdef Q_OS_UNIX
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
 
 namespace SavedLogReader {
 
@@ -109,46 +101,14 @@ public:
     {
         begin_ = end_ = buf_.get();
     }
-    ~FileSource() override { close(); }
 
-    // Opens `path` when it is a regular file: false with notAFile set, or
-    // with failed() telling why.
-    bool open(const QString& path, bool& notAFile)
+    // Opens `path` when it is a regular file: the refusal else.
+    UserFile::Refusal open(const QString& path)
     {
-        notAFile = false;
-#ifdef Q_OS_UNIX
-        // O_NONBLOCK: opening a FIFO must not wait for a writer.
-        const QByteArray native = QFile::encodeName(path);
-        do {
-            fd_ = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-        } while (fd_ < 0 && errno == EINTR);
-        if (fd_ < 0) {
-            error_ = QString::fromLocal8Bit(std::strerror(errno));
-            return false;
-        }
-        struct stat st {};
-        if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
-            notAFile = true;
-            return false;
-        }
-        size_ = static_cast<qint64>(st.st_size);
-#ifdef POSIX_FADV_SEQUENTIAL
-        ::posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
-#endif
-        return true;
-#else
-        if (!QFileInfo(path).isFile()) {
-            notAFile = true;
-            return false;
-        }
-        file_.setFileName(path);
-        if (!file_.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
-            error_ = file_.errorString();
-            return false;
-        }
-        size_ = file_.size();
-        return true;
-#endif
+        const UserFile::Refusal refusal = file_.open(path);
+        if (refusal != UserFile::Refusal::None)
+            error_ = UserFile::describe(refusal, file_.error());
+        return refusal;
     }
 
     bool next(Line& line) override
@@ -195,20 +155,15 @@ public:
 
     bool rewind() override
     {
-#ifdef Q_OS_UNIX
-        if (::lseek(fd_, 0, SEEK_SET) != 0)
+        if (!file_.rewind())
             return false;
-#else
-        if (!file_.seek(0))
-            return false;
-#endif
         begin_ = end_ = buf_.get();
         eof_ = skipping_ = false;
         return true;
     }
 
     QString failed() const override { return error_; }
-    qint64 size() const { return size_; }
+    qint64 size() const { return file_.size(); }
 
 private:
     // Moves the unread rest to the front and reads more after it; false at
@@ -223,8 +178,9 @@ private:
             std::memmove(buf, begin_, static_cast<size_t>(rest));
         begin_ = buf;
         end_ = buf + rest;
-        const qint64 n = readSome(buf + rest, ChunkBytes - rest);
+        const qint64 n = file_.read(buf + rest, ChunkBytes - rest);
         if (n < 0) {
+            error_ = file_.error();
             eof_ = true;
             return false;
         }
@@ -235,54 +191,19 @@ private:
         end_ += n;
         done_ += n;
         if (progress_)
-            progress_(done_, 2 * size_);
+            progress_(done_, 2 * file_.size());
         return true;
     }
 
-    qint64 readSome(char* into, qint64 room)
-    {
-#ifdef Q_OS_UNIX
-        for (;;) {
-            const ssize_t n = ::read(fd_, into, static_cast<size_t>(room));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0)
-                error_ = QString::fromLocal8Bit(std::strerror(errno));
-            return n;
-        }
-#else
-        const qint64 n = file_.read(into, room);
-        if (n < 0)
-            error_ = file_.errorString();
-        return n;
-#endif
-    }
-
-    void close()
-    {
-#ifdef Q_OS_UNIX
-        if (fd_ >= 0)
-            ::close(fd_);
-        fd_ = -1;
-#else
-        file_.close();
-#endif
-    }
-
     const Progress& progress_;
+    UserFile::Reader file_;
     std::unique_ptr<char[]> buf_;
     const char* begin_ = nullptr;
     const char* end_ = nullptr;
     bool eof_ = false;
     bool skipping_ = false;
-    qint64 size_ = 0;
     qint64 done_ = 0;
     QString error_;
-#ifdef Q_OS_UNIX
-    int fd_ = -1;
-#else
-    QFile file_;
-#endif
 };
 
 // Splits a line on one character into at most `max` fields; returns the count.
@@ -603,10 +524,10 @@ Result readFile(const QString& path, const QString& modelName, const QString& se
                 const Progress& progress)
 {
     FileSource src(progress);
-    bool notAFile = false;
-    if (!src.open(path, notAFile)) {
+    const UserFile::Refusal refusal = src.open(path);
+    if (refusal != UserFile::Refusal::None) {
         Result r;
-        r.outcome = notAFile ? Outcome::NotAFile : Outcome::ReadError;
+        r.outcome = refusal == UserFile::Refusal::NotAFile ? Outcome::NotAFile : Outcome::ReadError;
         r.description = src.failed();
         return r;
     }

@@ -1,6 +1,7 @@
 #include "plot/CanvasImage.h"
 #include "core/Dialogs.h"
 #include "core/ErrorReporter.h"
+#include "core/FileSave.h"
 #include "core/Procedures.h"
 #include "core/ProgramState.h"
 #include "core/RuntimeErrors.h"
@@ -9,13 +10,13 @@
 #include "plot/PlotCanvas.h"
 #include <QAction>
 #include <QApplication>
+#include <QBuffer>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QFileInfo>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QSaveFile>
 
 namespace CanvasImage {
 
@@ -46,12 +47,14 @@ Task<bool> save(QPointer<QWidget> holder, Dialogs& dialogs, ErrorReporter& error
             throw RuntimeFailure(RuntimeError::Overflow);   // a holder too large to draw
         if (!QFileInfo(QFileInfo(path).absolutePath()).isDir())
             throw RuntimeFailure(RuntimeError::PathNotFound);
-        QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly))
-            throw RuntimeFailure(file.error() == QFileDevice::PermissionsError ? RuntimeError::PermissionDenied
-                                                                                : RuntimeError::DeviceIOError);
-        if (!image.save(&file, "PNG") || !file.commit())
+        QByteArray png;
+        QBuffer buffer(&png);
+        if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG"))
             throw RuntimeFailure(RuntimeError::DeviceIOError);
+        const FileSave::Saved saved = FileSave::saveWhole(path, png);
+        if (!saved)
+            throw RuntimeFailure(saved.code == QFileDevice::PermissionsError ? RuntimeError::PermissionDenied
+                                                                              : RuntimeError::DeviceIOError);
         co_return true;
     } catch (const std::exception& e) {
         errors.report(CanvasImageText::SaveProcedure, describeFailure(e), QDir::toNativeSeparators(path));

@@ -37,6 +37,10 @@ inline constexpr int PosFactoryPoints11 = 1413; // factory slots 11..50
 inline constexpr int FactoryEntrySize = 10;    // PP millionths, temperature x 100, IoR millionths
 inline constexpr int ChemEntrySize = 8;        // IoR@20 millionths, concentration millionths
 inline constexpr int FactorySlotsLow = 10;     // slots held at PosFactoryPoints1
+// The unsigned forms of the point tables: millionths in 4 bytes, a factory
+// temperature x 100 in 2 bytes (the 2-byte integer form).
+inline constexpr int MillionthsBytes = 4;
+inline constexpr int IntegerBytes = 2;
 
 // Lengths of the head texts (both layouts).
 inline constexpr int LenHeadMfgDate = 25;

@@ -20,6 +20,18 @@ void end(MemoryStatusLog& log, const QString& marker, const QStringList& results
         log.setText(text.left(text.size() - marker.size()) + joined);
         return;
     }
+    // The marker as a line of its own, followed by the lines of others.
+    const int at = text.lastIndexOf(marker + crlf);
+    const bool ownLine = at >= 0 && (at == 0 || text.mid(0, at).endsWith(crlf));
+    if (ownLine) {
+        QString replaced = text;
+        if (results.isEmpty())
+            replaced.remove(at, marker.size() + crlf.size());
+        else
+            replaced.replace(at, marker.size(), joined);
+        log.setText(replaced);
+        return;
+    }
     if (!results.isEmpty())
         log.appendLine(joined);
 }

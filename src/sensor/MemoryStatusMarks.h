@@ -13,10 +13,11 @@ namespace MemoryStatusMarks {
 // the log reads exactly "Program Ready" and a line break.
 void begin(MemoryStatusLog& log, const QString& marker, const QString& crlf);
 
-// Replaces the marker at the end of the log with the result lines (joined
-// by line breaks). When the log no longer ends with the marker (something
-// was appended meanwhile), the marker is left where it is and the lines are
-// appended on new lines: nothing written by others is cut.
+// Replaces the marker with the result lines (joined by line breaks). When
+// something was appended meanwhile (the link lost, the link closed), the
+// marker's own line is replaced where it stands and what follows it stays:
+// no marker is left behind, and nothing written by others is cut. Without
+// the marker in the log the lines are appended on new lines.
 void end(MemoryStatusLog& log, const QString& marker, const QStringList& results, const QString& crlf);
 
 }

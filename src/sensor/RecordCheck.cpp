@@ -1,6 +1,8 @@
 #include "sensor/RecordCheck.h"
 #include "sensor/IDChip.h"
 #include "sensor/RecordText.h"
+#include "sensor/SensorTexts.h"
+#include <QStringList>
 #include <cmath>
 
 namespace {
@@ -13,59 +15,76 @@ QString indexed(const char* field, int i) { return QStringLiteral("%1(%2)").arg(
 class Checker {
 public:
     std::optional<QString> problem;
+    bool collect = false;   // go on after the first problem, gathering all
+    QStringList all;
+
+    bool done() const { return problem && !collect; }
+    void found(const QString& text)
+    {
+        if (!problem)
+            problem = text;
+        all << text;
+    }
 
     void decimalFloat(const QString& field, double v)
     {
-        if (problem)
+        if (done())
             return;
         if (!std::isfinite(v)) {
-            problem = field + QStringLiteral(" = ") + number(v) + QStringLiteral(" is not a finite number");
+            found(field + QStringLiteral(" = ") + number(v) + QStringLiteral(" is not a finite number"));
             return;
         }
         const double a = std::fabs(v);
         if (a != 0 && (a > RecordLimits::FloatMax || a < RecordLimits::FloatMin))
-            problem = field + QStringLiteral(" = ") + number(v) + QStringLiteral(" is outside what the memory holds");
+            found(field + QStringLiteral(" = ") + number(v) + QStringLiteral(" is outside what the memory holds"));
     }
     void millionths(const QString& field, double v)
     {
-        if (problem)
-            return;
-        if (!std::isfinite(v) || v < 0 || std::nearbyint(v * 1e6) > RecordLimits::MillionthsMax * 1e6)
-            problem = field + QStringLiteral(" = ") + number(v) + QStringLiteral(" is outside 0 .. 4294.967295");
+        if (!done() && !RecordLimits::fitsMillionths(v))
+            found(field + QStringLiteral(" = ") + number(v) + QStringLiteral(" is outside 0 .. ")
+                  + number(RecordLimits::MillionthsMax));
     }
     void hundredths(const QString& field, double v)
     {
-        if (problem)
-            return;
-        const double stored = std::nearbyint(v * 100);
-        if (!std::isfinite(v) || stored < 0 || stored > RecordLimits::IntegerMax)
-            problem = field + QStringLiteral(" = ") + number(v) + QStringLiteral(" is outside 0 .. 655.35");
+        if (!done() && !RecordLimits::fitsHundredths(v))
+            found(field + QStringLiteral(" = ") + number(v) + QStringLiteral(" is outside 0 .. ")
+                  + number(RecordLimits::HundredthsMax));
     }
     void integer(const QString& field, long v)
     {
-        if (!problem && (v < 0 || v > RecordLimits::IntegerMax))
-            problem = field + QStringLiteral(" = ") + QString::number(v) + QStringLiteral(" is outside 0 .. 65535");
+        if (!done() && (v < 0 || v > RecordLimits::IntegerMax))
+            found(field + QStringLiteral(" = ") + QString::number(v) + QStringLiteral(" is outside 0 .. ")
+                  + QString::number(RecordLimits::IntegerMax));
     }
     void byte(const QString& field, int v)
     {
-        if (!problem && (v < 0 || v > RecordLimits::ByteMax))
-            problem = field + QStringLiteral(" = ") + QString::number(v) + QStringLiteral(" is outside 0 .. 255");
+        if (!done() && (v < 0 || v > RecordLimits::ByteMax))
+            found(field + QStringLiteral(" = ") + QString::number(v) + QStringLiteral(" is outside 0 .. 255"));
     }
     void curve(const QString& field, const std::array<double, 4>& c, const QString& what)
     {
-        if (!problem && c[0] == 0 && c[1] == 0 && c[2] == 0 && c[3] == 0)
-            problem = field + QStringLiteral(": the ") + what + QStringLiteral(" curve is all zeros (not calibrated)");
+        if (!done() && c[0] == 0 && c[1] == 0 && c[2] == 0 && c[3] == 0)
+            found(field + QStringLiteral(": the ") + what + QStringLiteral(" curve is all zeros (not calibrated)"));
     }
 };
 
 }
 
-std::optional<QString> recordProblem(const IDChip& c, bool curves)
+bool RecordLimits::fitsMillionths(double v)
 {
-    Checker k;
-    if (shownText(c.SerialNumber).isEmpty())
-        return QStringLiteral("Sensor Number is empty");
+    return std::isfinite(v) && v >= 0 && std::nearbyint(v * 1e6) <= MillionthsCount;
+}
 
+bool RecordLimits::fitsHundredths(double v)
+{
+    const double stored = std::nearbyint(v * 100);
+    return std::isfinite(v) && stored >= 0 && stored <= IntegerMax;
+}
+
+namespace {
+// Every number the image carries, inside its form.
+void checkForms(Checker& k, const IDChip& c)
+{
     for (int i = 1; i <= IDChip::AirPoints; ++i) {
         k.integer(indexed("AirRef", i), c.AirRef[i]);
         k.integer(indexed("AirRef2", i), c.AirRef2[i]);
@@ -129,6 +148,58 @@ std::optional<QString> recordProblem(const IDChip& c, bool curves)
         k.millionths(indexed("ChemIoR20", i), c.ChemIoR20[i]);
         k.millionths(indexed("ChemConc", i), c.ChemConc[i]);
     }
+}
+
+struct TextField {
+    const QString* text;
+    QString name;
+};
+}
+
+std::optional<QString> textProblem(const IDChip& c)
+{
+    namespace G = SensorText::Grid;
+    const TextField fields[] = {
+        {&c.SerialNumber, G::SensorNumber},
+        {&c.Comments, G::Comments},
+        {&c.ChemName, SensorText::ChemNameField},
+        {&c.InitDate, SensorText::InitDateField},
+        {&c.PartNumber, SensorText::PartNumberField},
+        {&c.HeadMfgDate, G::HeadMfgDate},
+        {&c.HeadPartNum, G::HeadPartNum},
+        {&c.HeadLotNum, G::HeadLotNum},
+        {&c.HeadSensorNum, G::HeadSensorNum},
+        {&c.HeadMfgComments, G::HeadMfgComments},
+    };
+    for (const TextField& f : fields)
+        if (holdsControl(*f.text, true))
+            return SensorText::unprintableText(f.name);
+    return std::nullopt;
+}
+
+QStringList recordProblems(const IDChip& c)
+{
+    Checker k;
+    k.collect = true;
+    checkForms(k, c);
+    return k.all;
+}
+
+std::optional<QString> recordProblem(const IDChip& c, bool curves)
+{
+    Checker k;
+    if (shownText(c.SerialNumber).isEmpty())
+        return QStringLiteral("Sensor Number is empty");
+    // The texts the user edits; the head texts come from the sensor itself
+    // (a file's are checked when it is read).
+    namespace G = SensorText::Grid;
+    const TextField edited[] = {
+        {&c.SerialNumber, G::SensorNumber}, {&c.Comments, G::Comments}, {&c.ChemName, SensorText::ChemNameField}};
+    for (const TextField& f : edited)
+        if (holdsControl(*f.text, true))
+            return SensorText::unprintableText(f.name);
+
+    checkForms(k, c);
 
     if (!curves)
         return k.problem;

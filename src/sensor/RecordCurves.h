@@ -1,5 +1,6 @@
 #pragma once
 #include "core/Task.h"
+#include <QString>
 
 struct IDChip;
 
@@ -14,4 +15,7 @@ public:
     virtual ~RecordCurves() = default;
     virtual Task<bool> refitChemical(IDChip& chip) = 0;
     virtual bool refitFactory(IDChip& chip) = 0;
+    // Why the last chemical refit refused the write when its fit did not
+    // fail (the user declined a question); empty otherwise.
+    virtual QString refusal() const { return QString(); }
 };

@@ -1,5 +1,6 @@
 #include "sensor/SensorBackup.h"
 #include "core/ByteBuffer.h"
+#include "core/PlainFile.h"
 #include "sensor/SensorFile.h"
 #include <QDir>
 #include <QFileInfo>
@@ -61,7 +62,7 @@ Written write(const QString& dataDir, const ByteBuffer& image, const QString& se
     dir.cd(QString::fromLatin1(Folder));
     const QString name = fileName(serial, when, port, extension);
     QString path = dir.filePath(name);
-    for (int k = 2; QFileInfo::exists(path); ++k) {
+    for (int k = 2; PlainFile::taken(path); ++k) {   // a link at the name counts as taken
         if (k > MaxCopies) {
             w.error = QStringLiteral("no free name for %1").arg(name);
             return w;
@@ -69,7 +70,7 @@ Written write(const QString& dataDir, const ByteBuffer& image, const QString& se
         path = dir.filePath(QFileInfo(name).completeBaseName() + QStringLiteral("_%1.").arg(k) + extension);
     }
     QString error;
-    if (!SensorFile::write(path, image, error)) {
+    if (!SensorFile::write(path, image, error, FileSave::Mode::NewOnly)) {
         w.error = error;
         return w;
     }

@@ -23,8 +23,8 @@ struct Written {
     QString error;   // why not
 };
 // Writes the image under `dataDir`/backups (made when missing). A name that
-// is taken gets "_2", "_3", ... before its extension: no backup is ever
-// written over.
+// is taken (a file, a folder, a link) gets "_2", "_3", ... before its
+// extension: no backup is ever written over or through a link.
 Written write(const QString& dataDir, const ByteBuffer& image, const QString& serial, const QDateTime& when, int port,
               const QString& extension);
 

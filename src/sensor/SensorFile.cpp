@@ -1,8 +1,9 @@
 #include "sensor/SensorFile.h"
+#include "core/UserFile.h"
 #include <QDir>
+#include "core/FileSave.h"
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace SensorFile {
 
@@ -26,46 +27,40 @@ QString withExtension(const QString& path, const QString& ext)
 ReadResult read(const QString& path)
 {
     ReadResult r;
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        r.error = f.errorString();
+    // One byte more than an image tells a longer file from an image.
+    const UserFile::Contents file = UserFile::read(path, ByteBuffer::Size);
+    r.size = file.size;
+    switch (file.refusal) {
+    case UserFile::Refusal::None:
+        break;
+    case UserFile::Refusal::TooLarge:
+        r.status = ReadResult::Status::WrongSize;
+        return r;
+    case UserFile::Refusal::NotAFile:
+        r.status = ReadResult::Status::NotAFile;
+        r.error = UserFile::describe(file.refusal, file.error);
+        return r;
+    default:
+        r.status = ReadResult::Status::NotOpened;
+        r.error = UserFile::describe(file.refusal, file.error);
         return r;
     }
-    r.size = f.size();
-    if (r.size != ByteBuffer::Size) {
+    if (file.bytes.size() != ByteBuffer::Size) {
         r.status = ReadResult::Status::WrongSize;
         return r;
     }
-    const QByteArray bytes = f.read(ByteBuffer::Size + 1);
-    if (bytes.size() != ByteBuffer::Size) {
-        // The file changed under us, or could not be read whole.
-        r.size = bytes.size();
-        r.status = f.error() == QFileDevice::NoError ? ReadResult::Status::WrongSize : ReadResult::Status::NotOpened;
-        r.error = f.errorString();
-        return r;
-    }
-    std::copy(bytes.cbegin(), bytes.cend(), reinterpret_cast<char*>(r.image.data()));
+    std::copy(file.bytes.cbegin(), file.bytes.cend(), reinterpret_cast<char*>(r.image.data()));
     r.status = ReadResult::Status::Read;
     return r;
 }
 
-bool write(const QString& path, const ByteBuffer& image, QString& error)
+bool write(const QString& path, const ByteBuffer& image, QString& error, FileSave::Mode mode)
 {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly)) {
-        error = f.errorString();
-        return false;
-    }
-    if (f.write(reinterpret_cast<const char*>(image.data()), ByteBuffer::Size) != ByteBuffer::Size) {
-        error = f.errorString();
-        f.cancelWriting();
-        return false;
-    }
-    if (!f.commit()) {
-        error = f.errorString();
-        return false;
-    }
-    return true;
+    const FileSave::Saved saved = FileSave::saveWhole(
+        path, QByteArray(reinterpret_cast<const char*>(image.data()), ByteBuffer::Size), mode);
+    if (!saved)
+        error = saved.error;
+    return saved.ok;
 }
 
 }

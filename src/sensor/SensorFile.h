@@ -1,5 +1,6 @@
 #pragma once
 #include "core/ByteBuffer.h"
+#include "core/FileSave.h"
 #include <QString>
 
 // The sensor information file: the 2048-byte memory image, raw, with no
@@ -14,17 +15,21 @@ QString proposal(const QString& dir, const QString& extension);
 QString withExtension(const QString& path, const QString& extension);
 
 struct ReadResult {
-    enum class Status { Read, WrongSize, NotOpened };
+    enum class Status { Read, WrongSize, NotAFile, NotOpened };
     Status status = Status::NotOpened;
     ByteBuffer image;
     qint64 size = 0;       // bytes in the file
-    QString error;         // why it could not be opened or read
+    QString error;         // NotAFile, NotOpened: why it was not read
 };
-// Reads a file that holds exactly one image; any other size is refused.
+// Reads a regular file that holds exactly one image; any other size is
+// refused without reading more than one byte past an image.
 ReadResult read(const QString& path);
 
-// Writes the image to a temporary file beside `path` and renames it into
-// place when complete. False with the reason in `error`.
-bool write(const QString& path, const ByteBuffer& image, QString& error);
+// Writes the image to `path` and proves it is there whole (FileSave):
+// Replace puts it in place of a file of that name only when complete, NewOnly
+// makes a new file and refuses a name that is taken. False with the reason
+// in `error`.
+bool write(const QString& path, const ByteBuffer& image, QString& error,
+           FileSave::Mode mode = FileSave::Mode::Replace);
 
 }

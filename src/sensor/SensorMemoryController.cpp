@@ -19,6 +19,7 @@
 #include "sensor/CalibrationTabs.h"
 #include "sensor/IDChipCodec.h"
 #include "sensor/MemoryStatusMarks.h"
+#include "sensor/ImageNotes.h"
 #include "sensor/RecordCheck.h"
 #include "sensor/RecordCurves.h"
 #include "sensor/RecordText.h"
@@ -102,9 +103,9 @@ void SensorMemoryController::markChanged()
     emit changed();
 }
 
-void SensorMemoryController::setDataBad(bool shown)
+void SensorMemoryController::setDataBad(bool shown, const QString& text)
 {
-    sensor_.DataBad = shown;
+    sensor_.markBad(shown, text);
     emit changed();
 }
 
@@ -228,6 +229,7 @@ Task<std::optional<bool>> SensorMemoryController::loadWith(const LinkLease& leas
         sensor_.SensorMemory = image;
         sensor_.RecordPort = port;
         sensor_.ImageFormat = format;
+        sensor_.FileDoubts.clear();
         sensor_.DataChanged = false;
         sensor_.DataBad = false;
         if (valid)
@@ -313,6 +315,21 @@ Task<> SensorMemoryController::InitializeSub()
     try {
         const QString& crlf = s_.program.CrLf;
         MemoryStatusLog& log = context_.memoryStatus;
+        // The initialisation ends on the TIR page: unsaved edits shown on
+        // this page are asked about once, now, before anything starts.
+        if (sensor_.DataChanged && showTIRForPort_ && context_.tabs.currentTab() == MainTab::Calibration) {
+            switch (co_await s_.dialogs.message(CoreText::UnsavedTitle, CoreText::unsavedLeaveText(crlf),
+                                                MsgButtons::YesNoCancel, MsgIcon::Warning)) {
+            case MsgAnswer::Yes:
+                if (!co_await SaveInfoSub())
+                    co_return;
+                break;
+            case MsgAnswer::No: break;
+            default: co_return;
+            }
+            if (busy_)
+                co_return;
+        }
         if (co_await s_.dialogs.message(SensorText::InitTitle, SensorText::initText(crlf), MsgButtons::OkCancel,
                                         MsgIcon::Warning)
             != MsgAnswer::Ok)
@@ -389,6 +406,10 @@ Task<> SensorMemoryController::SaveSensorFileSub()
                 text += crlf + crlf + why;
             return s_.dialogs.message(s_.program.ProgramName, text, MsgButtons::Ok, MsgIcon::Warning);
         };
+        if (!sensor_.FileDoubts.isEmpty()) {
+            co_await problem(SensorText::DoubtfulFile);
+            co_return;
+        }
         if (RecordCurves* curves = writer_.recordCurves(); curves && !curves->refitFactory(c)) {
             co_await problem(SensorText::curveFailed(QStringLiteral("factory")));
             co_return;
@@ -474,6 +495,8 @@ bool SensorMemoryController::readFileInto(const QString& path, int port)
         log.appendLine(SensorText::ExistingInfoRemains);
         return false;
     };
+    if (file.status == SensorFile::ReadResult::Status::NotAFile)
+        return refuse(file.error);
     if (file.status == SensorFile::ReadResult::Status::WrongSize)
         return refuse(SensorText::fileSize(file.size));
     const int format = file.image(2);
@@ -500,8 +523,16 @@ bool SensorMemoryController::readFileInto(const QString& path, int port)
         decoded.SerialNumber = serial;
         lines << SensorText::PreservingSerial;
     }
+    // Every text the file would put into the sensor's memory is printable.
+    if (const std::optional<QString> bad = textProblem(decoded))
+        return refuse(*bad);
+    // Shown as far as the layout allows, with what was out of range.
+    const QStringList doubts = imageNotes(decoded, file.image);
+    for (const QString& note : doubts)
+        lines << SensorText::imageDoubt(note);
     sensor_.SensorMemory = file.image;
     sensor_.Sensor = decoded;
+    sensor_.FileDoubts = doubts;
     sensor_.RecordPort = port;
     sensor_.Source = RecordSource::File;
     if (sensor_.ImageFormat == 0)
@@ -571,6 +602,7 @@ void SensorMemoryController::portChanged(int)
     sensor_.RecordPort = 0;
     sensor_.Source = RecordSource::Nothing;
     sensor_.ImageFormat = 0;
+    sensor_.FileDoubts.clear();
     sensor_.DataChanged = false;
     sensor_.DataBad = false;
     emit context_.events.recordShown();

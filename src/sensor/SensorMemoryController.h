@@ -97,7 +97,8 @@ public:
     void setShowTIRForPort(std::function<void(int)> show) { showTIRForPort_ = std::move(show); }
     // An edit made elsewhere: DataChanged shows.
     void markChanged();
-    void setDataBad(bool shown);
+    // text: what DataBad says when not the plain "numerical input" text.
+    void setDataBad(bool shown, const QString& text = QString());
 
     // What the view shows
     bool busy() const { return busy_ > 0; }

@@ -84,6 +84,7 @@ SensorPage::SensorPage(SensorMemoryController& logic, MemoryStatusLog& memorySta
     : QWidget(parent), logic_(logic)
 {
     QWidget* frame = buildMemoryFrame(sensorEntries);
+    frame_ = frame;
 
     tabs_ = new QTabWidget(this);
     tabs_->setObjectName(QStringLiteral("TabCalWindow"));
@@ -94,6 +95,7 @@ SensorPage::SensorPage(SensorMemoryController& logic, MemoryStatusLog& memorySta
     auto* layout = new QHBoxLayout(this);
     layout->addWidget(frame, 0);
     layout->addWidget(tabs_, 1);
+    layout_ = layout;
 
     connect(tabs_, &QTabWidget::currentChanged, &logic_, &SensorMemoryController::TabCalWindow_Click);
     connect(&logic_, &SensorMemoryController::calibrationPageRequested, this, &SensorPage::selectPage);
@@ -276,6 +278,14 @@ void SensorPage::setPage(int index, QWidget* page)
     delete old;
 }
 
+void SensorPage::keepMemoryFrame()
+{
+    if (frame_->parentWidget() == this)
+        return;
+    layout_->insertWidget(0, frame_, 0);
+    frame_->show();
+}
+
 void SensorPage::selectPage(int index) { tabs_->setCurrentIndex(index); }
 
 int SensorPage::currentPage() const { return tabs_->currentIndex(); }
@@ -301,6 +311,7 @@ void SensorPage::showState()
     showIoR_->setEnabled(idle && open && logic_.recordEditable());
     showIoR_->setChecked(st.Sensor.ShowIoR != 0);
     dataChanged_->setVisible(st.DataChanged);
+    dataBad_->setText(st.DataBadText.isEmpty() ? SensorText::DataBad : st.DataBadText);
     dataBad_->setVisible(st.DataBad);
     progress_->setVisible(logic_.progress().active());
     // No other page is turned to while the record is being replaced or written.

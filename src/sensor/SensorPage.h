@@ -7,6 +7,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QHBoxLayout;
 class QLabel;
 class QPlainTextEdit;
 class QProgressBar;
@@ -31,6 +32,11 @@ public:
     void selectPage(int index) override;
     int currentPage() const override;
 
+    // The memory frame, for the shell to show where the user can reach it
+    // while this page is hidden; keepMemoryFrame() takes it back.
+    QWidget* memoryFrame() const { return frame_; }
+    void keepMemoryFrame();
+
 private:
     QWidget* buildMemoryFrame(const QStringList& sensorEntries);
     QWidget* buildSettingsPage();
@@ -40,6 +46,8 @@ private:
     void showProgress(int done, int total, const QString& phase);
 
     SensorMemoryController& logic_;
+    QWidget* frame_ = nullptr;
+    QHBoxLayout* layout_ = nullptr;
     QComboBox* sensorSelect_ = nullptr;
     QPushButton* loadInfo_ = nullptr;
     QPushButton* saveInfo_ = nullptr;

@@ -1,4 +1,5 @@
 #pragma once
+#include <QStringList>
 #include "core/ByteBuffer.h"
 #include "sensor/IDChip.h"
 #include <array>
@@ -26,10 +27,20 @@ struct SensorState {
     // The port (1..4) the record belongs to; 0 while it belongs to none.
     int RecordPort = 0;
     RecordSource Source = RecordSource::Nothing;
+    // What the file the record was read from held out of range (the memory
+    // log said so at load); such a record is not written back.
+    QStringList FileDoubts;
     // Byte 2 of the image the record came from (0: none).
     int ImageFormat = 0;
-    // "Please use numerical input only" is shown.
+    // "Please use numerical input only" is shown, or DataBadText when it
+    // says more (the range of a number that does not fit).
     bool DataBad = false;
+    QString DataBadText;
+    void markBad(bool shown, const QString& text = QString())
+    {
+        DataBad = shown;
+        DataBadText = shown ? text : QString();
+    }
 
     // What this run knows each port's sensor holds (1..4; element 0 unused):
     // the image last read from it or confirmed and read back after a write.

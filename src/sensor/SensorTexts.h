@@ -95,6 +95,10 @@ inline const QString LineLostInWrite =
 inline QString verified(int port) { return QStringLiteral("Verified Sensor #%1: memory reads back as written").arg(port); }
 inline QString verifyDiffers(int byte) { return QStringLiteral("Verify failed: memory differs at byte %1").arg(byte); }
 inline const QString VerifyUnread = QStringLiteral("Verify failed: the memory could not be read back");
+inline QString previousKept(int port)
+{
+    return QStringLiteral("Sensor #%1 still holds its previous memory: the write did not take").arg(port);
+}
 inline const QString RestoreHint = QStringLiteral("(restore it with Load Sensor File, then Save Memory)");
 
 // Replacing an unreadable memory
@@ -152,6 +156,32 @@ inline QString fileFormat(int format) { return QStringLiteral("the file's memory
 inline const QString FileUndecodable = QStringLiteral("the file's memory could not be read as a record");
 inline const QString SerialNeeded =
     QStringLiteral("Load Memory first: the sensor's own serial number is not known");
+// A text of the sensor memory holds printable characters only.
+inline QString unprintableText(const QString& field)
+{
+    return field + QStringLiteral(" holds a line break or another control character");
+}
+// What a file's image held out of range: said in the memory log at load, and
+// such a record is not written back.
+inline QString imageDoubt(const QString& note) { return QStringLiteral("Out of range: ") + note; }
+inline const QString DoubtfulFile = QStringLiteral("the record was read from a file holding values out of range");
+inline QString farCurve(double ior, int pixel)
+{
+    return QStringLiteral("FactoryCoeff: the factory curve gives IoR %1 at pixel %2, far outside any curve")
+        .arg(QString::number(ior, 'g', 10))
+        .arg(pixel);
+}
+inline QString tagLengthZero(int tag, int position)
+{
+    return QStringLiteral("the tag %1 at byte %2 has length 0").arg(tag).arg(position);
+}
+inline QString tagAreaNotEnded(int first, int last)
+{
+    return QStringLiteral("the tagged area does not end within bytes %1 .. %2").arg(first).arg(last);
+}
+inline const QString ChemNameField = QStringLiteral("ChemName");
+inline const QString InitDateField = QStringLiteral("InitDate");
+inline const QString PartNumberField = QStringLiteral("PartNumber");
 inline QString savedFile(const QString& name) { return QStringLiteral("Saved Sensor File ") + name; }
 inline QString loadedFile(const QString& name) { return QStringLiteral("Loaded Sensor File ") + name; }
 

@@ -89,13 +89,19 @@ Task<WriteResult> SensorWriter::write(const LinkLease& lease, int port)
 
     // The values the fits start from are checked first, so a bad one is
     // named rather than the curve it would spoil.
+    // A record read from a file holding values out of range is not written
+    // back, whatever the fits below would make of it.
+    if (!sensor_.FileDoubts.isEmpty())
+        co_return refuse(r, SensorText::refusedField(SensorText::DoubtfulFile));
     if (const std::optional<QString> problem = recordProblem(chip, false))
         co_return refuse(r, SensorText::refusedField(*problem));
     if (curves_) {
         // The chemical refit may warn of a default curve and wait for the
         // answer, holding the link like the question above.
-        if (!co_await curves_->refitChemical(chip))
-            co_return refuse(r, SensorText::curveFailed(QStringLiteral("chemical")));
+        if (!co_await curves_->refitChemical(chip)) {
+            const QString why = curves_->refusal();
+            co_return refuse(r, why.isEmpty() ? SensorText::curveFailed(QStringLiteral("chemical")) : why);
+        }
         if (!s_.device.isOpen())
             co_return refuse(r, SensorText::LinkClosed);
         if (!curves_->refitFactory(chip))
@@ -119,19 +125,18 @@ Task<WriteResult> SensorWriter::write(const LinkLease& lease, int port)
     sensor_.SensorMemory = image;
 
     MemoryStatusMarks::begin(log_, SensorText::Saving, crlf);
-    const bool knownBefore = sensor_.KnownImage[size_t(port)].has_value();
-    progress_.start((knownBefore ? 0 : ByteBuffer::Size) + ProceedBytes + ByteBuffer::Size + ConfirmBytes
-                    + ByteBuffer::Size);
+    progress_.start(ByteBuffer::Size + ProceedBytes + ByteBuffer::Size + ConfirmBytes + ByteBuffer::Size);
     // The backup as the log names it: its path under the data directory.
     auto backupText = [&] {
         return SensorText::backupLine(QDir::toNativeSeparators(QDir(s_.program.DataDir).relativeFilePath(r.backupPath)));
     };
+    bool restoreNeeded = true;   // a failed write may have left the sensor changed
     auto finish = [&](WriteResult::Outcome outcome) {
         if (outcome == WriteResult::Outcome::Failed) {
             if (!s_.device.isOpen())
                 r.lines << SensorText::LineLostInWrite;
             if (!r.backupPath.isEmpty())
-                r.lines << backupText() + QLatin1Char(' ') + SensorText::RestoreHint;
+                r.lines << (restoreNeeded ? backupText() + QLatin1Char(' ') + SensorText::RestoreHint : backupText());
         }
         r.outcome = outcome;
         MemoryStatusMarks::end(log_, SensorText::Saving, r.lines, crlf);
@@ -139,19 +144,24 @@ Task<WriteResult> SensorWriter::write(const LinkLease& lease, int port)
         return r;
     };
 
-    // The sensor's present image: as this run last saw it, or read now.
-    if (!knownBefore) {
-        const qint64 t0 = s_.clock.ticks();
-        progress_.step(SensorText::Phase::BackupRead, ByteBuffer::Size, true);
-        const Answer<ByteBuffer> read = co_await s_.protocol.readMemory(port);
-        r.backupReadMs = s_.clock.ticks() - t0;
-        if (!read) {
-            r.lines << SensorText::backupNotRead(port);
-            co_return finish(WriteResult::Outcome::Refused);
-        }
-        sensor_.KnownImage[size_t(port)] = *read;
+    // The sensor's memory as it is now, just before the write: what this run
+    // saw earlier may have changed since (another program, the box's own
+    // menu, a sensor swapped at the same port). The backup and the guard go
+    // by this image.
+    const qint64 t0 = s_.clock.ticks();
+    progress_.step(SensorText::Phase::BackupRead, ByteBuffer::Size, true);
+    const Answer<ByteBuffer> read = co_await s_.protocol.readMemory(port);
+    r.backupReadMs = s_.clock.ticks() - t0;
+    if (!read) {
+        r.lines << SensorText::backupNotRead(port);
+        co_return finish(WriteResult::Outcome::Refused);
     }
-    const ByteBuffer present = *sensor_.KnownImage[size_t(port)];
+    if (!s_.device.isOpen()) {
+        r.lines << SensorText::LinkClosed;
+        co_return finish(WriteResult::Outcome::Refused);
+    }
+    sensor_.KnownImage[size_t(port)] = *read;
+    const ByteBuffer present = *read;
 
     // The memory just read may turn out to be one this program cannot read.
     const WriteVerdict now = writeVerdict(sensor_, port);
@@ -197,12 +207,18 @@ Task<WriteResult> SensorWriter::write(const LinkLease& lease, int port)
     progress_.step(SensorText::Phase::Confirming, ConfirmBytes, true);
     const WriteConfirm confirm = co_await s_.protocol.confirmWrite();
     r.writeMs = s_.clock.ticks() - writeStart;
-    if (confirm != WriteConfirm::Confirmed) {
-        sensor_.KnownImage[size_t(port)].reset();
+    // A confirmation that is missing or garbled does not say what the
+    // sensor holds: it may have taken the whole image. The read below
+    // decides, as after a confirmed write.
+    const bool confirmed = confirm == WriteConfirm::Confirmed;
+    if (confirmed)
+        r.lines << SensorText::reflashed(port);
+    else
         r.lines << (confirm == WriteConfirm::NoReply ? SensorText::AckError : SensorText::didNotReflash(port));
+    if (!s_.device.isOpen()) {
+        sensor_.KnownImage[size_t(port)].reset();
         co_return finish(WriteResult::Outcome::Failed);
     }
-    r.lines << SensorText::reflashed(port);
 
     const qint64 verifyStart = s_.clock.ticks();
     progress_.step(SensorText::Phase::Verifying, ByteBuffer::Size, true);
@@ -216,7 +232,14 @@ Task<WriteResult> SensorWriter::write(const LinkLease& lease, int port)
     r.differsAt = firstDifference(*back, image);
     sensor_.KnownImage[size_t(port)] = *back;
     if (r.differsAt != 0) {
-        r.lines << SensorText::verifyDiffers(r.differsAt);
+        if (!confirmed && *back == present) {
+            // The write did not take: the sensor keeps what it had, which
+            // is also what the backup holds.
+            r.lines << SensorText::previousKept(port);
+            restoreNeeded = false;
+        } else {
+            r.lines << SensorText::verifyDiffers(r.differsAt);
+        }
         co_return finish(WriteResult::Outcome::Failed);
     }
     r.lines << SensorText::verified(port);
@@ -224,6 +247,7 @@ Task<WriteResult> SensorWriter::write(const LinkLease& lease, int port)
 
     sensor_.DataChanged = false;
     sensor_.Source = RecordSource::Loaded;
+    sensor_.FileDoubts.clear();
     chip.ReZeroCoeffSaved = chip.ReZeroCoeff;
     chip.TitrationAdjustSaved = chip.TitrationAdjust;
     chip.SlopeOffsetSaved = chip.SlopeOffset;

@@ -25,7 +25,7 @@ struct WriteResult {
     QStringList lines;        // the result lines written to MemoryStatus
     QString backupPath;       // the backup kept before the write (empty: none written)
     int differsAt = 0;        // first byte (1..2048) the read-back differs at
-    // Milliseconds spent: the backup read (0 when the image was known), the
+    // Milliseconds spent: the read of the present memory for the backup, the
     // write from begin-write to confirmation, and the verify read.
     qint64 backupReadMs = 0;
     qint64 writeMs = 0;
@@ -43,9 +43,9 @@ struct WriteResult {
 // first), the curves refitted, the record checked (every number finite and
 // inside what the image holds, serial number set), the serial number
 // compared with the box's at expert level 0, the record encoded (nothing is
-// sent when any of these refuses), the sensor's present image kept as a
-// backup (read fresh when this run has not seen it), the question before
-// replacing a format 101/201 memory, then begin-write ("Proceed!"), the
+// sent when any of these refuses), the sensor's memory read as it is just
+// before the write and kept as a backup, the question before replacing a
+// format 101/201 memory (judged on that read), then begin-write ("Proceed!"), the
 // 2048-byte image, the confirmation ("d") and a read-back compared byte for
 // byte with what was sent. A link closed while a question (or the chemical
 // refit's warning) is open refuses before anything is sent.

@@ -222,7 +222,7 @@ Task<std::optional<QString>> SettingsGrid::editText(QString label)
             co_return std::nullopt;   // Cancel, an empty answer or the proposal as it was
         const std::optional<double> typed = parseTypedNumber(answer);
         if (!typed) {
-            sensor_.DataBad = true;
+            sensor_.markBad(true);
             co_return std::nullopt;
         }
         const double v = std::fmax(-FTCC1Limit, std::fmin(FTCC1Limit, *typed));
@@ -244,6 +244,12 @@ Task<std::optional<QString>> SettingsGrid::editText(QString label)
         value = StringFilter(value);
     if (value == current)
         co_return std::nullopt;
+    // The memory keeps printable text only: the field stays as it was.
+    if (holdsControl(value, false)) {
+        co_await dialogs_.message(comment ? G::CommentTitle : G::SerialTitle, SensorText::unprintableText(label),
+                                  MsgButtons::Ok, MsgIcon::Warning);
+        co_return std::nullopt;
+    }
     field = value;
     log_.appendLine(comment ? G::CommentChanged : G::SerialChanged);
     sensor_.DataChanged = true;
@@ -282,7 +288,7 @@ Task<double> SettingsGrid::PopUpChangeSetting(QString prompt, QString title, dou
         co_return current;
     const std::optional<double> typed = parseTypedNumber(*answer);
     if (!typed) {
-        sensor_.DataBad = true;
+        sensor_.markBad(true);
         co_return current;
     }
     double v = digits == 0 ? std::round(*typed) : *typed;

@@ -1,8 +1,8 @@
 #include "tcc/TCCDataFile.h"
+#include "core/FileSave.h"
 #include "core/RuntimeErrors.h"
 #include "plot/PrettyFormat.h"
 #include "tcc/TCCTexts.h"
-#include <QSaveFile>
 
 namespace {
 constexpr int HighPrecisionDigits = 5;   // d of the IoR and pixel columns
@@ -47,16 +47,11 @@ QString compDataText(const TCState& s, const TCCFileSettings& f)
 
 QString writeWholeFile(const QString& path, const QByteArray& bytes)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return file.error() == QFileDevice::PermissionsError ? RuntimeError::PermissionDenied
-                                                             : RuntimeError::PathNotFound;
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return RuntimeError::DeviceIOError;
+    const FileSave::Saved saved = FileSave::saveWhole(path, bytes);
+    switch (saved.code) {
+    case QFileDevice::NoError: return QString();
+    case QFileDevice::PermissionsError: return RuntimeError::PermissionDenied;
+    case QFileDevice::OpenError: return RuntimeError::PathNotFound;
+    default: return RuntimeError::DeviceIOError;
     }
-    if (!file.commit())
-        return file.error() == QFileDevice::PermissionsError ? RuntimeError::PermissionDenied
-                                                             : RuntimeError::DeviceIOError;
-    return QString();
 }

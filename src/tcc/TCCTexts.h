@@ -94,7 +94,35 @@ inline const QString ZoomError =
 inline const QString ZeroFTCC1Question = QStringLiteral(
     "An FTCC1 of 0 cannot be written: the sensor would not be updated and every coefficient found here "
     "would be lost.\nOK leaves the wizard without saving; Cancel returns to it.");
+// What the last search or fit did to Max - Min, and after an Undo what it brought back.
+inline QString maxMinChange(const QString& before, const QString& after)
+{
+    return QStringLiteral("Max - Min before: ") + before + QStringLiteral(" RIU, after: ") + after + QStringLiteral(" RIU");
+}
+inline QString maxMinUndone(const QString& before, const QString& after)
+{
+    return QStringLiteral("Undone: Max - Min was ") + before + QStringLiteral(" RIU, is ") + after + QStringLiteral(" RIU");
+}
+inline const QString Undo = QStringLiteral("Undo");
+inline const QString UndoTip = QStringLiteral("Puts the coefficients back as they were before the last search or fit");
+inline const QString MaxMinReportName = QStringLiteral("Max - Min before and after the last search or fit");
 inline const QString OptimizationComplete = QStringLiteral("Optimization Complete!");
+
+// Where the coefficients the wizard starts from come from (shown under them)
+inline QString seedFromSensor(int port)
+{
+    return QStringLiteral("Starting coefficients: read from the sensor on P") + QString::number(port)
+        + QStringLiteral(" just now");
+}
+inline QString seedFromRecord(int port, const QString& serial)
+{
+    return QStringLiteral("Starting coefficients: the record in memory of Sensor #") + QString::number(port)
+        + (serial.trimmed().isEmpty() ? QString() : QStringLiteral(" (") + serial.trimmed() + QStringLiteral(")"))
+        + QStringLiteral(", not read from the logged sensor");
+}
+inline const QString SeedFromDefaults = QStringLiteral(
+    "Starting coefficients: the program's defaults (no sensor record is loaded), not the logged sensor's");
+inline const QString SeedSourceName = QStringLiteral("Where the starting coefficients come from");
 
 // Loading (message dialog)
 inline const QString LoadingCaption = QStringLiteral("Please Wait...");
@@ -105,6 +133,12 @@ inline QString derivativeDisabled(int bufferSize)
     return QStringLiteral("Data set exceeds ") + QString::number(bufferSize)
         + QStringLiteral(" data points. Derivative term STCC3 has been temporarily disabled.");
 }
+
+// Data the wizard refuses (message box, the wizard does not open)
+inline const QString NoIoRData = QStringLiteral(
+    "The data on show hold no uncompensated IoR (a Basic Data log keeps only concentration, temperature and "
+    "IoR@20C), so no temperature compensation can be found from them.\nLog the sensor with All Data or "
+    "Unaveraged Data and load that log.");
 
 // Outcomes a view shows when a search or fit cannot give a coefficient
 inline const QString SearchNoMinimum = QStringLiteral(

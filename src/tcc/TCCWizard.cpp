@@ -27,8 +27,6 @@ struct Format {
 };
 constexpr Format LoadedCoefficient{6, 0.1};   // the record's coefficients when the wizard opens
 constexpr Format SearchResult{6, 0};          // FTCC1 found by a search
-constexpr Format FittedCoefficient{7, 1e-8};  // FTCC1, FTCC2, FTCC3 from a regression
-constexpr Format FittedSTCC1{7, 1e-9};        // STCC1 from its regression
 constexpr Format Measure{4, 0.01};            // slope per hour, Max - Min, IoR range
 constexpr Format AxisIoR{6, 0};               // Y axis labels and cursor Y
 constexpr Format AxisTime{0, 0};              // seconds
@@ -58,6 +56,17 @@ QString failureText(TCSearchStatus s)
 QString failureText(TCFitStatus s)
 {
     return s == TCFitStatus::NotFinite ? TCCText::FitNotFinite : TCCText::FitUndetermined;
+}
+
+// Points of a log without an uncompensated IoR (Basic Data) all hold 0:
+// compensating them would give coefficients of 0 that look perfect.
+bool hasIoR(const TCState& s)
+{
+    if (s.PointCount <= 0)
+        return true;   // no points: the wizard opens and its buttons say why
+    const auto n = std::min<ptrdiff_t>(s.PointCount, static_cast<ptrdiff_t>(s.Points.size()) - 1);
+    const auto first = s.Points.begin() + 1, last = first + n;
+    return std::any_of(first, last, [](const TCPoint& p) { return p.IoR != 0; });
 }
 
 void span(double& lo, double& hi, double flat)
@@ -104,10 +113,13 @@ Task<bool> TCCWizard::load(IDChip record, TCCWizardSetup setup, std::function<bo
         setup_ = setup;
         closed_ = false;
         controls_ = TCCWizardControls();
+        undo_.clear();
+        stepDepth_ = 0;
         controls_.expertControls = setup.expertLevel >= TuneAllFromLevel;
         controls_.TCChangeCaption = TCCText::updateSensorCaption(setup.port);
         controls_.TCChangeEnabled = !setup.loadedData && setup.recordLoaded;
         controls_.lblWarning = setup.dataChanged;
+        controls_.seedSource = setup.seedSource;
 
         // Every box starts from the loaded record, at every expert level, so
         // that the coefficients the user does not touch go back unchanged.
@@ -125,6 +137,11 @@ Task<bool> TCCWizard::load(IDChip record, TCCWizardSetup setup, std::function<bo
         // The caller's points are read here, before the first wait.
         const bool collected = collect();
         collect = nullptr;
+        refusal_.clear();
+        if (collected && setup.loadedData && !hasIoR(state_)) {
+            refusal_ = TCCText::NoIoRData;
+            co_return false;
+        }
         step();
         DetermineIoRBounds(state_, setup.windowLeft, setup.windowWidth, setup.graphQuantity, errors_);
         step();
@@ -250,11 +267,92 @@ TCCOutcome TCCWizard::search(bool bySlope)
     return TCCOutcome();
 }
 
-TCCOutcome TCCWizard::ReCalc_Click() { return search(true); }
+// A fitted coefficient goes into its box as the sensor will hold it, so
+// that what the wizard shows and measures is what the update writes.
+bool TCCWizard::writeFitted(std::initializer_list<std::pair<TCCBox, double>> fitted)
+{
+    std::vector<std::pair<TCCBox, QString>> texts;
+    for (const auto& [box, v] : fitted) {
+        const auto held = TCCoefficientText::asStored(v);
+        if (!held)
+            return false;
+        texts.emplace_back(box, held->text);
+    }
+    for (const auto& [box, text] : texts)
+        setText(box, text);
+    return true;
+}
 
-TCCOutcome TCCWizard::MinMaxMin_Click() { return search(false); }
+TCCWizard::Step TCCWizard::beginStep()
+{
+    ++stepDepth_;
+    return Step{controls_.text, controls_.maxMin};
+}
+
+TCCOutcome TCCWizard::endStep(const Step& step, TCCOutcome outcome)
+{
+    if (--stepDepth_ > 0 || !outcome.ok)
+        return outcome;
+    if (step.text != controls_.text) {
+        undo_.push_back(step.text);
+        controls_.undoEnabled = true;
+    }
+    controls_.maxMinReport = TCCText::maxMinChange(fmt(step.maxMin, Measure), controls_.CIoRMaxMin);
+    return outcome;
+}
+
+TCCOutcome TCCWizard::ReCalc_Click()
+{
+    const Step s = beginStep();
+    return endStep(s, search(true));
+}
+
+TCCOutcome TCCWizard::MinMaxMin_Click()
+{
+    const Step s = beginStep();
+    return endStep(s, search(false));
+}
 
 TCCOutcome TCCWizard::TCCRegress_Click()
+{
+    const Step s = beginStep();
+    return endStep(s, regressFTCC1());
+}
+
+TCCOutcome TCCWizard::FTCC2Regress_Click()
+{
+    const Step s = beginStep();
+    return endStep(s, regressFTCC1FTCC2());
+}
+
+TCCOutcome TCCWizard::FTCC3Regress_Click()
+{
+    const Step s = beginStep();
+    return endStep(s, regressFTCC3());
+}
+
+TCCOutcome TCCWizard::STCC1Regress_Click()
+{
+    const Step s = beginStep();
+    return endStep(s, regressSTCC1());
+}
+
+TCCOutcome TCCWizard::Undo_Click()
+{
+    if (undo_.empty())
+        return failed(QString());
+    const double before = controls_.maxMin;
+    controls_.text = undo_.back();
+    undo_.pop_back();
+    controls_.undoEnabled = !undo_.empty();
+    controls_.lbl_NumericError = false;
+    recomputeAll();
+    DisplayCompPlot();
+    controls_.maxMinReport = TCCText::maxMinUndone(fmt(before, Measure), controls_.CIoRMaxMin);
+    return TCCOutcome();
+}
+
+TCCOutcome TCCWizard::regressFTCC1()
 {
     const auto c = coefficientsFor(QStringLiteral("TCCRegress_Click"));
     if (!c)
@@ -262,12 +360,13 @@ TCCOutcome TCCWizard::TCCRegress_Click()
     const TCFitResult r = fitFTCC1(state_, *c, errors_);
     if (r.status != TCFitStatus::Fitted)
         return failed(failureText(r.status));
-    setText(TCCBox::TCCValue, fmt(r.value, FittedCoefficient));
+    if (!writeFitted({{TCCBox::TCCValue, r.value}}))
+        return failed(failureText(TCFitStatus::NotFinite));
     DisplayCompPlot();
     return TCCOutcome();
 }
 
-TCCOutcome TCCWizard::FTCC2Regress_Click()
+TCCOutcome TCCWizard::regressFTCC1FTCC2()
 {
     if (!controls_.expertControls)
         return failed(QString());
@@ -277,13 +376,13 @@ TCCOutcome TCCWizard::FTCC2Regress_Click()
     const TCFitResult r = fitFTCC1FTCC2(state_, *c, errors_);
     if (r.status != TCFitStatus::Fitted)
         return failed(failureText(r.status));
-    setText(TCCBox::TCCValue, fmt(r.value, FittedCoefficient));
-    setText(TCCBox::FTCC2, fmt(r.second, FittedCoefficient));
+    if (!writeFitted({{TCCBox::TCCValue, r.value}, {TCCBox::FTCC2, r.second}}))
+        return failed(failureText(TCFitStatus::NotFinite));
     DisplayCompPlot();
     return TCCOutcome();
 }
 
-TCCOutcome TCCWizard::FTCC3Regress_Click()
+TCCOutcome TCCWizard::regressFTCC3()
 {
     if (!controls_.expertControls || !controls_.ftcc3Enabled)
         return failed(QString());
@@ -293,12 +392,13 @@ TCCOutcome TCCWizard::FTCC3Regress_Click()
     const TCFitResult r = fitFTCC3(state_, *c, errors_);
     if (r.status != TCFitStatus::Fitted)
         return failed(failureText(r.status));
-    setText(TCCBox::FTCC3, fmt(r.value, FittedCoefficient));
+    if (!writeFitted({{TCCBox::FTCC3, r.value}}))
+        return failed(failureText(TCFitStatus::NotFinite));
     DisplayCompPlot();
     return TCCOutcome();
 }
 
-TCCOutcome TCCWizard::STCC1Regress_Click()
+TCCOutcome TCCWizard::regressSTCC1()
 {
     if (!controls_.expertControls)
         return failed(QString());
@@ -308,7 +408,8 @@ TCCOutcome TCCWizard::STCC1Regress_Click()
     const TCFitResult r = fitSTCC1(state_, *c, errors_);
     if (r.status != TCFitStatus::Fitted)
         return failed(failureText(r.status));
-    setText(TCCBox::STCC1, fmt(r.value, FittedSTCC1));
+    if (!writeFitted({{TCCBox::STCC1, r.value}}))
+        return failed(failureText(TCFitStatus::NotFinite));
     DisplayCompPlot();
     return TCCOutcome();
 }
@@ -319,11 +420,14 @@ Task<TCCOutcome> TCCWizard::OptimizeAll_Click()
         co_return failed(QString());
     const bool autoFit = controls_.chkDoFTCCMaxMin;
     controls_.chkDoFTCCMaxMin = false;
+    const Step s = beginStep();
     TCCOutcome o = TCCRegress_Click();
     if (o.ok)
         o = FTCC2Regress_Click();
     if (o.ok && state_.DerivOn)
         o = FTCC3Regress_Click();
+    // Fits that went through before one failed stay, as one step.
+    endStep(s, s.text != controls_.text ? TCCOutcome() : o);
     controls_.chkDoFTCCMaxMin = autoFit;
     if (o.ok)
         co_await dialogs_.message(TCCText::WindowTitle, TCCText::OptimizationComplete, MsgButtons::Ok,

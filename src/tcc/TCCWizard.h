@@ -6,6 +6,8 @@
 #include <QString>
 #include <array>
 #include <functional>
+#include <initializer_list>
+#include <utility>
 #include <limits>
 #include <optional>
 #include <vector>
@@ -44,6 +46,8 @@ struct TCCWizardSetup {
     double windowWidth = std::numeric_limits<double>::infinity();
     int graphQuantity = 1;          // quantity tab of the main graph (IoR@20C)
     bool highPrecision = false;
+    // Where the record the boxes start from comes from (shown as is).
+    QString seedSource;
     QString modelName = QStringLiteral("RX410");
     QString versionText = QStringLiteral("4.5.1");
     QString fieldSeparator = QStringLiteral(", ");
@@ -75,6 +79,10 @@ struct TCCWizardControls {
     bool TempIoR = false;
     bool TempCIoR = false;
     double slopePerHour = 0, maxMin = 0, ioRRange = 0;
+    // Max - Min before and after the last search or fit (or its undoing).
+    QString maxMinReport;
+    QString seedSource;             // where the starting coefficients come from
+    bool undoEnabled = false;       // a search or fit can be taken back
     QString CIoRSlope, CIoRMaxMin, IoRRange;
     TCCPlot left;    // picTempComp: IoR
     TCCPlot right;   // picTempComp2: CIoR
@@ -121,6 +129,9 @@ public:
     TCCOutcome STCC1Regress_Click();
     // Ends when "Optimization Complete!" has been answered.
     Task<TCCOutcome> OptimizeAll_Click();
+    // Puts the four boxes back as they were before the last search or fit
+    // (Optimize All is one step); false when there is none to take back.
+    TCCOutcome Undo_Click();
     // "Update Sensor to New TCCs": the hand-back is set and the wizard closes;
     // false (nothing set) while a box holds no number or the button is off,
     // or when the question about an FTCC1 of 0 is cancelled.
@@ -147,6 +158,9 @@ public:
     // NewTCC(1..4): FTCC1, STCC1, FTCC2, FTCC3.
     const NewTCCArray& NewTCC() const { return newTCC_; }
     bool closed() const { return closed_; }
+    // Why the points on show cannot be compensated (Form_Load then gives
+    // false and the wizard is not shown); empty when they can.
+    const QString& refusal() const { return refusal_; }
     // Where the wizard reports its failures.
     ErrorReporter& errors() const { return errors_; }
 
@@ -158,6 +172,20 @@ private:
     std::optional<double> boxValue(TCCBox box) const;
     void setText(TCCBox box, const QString& text);
     TCCOutcome search(bool bySlope);
+    // A search or fit as one step: the boxes before it are kept for Undo and
+    // Max - Min before and after is reported. Steps inside a step (the fits
+    // of Optimize All, the automatic FTCC1 fit) are part of it.
+    struct Step {
+        std::array<QString, 4> text;
+        double maxMin = 0;
+    };
+    Step beginStep();
+    TCCOutcome endStep(const Step& step, TCCOutcome outcome);
+    TCCOutcome regressFTCC1();
+    TCCOutcome regressFTCC1FTCC2();
+    TCCOutcome regressFTCC3();
+    TCCOutcome regressSTCC1();
+    bool writeFitted(std::initializer_list<std::pair<TCCBox, double>> fitted);
     TCCOutcome failed(const QString& text);
     void recomputeAll();
     std::optional<TCCoefficients> coefficientsFor(const QString& procedure);
@@ -177,4 +205,7 @@ private:
     std::array<QString, 4> seedText_;
     NewTCCArray newTCC_{};
     bool closed_ = false;
+    QString refusal_;
+    std::vector<std::array<QString, 4>> undo_;
+    int stepDepth_ = 0;
 };

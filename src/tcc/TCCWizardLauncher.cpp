@@ -1,4 +1,5 @@
 #include "tcc/TCCWizardLauncher.h"
+#include "core/Dialogs.h"
 #include "core/ErrorReporter.h"
 #include "core/MainTabs.h"
 #include "core/MemoryStatusLog.h"
@@ -177,9 +178,23 @@ Task<> TCCWizardLauncher::run()
     setup.versionText = s.program.VersionText;
     setup.fieldSeparator = s.program.FieldSeparator;
     setup.crlf = s.program.CrLf;
+    // Which record the boxes start from: on a log on show no sensor is
+    // read, so it is the one in memory (or the defaults), said plainly.
+    if (!memory) {
+        setup.seedSource = TCCText::SeedFromDefaults;
+    } else if (recordLoaded) {
+        setup.seedSource = TCCText::seedFromSensor(port);
+    } else {
+        const SensorState& sensor = memory->sensor();
+        const bool inMemory = sensor.Source != RecordSource::Nothing && sensor.RecordPort != 0;
+        setup.seedSource = inMemory ? TCCText::seedFromRecord(sensor.RecordPort, sensor.Sensor.SerialNumber)
+                                    : TCCText::SeedFromDefaults;
+    }
     co_await wizard.Form_Load(memory ? memory->sensor().Sensor : defaults, liveState.Live, setup);
     wait.hideDialog();
-    if (hooks_.showModal)
+    if (!wizard.refusal().isEmpty())
+        co_await s.dialogs.message(TCCText::WindowTitle, wizard.refusal(), MsgButtons::Ok, MsgIcon::Warning);
+    else if (hooks_.showModal)
         co_await hooks_.showModal(wizard);
     wait.stopTmr();
     newTCC_ = wizard.NewTCC();

@@ -167,6 +167,10 @@ TCCWizardWindow::TCCWizardWindow(TCCWizard& wizard, Dialogs& dialogs, const Serv
     messages->addWidget(numericError_);
     messages->addWidget(zoomError_);
     messages->addWidget(warning_);
+    seedSource_ = named(new QLabel(frame), "lblSeedSource");
+    seedSource_->setAccessibleName(TCCText::SeedSourceName);
+    seedSource_->setWordWrap(true);
+    messages->addWidget(seedSource_);
 
     auto* save = button(TCCText::SaveCompData, "SaveCompData", frame);
     tcChange_ = button(QString(), "TCChange", frame);
@@ -427,11 +431,20 @@ QWidget* TCCWizardWindow::buildCoefficients()
     grid->addWidget(frameSTCC1_, 0, 1);
     grid->addWidget(frameFTCC2_, 1, 0);
     grid->addWidget(frameFTCC3_, 1, 1);
+    undo_ = button(TCCText::Undo, "cmdUndo", panel);
+    undo_->setToolTip(TCCText::UndoTip);
+    connect(undo_, &QPushButton::clicked, this, [this] { run(QStringLiteral("Undo_Click"), &TCCWizard::Undo_Click); });
+    maxMinReport_ = named(new QLabel(panel), "lblMaxMinChange");
+    maxMinReport_->setAccessibleName(TCCText::MaxMinReportName);
+    maxMinReport_->setWordWrap(true);
+
     auto* h = new QHBoxLayout;
     h->addWidget(autoFit_);
     h->addWidget(optimizeAll_);
+    h->addWidget(undo_);
     h->addStretch(1);
     grid->addLayout(h, 2, 0, 1, 2);
+    grid->addWidget(maxMinReport_, 3, 0, 1, 2);
     return panel;
 }
 
@@ -562,6 +575,9 @@ void TCCWizardWindow::refresh()
     showValue(slope_, c.CIoRSlope);
     showValue(maxMin_, c.CIoRMaxMin);
     showValue(range_, c.IoRRange);
+    maxMinReport_->setText(c.maxMinReport);
+    seedSource_->setText(c.seedSource);
+    undo_->setEnabled(c.undoEnabled);
     const std::array<const TCCPlot*, 2> plots{&c.left, &c.right};
     const std::array<std::array<QLabel*, 4>*, 2> labels{&leftLabels_, &rightLabels_};
     for (size_t k = 0; k < 2; ++k) {

@@ -70,6 +70,9 @@ private:
     QGroupBox* frameSTCC1_ = nullptr;
     QCheckBox* autoFit_ = nullptr;
     QPushButton* optimizeAll_ = nullptr;
+    QPushButton* undo_ = nullptr;
+    QLabel* maxMinReport_ = nullptr;
+    QLabel* seedSource_ = nullptr;
     QPushButton* ftcc3MaxMin_ = nullptr;
     QPushButton* ftcc3Regress_ = nullptr;
     QPushButton* tcChange_ = nullptr;

@@ -18,6 +18,16 @@ std::optional<double> parse(const QString& text);
 // by exactly delta.
 QString stepped(double value, double delta);
 
+// The value a sensor holds of coefficient `value` (its 4-byte float keeps
+// seven significant digits, truncated) and the text that shows all seven:
+// fixed point from 0.1 up, scientific below ("-1.36995e-6"). nullopt when
+// the value has no 4-byte form (not finite, exponent out of range).
+struct StoredCoefficient {
+    double value = 0;
+    QString text;
+};
+std::optional<StoredCoefficient> asStored(double value);
+
 // Decimals of the shortest decimal form of v (0 for whole numbers).
 int decimalsOf(double v);
 }

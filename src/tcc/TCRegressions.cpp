@@ -97,7 +97,7 @@ TCFitResult fitSTCC1(const TCState& s, const TCCoefficients& c, ErrorReporter& e
     const double f3 = rateCoeff(s, c);
     return guarded(QStringLiteral("STCC1Regress_Click"), errors, [&] {
         TCFitResult r = fit(s, 1, [](const TCPoint& p) { return p.STemp; },
-                            [&](const TCPoint& p) { return compensate(p, 0, 0, c.FTCC2, f3); });
+                            [&](const TCPoint& p) { return compensate(p, c.FTCC1, 0, c.FTCC2, f3); });
         r.value = -r.value;
         return r;
     });

@@ -35,7 +35,8 @@ TCFitResult fitFTCC1FTCC2(const TCState& state, const TCCoefficients& c, ErrorRe
 TCFitResult fitFTCC3(const TCState& state, const TCCoefficients& c, ErrorReporter& errors);
 
 // STCC1: first-degree fit against STemp of the IoR compensated with
-// STCC1 = FTCC1 = 0, FTCC2 from c and FTCC3 from c while the rate term is
-// on. The sensor-temperature term is added in the compensation, so STCC1 is
+// STCC1 = 0, FTCC1 and FTCC2 from c and FTCC3 from c while the rate term
+// is on: it fits what the fluid-temperature terms as they stand leave (with
+// FTCC1 0 it would load the fluid-temperature error onto STCC1). The sensor-temperature term is added in the compensation, so STCC1 is
 // the negated slope. Failures reported as "STCC1Regress_Click".
 TCFitResult fitSTCC1(const TCState& state, const TCCoefficients& c, ErrorReporter& errors);

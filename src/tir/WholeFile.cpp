@@ -1,9 +1,10 @@
 #include "tir/WholeFile.h"
+#include "core/FileSave.h"
 #include "core/RuntimeErrors.h"
+#include "core/UserFile.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 namespace WholeFile {
@@ -21,33 +22,19 @@ QString describe(QFileDevice::FileError error)
 
 QString write(const QString& path, const QByteArray& bytes)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return describe(file.error());
-    if (file.write(bytes) != bytes.size()) {
-        const QString d = describe(file.error());
-        file.cancelWriting();
-        return d;
-    }
-    if (!file.commit())
-        return describe(file.error());
-    return QString();
+    const FileSave::Saved saved = FileSave::saveWhole(path, bytes);
+    return saved ? QString() : describe(saved.code);
 }
 
 QString read(const QString& path, QString& text)
 {
-    QFile file(path);
-    if (!file.exists())
-        return RuntimeError::FileNotFound;
-    if (!file.open(QIODevice::ReadOnly))
-        return describe(file.error());
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return describe(file.error());
+    const UserFile::Contents file = UserFile::read(path, MaxReadBytes);
+    if (file.refusal != UserFile::Refusal::None)
+        return UserFile::describe(file.refusal, file.error);
     QStringDecoder utf8(QStringDecoder::Utf8);
-    text = utf8(bytes);
+    text = utf8(file.bytes);
     if (utf8.hasError())
-        text = QString::fromLatin1(bytes);
+        text = QString::fromLatin1(file.bytes);
     return QString();
 }
 

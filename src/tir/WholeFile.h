@@ -8,8 +8,11 @@
 namespace WholeFile {
 // Empty on success, else the description of the failure.
 QString write(const QString& path, const QByteArray& bytes);
-// The text of a file: UTF-8, or Latin-1 when it is not valid UTF-8 (files
-// from older programs). Empty description on success.
+// No file read here comes near this size (a .TIR file holds some 6 KB).
+inline constexpr qint64 MaxReadBytes = 64 * 1024;
+// The text of a regular file of at most MaxReadBytes: UTF-8, or Latin-1 when
+// it is not valid UTF-8 (files from older programs). Empty description on
+// success, else why it was not read.
 QString read(const QString& path, QString& text);
 // The folder of a chosen file, where the next file dialog starts.
 QString folderOf(const QString& path);

@@ -104,8 +104,8 @@ TEST_F(AccessCodesTest, DamagedRecordsMatchNothing)
 
 // A record that cannot be read, or asks for more derivation work than any
 // record of ours (a record with 10,000,000 iterations froze the window for
-// seconds per attempt), is damaged: the level falls back to its built-in
-// code (level 1: no code) and the damage is reported once.
+// seconds per attempt), is damaged: the level stays locked (no code opens
+// it, the built-in one neither) and the damage is reported once, at once.
 struct DamageCase {
     const char* name;
     QString record;
@@ -113,29 +113,29 @@ struct DamageCase {
 
 void PrintTo(const DamageCase& c, std::ostream* os) { *os << c.name; }
 
-class DamagedRecords : public AccessCodesTest, public ::testing::WithParamInterface<DamageCase> {
-protected:
-    SettableClock clock;
-    ErrorReporter errors{QStringLiteral("4.5.1"), clock};
-    AccessCodes reporting{*settings, &errors};
-};
+class DamagedRecords : public AccessCodesTest, public ::testing::WithParamInterface<DamageCase> {};
 
-TEST_P(DamagedRecords, FallBackToTheBuiltInCodeAndAreReportedOnce)
+TEST_P(DamagedRecords, KeepTheirLevelsLockedAndAreReportedOnce)
 {
     settings->setValue(AccessCodes::settingsKey(4), GetParam().record);
     settings->setValue(AccessCodes::settingsKey(1), GetParam().record);
-    EXPECT_EQ(reporting.levelFor(QStringLiteral("architect517")), 4);
-    EXPECT_EQ(reporting.levelFor(QStringLiteral("Architect517")), 4);
+    SettableClock clock;
+    ErrorReporter errors{QStringLiteral("4.5.1"), clock};
+    AccessCodes reporting{*settings, &errors};   // start-up
+    const QString said =
+        QStringLiteral("\r\nV4.5.1 Function: AccessCodes(), ExpertAccess/Level1 ignored; the level stays locked "
+                       "until reset (--reset-access-code 1)  (Damaged access code record) at 12/5/2026 3:27:54 AM"
+                       "\r\nV4.5.1 Function: AccessCodes(), ExpertAccess/Level4 ignored; the level stays locked "
+                       "until reset (--reset-access-code 4)  (Damaged access code record) at 12/5/2026 3:27:54 AM");
+    EXPECT_EQ(errors.logText(), said);
+    EXPECT_EQ(reporting.levelFor(QStringLiteral("architect517")), 0);
+    EXPECT_EQ(reporting.levelFor(QStringLiteral("Architect517")), 0);
     EXPECT_EQ(reporting.levelFor(QStringLiteral("x")), 0);
-    EXPECT_EQ(reporting.levelFor(QStringLiteral("x")), 0);
-    EXPECT_TRUE(reporting.hasCode(4));
+    EXPECT_EQ(reporting.levelFor(QStringLiteral("field517")), 3);
+    EXPECT_FALSE(reporting.hasCode(4));
     EXPECT_FALSE(reporting.hasCode(1));
     EXPECT_EQ(reporting.damagedLevels(), (QList<int>{1, 4}));
-    EXPECT_EQ(errors.logText(),
-              QStringLiteral("\r\nV4.5.1 Function: AccessCodes(), ExpertAccess/Level4 ignored; the built-in code "
-                             "applies  (Damaged access code record) at 12/5/2026 3:27:54 AM"
-                             "\r\nV4.5.1 Function: AccessCodes(), ExpertAccess/Level1 ignored; the level has no "
-                             "code  (Damaged access code record) at 12/5/2026 3:27:54 AM"));
+    EXPECT_EQ(errors.logText(), said);   // once
 }
 
 QString recordWith(int iterations)
@@ -171,12 +171,72 @@ TEST_F(AccessCodesTest, ARecordWrittenAgainIsNoLongerDamaged)
     ErrorReporter errors(QStringLiteral("4.5.1"), clock);
     AccessCodes reporting(*settings, &errors);
     settings->setValue(AccessCodes::settingsKey(2), QStringLiteral("garbage"));
-    EXPECT_EQ(reporting.levelFor(QStringLiteral("superior517")), 2);
+    EXPECT_EQ(reporting.levelFor(QStringLiteral("superior517")), 0);   // locked
     ASSERT_TRUE(reporting.setCode(2, QStringLiteral("Shift-B")));
     EXPECT_TRUE(reporting.damagedLevels().isEmpty());
     EXPECT_EQ(reporting.levelFor(QStringLiteral("shift-b")), 2);
     EXPECT_EQ(reporting.levelFor(QStringLiteral("superior517")), 0);
     EXPECT_EQ(errors.logText().count(QStringLiteral("Damaged")), 1);
+}
+
+// A code that was set and whose record is then damaged or gone keeps its
+// level locked (said at once, at start-up); only a settings file that never
+// held a code of the level gives the built-in one.
+TEST(AccessCodesKept, ALostRecordOfACodeThatWasSetKeepsTheLevelLocked)
+{
+    struct Case {
+        const char* what;
+        bool set;                              // --set-access-code 4 "Mine" first
+        bool reset;                            // then --reset-access-code 4
+        void (*harm)(const QString& path);     // then this happens to the settings
+        int builtInLevel;                      // what "architect517" opens afterwards
+        bool reported;
+    };
+    const auto damage = [](const QString& path) {
+        QSettings s(path, QSettings::IniFormat);
+        s.setValue(AccessCodes::settingsKey(4), QStringLiteral("pbkdf2-sha256$20000$garbage"));
+    };
+    const auto removeEntry = [](const QString& path) {
+        QSettings s(path, QSettings::IniFormat);
+        s.remove(AccessCodes::settingsKey(4));
+    };
+    const auto deleteFile = [](const QString& path) { QFile::remove(path); };
+    const Case cases[] = {
+        {"set, entry damaged", true, false, damage, 0, true},
+        {"set, entry removed", true, false, removeEntry, 0, true},
+        {"set, settings file deleted", true, false, deleteFile, 0, true},
+        {"never set, settings file deleted", false, false, deleteFile, 4, false},
+        {"set and reset, settings file deleted", true, true, deleteFile, 4, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("access.ini"));
+        {
+            QSettings settings(path, QSettings::IniFormat);
+            AccessCodes codes(settings);
+            if (c.set)
+                ASSERT_TRUE(codes.setCode(4, QStringLiteral("Mine")));
+            if (c.reset)
+                ASSERT_TRUE(codes.resetCode(4));
+        }
+        c.harm(path);
+
+        SettableClock clock;
+        ErrorReporter errors(QStringLiteral("4.5.1"), clock);
+        QSettings settings(path, QSettings::IniFormat);
+        AccessCodes codes(settings, &errors);   // start-up
+        EXPECT_EQ(errors.logText().contains(QStringLiteral("ExpertAccess/Level4")), c.reported)
+            << errors.logText().toStdString();
+        EXPECT_EQ(codes.levelFor(QStringLiteral("architect517")), c.builtInLevel);
+        EXPECT_EQ(codes.levelFor(QStringLiteral("mine")), 0);
+        EXPECT_EQ(codes.hasCode(4), c.builtInLevel == 4);
+        EXPECT_EQ(codes.levelFor(QStringLiteral("field517")), 3);   // other levels untouched
+
+        // The administrator's reset brings the built-in code back.
+        ASSERT_TRUE(codes.resetCode(4));
+        EXPECT_EQ(codes.levelFor(QStringLiteral("architect517")), 4);
+    }
 }
 
 #ifdef Q_OS_UNIX
@@ -206,6 +266,37 @@ TEST_F(AccessCodesTest, TheSettingsFileIsReadableByItsOwnerOnly)
     struct stat st {};
     ASSERT_EQ(::stat(QFile::encodeName(deeper).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+// A link planted at the settings file: its target is neither written nor
+// made private, and a code is not stored through it.
+TEST(AccessCodesFile, ALinkAtTheSettingsFileIsNotFollowed)
+{
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("someone-elses.conf"));
+    {
+        QFile t(target);
+        ASSERT_TRUE(t.open(QIODevice::WriteOnly));
+        t.write("[theirs]\nkept=1\n");
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), 0644), 0);
+    const QString link = dir.filePath(QStringLiteral("access.ini"));
+    ASSERT_TRUE(QFile::link(target, link));
+    const auto modeOf = [&] {
+        struct stat st {};
+        return ::stat(QFile::encodeName(target).constData(), &st) == 0 ? int(st.st_mode & 0777) : -1;
+    };
+    {
+        QSettings settings(link, QSettings::IniFormat);
+        AccessCodes codes(settings);
+        EXPECT_FALSE(codes.setCode(4, QStringLiteral("Planted")));
+        EXPECT_FALSE(codes.resetCode(4));
+        EXPECT_EQ(codes.levelFor(QStringLiteral("planted")), 0);
+    }
+    QFile t(target);
+    ASSERT_TRUE(t.open(QIODevice::ReadOnly));
+    EXPECT_EQ(t.readAll(), QByteArray("[theirs]\nkept=1\n"));
+    EXPECT_EQ(modeOf(), 0644);
 }
 #endif
 

@@ -137,16 +137,24 @@ TEST_F(AccessCodeCommandTest, ResettingACodeNeedsTheCurrentCode)
     EXPECT_EQ(codes.levelFor(QStringLiteral("architect517")), 4);
 }
 
-// A damaged record is named once; the built-in code it falls back to opens it.
-TEST_F(AccessCodeCommandTest, ADamagedRecordIsNamedAndItsBuiltInCodeAccepted)
+// A damaged record is named once and keeps its level locked: its built-in
+// code opens nothing; the reset of that level needs no code (there is none
+// to check) and brings the built-in code back.
+TEST_F(AccessCodeCommandTest, ADamagedRecordIsNamedAndLocksItsLevelUntilReset)
 {
     settings.setValue(AccessCodes::settingsKey(4), QStringLiteral("pbkdf2-sha256$10000000$c2FsdA==$AAAA"));
-    EXPECT_EQ(set(2, QStringLiteral("architect517\nShift-B\nShift-B\n")), 0) << output.toStdString();
-    EXPECT_EQ(output.count(QStringLiteral("The stored access code record of expert level 4 is damaged; its "
-                                          "built-in code applies.")),
-              1)
-        << output.toStdString();
+    const QString named = QStringLiteral("The stored access code record of expert level 4 is damaged or missing; the "
+                                         "level stays locked until it is reset.");
+    EXPECT_EQ(set(2, QStringLiteral("architect517\nShift-B\nShift-B\n")), 1) << output.toStdString();
+    EXPECT_EQ(output.count(named), 1) << output.toStdString();
+    EXPECT_EQ(codes.levelFor(QStringLiteral("shift-b")), 0);
+    output.clear();
+    EXPECT_EQ(set(2, QStringLiteral("superior517\nShift-B\nShift-B\n")), 0) << output.toStdString();
     EXPECT_EQ(codes.levelFor(QStringLiteral("shift-b")), 2);
+    output.clear();
+    EXPECT_EQ(reset(4, QString()), 0) << output.toStdString();
+    EXPECT_EQ(output.count(named), 1) << output.toStdString();
+    EXPECT_EQ(codes.levelFor(QStringLiteral("architect517")), 4);
 }
 
 #ifdef Q_OS_LINUX

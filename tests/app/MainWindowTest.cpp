@@ -388,19 +388,20 @@ TEST_F(MainWindowTest, CustomDialogIsOneInstanceForTheWholeRun)
     window->setMessageDialog(nullptr);
     EXPECT_EQ(&window->customDialog(), &first);
 }
-// A damaged access code record is shown once in the error panel and the
-// level's built-in code still opens it.
-TEST_F(WindowFixture, ADamagedAccessCodeRecordIsReportedOnceAndTheBuiltInCodeApplies)
+// A damaged access code record is shown once in the error panel, at
+// start-up, and its level stays locked: the built-in code does not open it.
+TEST_F(WindowFixture, ADamagedAccessCodeRecordIsReportedAtStartAndLocksItsLevel)
 {
     {
         QSettings before(dir.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
         before.setValue(AccessCodes::settingsKey(4), QStringLiteral("pbkdf2-sha256$10000000$c2FsdA==$AAAA"));
     }
     makeWindow();
-    EXPECT_EQ(window->accessCodes().levelFor(QStringLiteral("architect517")), 4);
-    EXPECT_EQ(window->accessCodes().levelFor(QStringLiteral("architect517")), 4);
     EXPECT_EQ(window->errors().logText().count(QStringLiteral("(Damaged access code record)")), 1);
     EXPECT_TRUE(window->errors().logText().contains(QStringLiteral("ExpertAccess/Level4 ignored")));
+    EXPECT_EQ(window->accessCodes().levelFor(QStringLiteral("architect517")), 0);
+    EXPECT_EQ(window->accessCodes().levelFor(QStringLiteral("architect517")), 0);
+    EXPECT_EQ(window->errors().logText().count(QStringLiteral("(Damaged access code record)")), 1);
 }
 }
 

@@ -1,12 +1,17 @@
 // What the calibration-curve window draws of a record.
 #include "calibration/CalCurvePlot.h"
 #include "calibration/CalibrationTables.h"
+#include "calibration/CalibrationTexts.h"
 #include "calibration/RegressionObject.h"
 #include "core/ErrorReporter.h"
 #include "sensor/IDChip.h"
+#include "core/ByteBuffer.h"
+#include "sensor/IDChipCodec.h"
 #include "SettableClock.h"
 #include <QLocale>
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -48,7 +53,8 @@ TEST_F(CurvePlotTest, ARecordWithoutPointsDrawsTheCurveAndNoMarker)
     EXPECT_EQ((QStringList{c.main.xMin, c.main.xMax, c.main.yMin, c.main.yMax}),
               (QStringList{"1.33300", "1.45000", "0", "100"}));
     EXPECT_NEAR(c.curveX.back(), 1.45, 1e-12);
-    EXPECT_NEAR(c.curveY.back(), -2010.18537 + 1508.016032 * 1.45, 1e-9);
+    // Drawn as the sensor holds the default curve: seven digits per coefficient.
+    EXPECT_NEAR(c.curveY.back(), -2010.185 + 1508.016 * 1.45, 1e-9);
 }
 
 TEST_F(CurvePlotTest, TheCoefficientTextIsFourFormattedLinesCubicFirst)
@@ -106,5 +112,61 @@ TEST_F(CurvePlotTest, ChemicalZoomAndAFitThatFailsDrawsNoCurve)
     EXPECT_TRUE(none.curveX.empty());
     EXPECT_EQ(none.status, QStringLiteral("no sensor record loaded"));
 }
+
+// A chemical cubic in raw IoR@20 sums terms of hundreds of thousands that
+// nearly cancel: with each coefficient cut to the sensor's seven digits the
+// curve the sensor computes can pass well away from the points. The window
+// draws the curve the sensor will compute (its coefficients taken here from
+// an encoded and decoded memory image) and says when it departs from the
+// fitted curve at a point by more than 0.01 %.
+struct StoredChemCase {
+    const char* name;
+    std::array<double, 4> ior, conc;
+    bool warned;
+};
+
+void PrintTo(const StoredChemCase& c, std::ostream* os) { *os << c.name; }
+
+class StoredChemCurve : public CurvePlotTest, public ::testing::WithParamInterface<StoredChemCase> {};
+
+TEST_P(StoredChemCurve, TheWindowDrawsTheCurveTheSensorWillHoldAndSaysWhenItMissesAPoint)
+{
+    const StoredChemCase& c = GetParam();
+    IDChipInit(chip);
+    chip.ShowIoR = 0;
+    for (size_t k = 1; k <= IDChip::ChemPoints; ++k)
+        chip.ChemIoR20[k] = chip.ChemConc[k] = 0;
+    for (size_t k = 0; k < 4; ++k)
+        CalTable::addChemPoint(chip, c.ior[k], c.conc[k]);
+    const CurvePlot p = plot(false);
+    ASSERT_EQ(p.fit, CurveFit::Fitted);
+
+    // What the sensor holds after the save's fit and encoding.
+    IDChip fitted = chip;
+    ASSERT_EQ(GetConcCalCoeff(fitted, reg, errors), CurveFit::Fitted);
+    IDChip written = fitted, held;
+    written.FormatCode = 102;
+    ByteBuffer image, reply;
+    ASSERT_TRUE(IDChipEncode(written, image, errors, QDateTime(QDate(2026, 12, 1), QTime(9, 0))))
+        << errors.logText().toStdString();
+    ASSERT_TRUE(IDChipDecode(held, image, reply, 102, errors));
+    const auto poly = [](const std::array<double, 4>& a, double x) { return a[0] + x * (a[1] + x * (a[2] + x * a[3])); };
+    for (size_t k = 0; k < p.curveX.size(); k += 100)
+        EXPECT_NEAR(p.curveY[k], poly(held.ChemCoeff, p.curveX[k]), 1e-9) << k;
+    double worst = 0;
+    for (size_t k = 0; k < 4; ++k)
+        worst = std::max(worst, std::fabs(poly(held.ChemCoeff, c.ior[k]) - poly(fitted.ChemCoeff, c.ior[k])));
+    EXPECT_EQ(worst > 0.01, c.warned) << worst;
+    EXPECT_TRUE(p.status.startsWith(CalibrationText::CurveFitted)) << p.status.toStdString();
+    EXPECT_EQ(p.status.contains(QStringLiteral("misses")), c.warned) << p.status.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tables, StoredChemCurve,
+    ::testing::Values(StoredChemCase{"Irregular", {1.333, 1.34, 1.35, 1.36}, {0, 5.3, 12.7, 19.1}, true},
+                      StoredChemCase{"Steep", {1.333, 1.34, 1.35, 1.36}, {0, 5, 12, 20}, true},
+                      StoredChemCase{"EvenlyCurved", {1.325, 1.34, 1.355, 1.37}, {0, 10, 21, 33}, false},
+                      StoredChemCase{"Straight", {1.333, 1.34, 1.35, 1.36}, {0, 7, 17, 27}, false}),
+    [](const ::testing::TestParamInfo<StoredChemCase>& i) { return std::string(i.param.name); });
 
 }

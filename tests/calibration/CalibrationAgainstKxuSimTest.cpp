@@ -22,6 +22,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
 
@@ -159,6 +161,55 @@ TEST_F(CalibrationAgainstKxuSim, TwoChemicalPairsSavedAndTheBoxFollowsTheNewCurv
     const auto [ior20, conc20] = live(8);
     EXPECT_NEAR(conc20, 40, 0.5);
     EXPECT_NEAR(conc20, 40 + (ior20 - r1) * (60 - 40) / (r2 - r1), 0.05);
+    EXPECT_TRUE(window->errors().logText().isEmpty()) << window->errors().logText().toStdString();
+}
+
+// Four pairs taken from the sensor make a cubic. The sensor computes the
+// concentration from the coefficients cut to seven significant digits: the
+// save asks first exactly when that curve departs from the fitted one by
+// more than 0.01 % at a pair (the pairs come from live readings, so either
+// may happen), and the box then reports, at each fluid, the fitted curve's
+// concentration within 0.01 %, or the miss the question named.
+TEST_F(CalibrationAgainstKxuSim, FourChemicalPairsSavedAndTheBoxReportsTheFittedCurve)
+{
+    click("cmdOpen");
+    ASSERT_EQ(find<QLabel>("lblComPortStatus")->text(), QStringLiteral("Opened COM1, Talking to D341Ez"));
+    QString code = QStringLiteral("superior517");
+    window->expertMode().ExpertButton_Click(code);
+    window->mainTabs()->setCurrentIndex(3);
+    click("LoadInfo");
+    find<QTabWidget>("TabCalWindow")->setCurrentIndex(CalibrationTabs::Chemical);
+    click("DelAllConcCal");
+    find<QCheckBox>("GetFromSensor")->click();
+    const int concs[4] = {10, 20, 30, 40};
+    for (int conc : concs) {
+        fluid(conc, conc);
+        addPair(QString::number(conc));
+    }
+    ASSERT_EQ(find<QListWidget>("lstIR20C")->count(), 4);
+
+    const int questions = dialogs.count(QStringLiteral("message"));
+    dialogs.answers.push_back(MsgAnswer::Ok);   // write it whatever the question says
+    click("SaveInfo");
+    const bool asked = dialogs.count(QStringLiteral("message")) > questions;
+    ASSERT_TRUE(memoryLog().endsWith(QStringLiteral("\nVerified Sensor #1: memory reads back as written")))
+        << memoryLog().toStdString();
+    const std::array<double, 4> fitted = window->state().Sensor.ChemCoeff;
+    const auto curve = [&](double x) { return fitted[0] + x * (fitted[1] + x * (fitted[2] + x * fitted[3])); };
+    // Live readings wander a little about the pairs: a margin of 0.002 % on either side.
+    constexpr double Tolerance = 0.01, Margin = 0.002;
+    double worst = 0;
+    for (int k = 3; k >= 0; --k) {
+        if (k < 3)
+            fluid(concs[k], concs[k]);
+        const auto [ior, conc] = live(8);
+        worst = std::max(worst, std::abs(conc - curve(ior)));
+        EXPECT_NEAR(conc, concs[k], 0.5);
+    }
+    if (asked)
+        EXPECT_GT(worst, Tolerance - Margin);
+    else
+        EXPECT_LT(worst, Tolerance + Margin);
     EXPECT_TRUE(window->errors().logText().isEmpty()) << window->errors().logText().toStdString();
 }
 

@@ -4,10 +4,13 @@
 #include "CalibrationFixture.h"
 #include "calibration/CalibrationFiles.h"
 #include "calibration/CalibrationTables.h"
+#include <QDir>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <functional>
+#include <sys/stat.h>
 
 namespace {
 
@@ -97,6 +100,68 @@ TEST_F(CalibrationPages, AFactoryPointThatCannotBeTakenLeavesTheTable)
         EXPECT_EQ(chip().FactoryIoR[1], 0);
         EXPECT_FALSE(state.DataChanged);
         EXPECT_FALSE(link.held());
+    }
+}
+
+// The sensor memory keeps a factory point only with a pixel position above 0
+// (0 marks an empty slot there) and each value inside what its bytes hold: a
+// point outside is refused when it is read from the sensor or typed.
+TEST_F(CalibrationPages, AFactoryPointTheMemoryCannotHoldIsRefusedWhenReadOrTyped)
+{
+    const QString ppRange = QStringLiteral(" is outside what the sensor memory holds (above 0, up to 4294.967295)");
+    const QString tempRange = QStringLiteral(" is outside what the sensor memory holds (0 .. 655.35)");
+    struct Read {
+        const char* name;
+        QByteArray reply;
+        QString logLine;
+    };
+    const Read reads[] = {
+        {"pixel position 0", f4(0) + f4(21), QStringLiteral("Factory point not added: the pixel position 0") + ppRange},
+        {"temperature -2.5", f4(72.5) + f4(-2.5),
+         QStringLiteral("Factory point not added: the temperature -2.5") + tempRange},
+    };
+    for (const Read& r : reads) {
+        SCOPED_TRACE(r.name);
+        box.reply(P1FactoryReading, r.reply);
+        factory().newIRtemp_Change(QStringLiteral("1.35"));
+        EXPECT_FALSE(finish(factory().AddFactoryCalSub()));
+        EXPECT_EQ(log(), r.logLine);
+        EXPECT_EQ(chip().FactoryIoR[1], 0);
+        EXPECT_EQ(chip().FactoryPP[1], 0);
+        EXPECT_FALSE(state.DataChanged);
+        EXPECT_FALSE(link.held());
+    }
+
+    factoryPoints(2);
+    state.DataChanged = false;
+    const IDChip before = chip();
+    struct Typed {
+        const char* name;
+        void (FactoryCalibration::*dblClick)();
+        const char* typed;
+        QString message;
+    };
+    const Typed edits[] = {
+        {"pixel position 0", &FactoryCalibration::lstPPtemp_DblClick, "0", QStringLiteral("the pixel position 0") + ppRange},
+        {"pixel position beyond the memory", &FactoryCalibration::lstPPtemp_DblClick, "4294.9673",
+         QStringLiteral("the pixel position 4294.9673") + ppRange},
+        {"temperature -2.5", &FactoryCalibration::lstTemp_DblClick, "-2.5",
+         QStringLiteral("the temperature -2.5") + tempRange},
+        {"temperature 655.36", &FactoryCalibration::lstTemp_DblClick, "655.36",
+         QStringLiteral("the temperature 655.36") + tempRange},
+    };
+    for (const Typed& e : edits) {
+        SCOPED_TRACE(e.name);
+        factory().lstTemp_Click(1);
+        dialogs.inputs.push_back(QString::fromLatin1(e.typed));
+        (factory().*e.dblClick)();
+        settle(procedures);
+        ASSERT_NE(dialogs.last(), nullptr);
+        EXPECT_EQ(dialogs.last()->kind, QStringLiteral("message"));
+        EXPECT_EQ(dialogs.last()->text, e.message + QStringLiteral("; the point is unchanged."));
+        EXPECT_EQ(chip().FactoryPP, before.FactoryPP);
+        EXPECT_EQ(chip().FactoryTemp, before.FactoryTemp);
+        EXPECT_FALSE(state.DataChanged);
     }
 }
 
@@ -239,6 +304,54 @@ TEST_F(CalibrationPages, AnFcalFileIsTakenWholeOrNotAtAll)
     EXPECT_EQ(corrections().fields().ReZeroCoeff, QStringLiteral("0"));
     EXPECT_EQ(factory().rows().pp, QStringList{QStringLiteral("77.5")});
     EXPECT_TRUE(state.DataChanged);
+}
+
+// A picked table file that is no regular file, or far larger than a table,
+// is refused at once with the reason; the table stays as it was.
+TEST_F(CalibrationPages, APickedTableFileThatIsNoTableFileIsRefusedAndChangesNothing)
+{
+    factoryPoints(2);
+    chemPoints(2);
+    state.DataChanged = false;
+    const IDChip before = chip();
+    struct Case {
+        QString name;
+        std::function<bool(const QString&)> make;
+        QString why;
+    };
+    const QString notAFile = QStringLiteral("not a file this program can read");
+    const Case cases[] = {
+        {QStringLiteral("fifo"), [](const QString& p) { return ::mkfifo(QFile::encodeName(p).constData(), 0600) == 0; },
+         notAFile},
+        {QStringLiteral("folder"), [](const QString& p) { return QDir().mkdir(p); }, notAFile},
+        {QStringLiteral("sparse"),
+         [](const QString& p) {
+             QFile f(p);
+             return f.open(QIODevice::WriteOnly) && f.resize(qint64(1) << 30);
+         },
+         QStringLiteral("the file is far too large for a table")},
+    };
+    for (const Case& c : cases) {
+        for (const char* extension : {".fcal", ".chem"}) {
+            const QString name = c.name + QLatin1String(extension);
+            SCOPED_TRACE(name.toStdString());
+            const QString path = dir.filePath(name);
+            ASSERT_TRUE(c.make(path));
+            dialogs.files.push_back(path);
+            if (QByteArray(extension) == ".fcal")
+                factory().LoadFCal_Click();
+            else
+                chemical().ChooseNewChem_Click();
+            settle(procedures);
+            EXPECT_EQ(log(), QStringLiteral("Table not loaded from ") + name + QStringLiteral(": ") + c.why
+                                 + QStringLiteral("; the record is unchanged"));
+            EXPECT_EQ(chip().FactoryIoR, before.FactoryIoR);
+            EXPECT_EQ(chip().FactoryPP, before.FactoryPP);
+            EXPECT_EQ(chip().ChemIoR20, before.ChemIoR20);
+            EXPECT_EQ(chip().ChemConc, before.ChemConc);
+            EXPECT_FALSE(state.DataChanged);
+        }
+    }
 }
 
 TEST_F(CalibrationPages, SavingAnFcalFileAsksBeforeReplacingOne)

@@ -1,7 +1,12 @@
 // The factory and chemical tables of the record and their two files.
+#include "FileSizeLimit.h"
 #include "calibration/CalibrationFiles.h"
 #include "calibration/CalibrationTables.h"
+#include "SettableClock.h"
+#include "core/ByteBuffer.h"
+#include "core/ErrorReporter.h"
 #include "sensor/IDChip.h"
+#include "sensor/IDChipCodec.h"
 #include <QLocale>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -138,6 +143,32 @@ TEST(CalibrationFiles, TablesReadBackAsTheyWereWritten)
     EXPECT_EQ(back, chem);
 }
 
+// A .fcal or .chem save cut short (a full disk, a size limit) is a failed
+// save, and the file it would have replaced is still there as it was.
+TEST(CalibrationFiles, ASaveCutShortFailsAndKeepsTheOldFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("table.fcal"));
+    const QByteArray old = "1.34,70,21\r\n";
+    QString error;
+    ASSERT_TRUE(CalFiles::writeFile(path, old, error)) << error.toStdString();
+    const QByteArray bigger(3000, '7');
+    for (rlim_t limit : {rlim_t(0), rlim_t(1500)}) {
+        SCOPED_TRACE(limit);
+        error.clear();
+        bool saved = true;
+        {
+            FileSizeLimit full(limit);
+            saved = CalFiles::writeFile(path, bigger, error);
+        }
+        EXPECT_FALSE(saved);
+        EXPECT_FALSE(error.isEmpty());
+        QByteArray back;
+        ASSERT_TRUE(CalFiles::readFile(path, back, error));
+        EXPECT_EQ(back, old);
+    }
+}
+
 QByteArray fcalWith(int line, const QByteArray& text, int lines = 50)
 {
     QByteArray out;
@@ -158,7 +189,7 @@ TEST(CalibrationFiles, AFactoryFileIsReadWholeOrNotAtAll)
         {"lines ended by LF only", fcalWith(0, "").replace("\r\n", "\n"), ""},
         {"last line without a break", fcalWith(0, "").chopped(2), ""},
         {"spaces around numbers", fcalWith(2, " 1.35 , 72 , 21.5"), ""},
-        {"no leading zero, an exponent", fcalWith(2, "1.35,72.25,-.5"), ""},
+        {"no leading zero, an exponent", fcalWith(2, "1.35,72.25,.5e1"), ""},
         {"an upper-case exponent", fcalWith(2, "1.35,7.225E+01,2.5E-05"), ""},
         {"49 lines", fcalWith(0, "", 49), "49 lines, a table file has 50"},
         {"51 lines", fcalWith(0, "", 51), "51 lines, a table file has 50"},
@@ -182,6 +213,107 @@ TEST(CalibrationFiles, AFactoryFileIsReadWholeOrNotAtAll)
             EXPECT_FALSE(t);
             EXPECT_EQ(why, QString::fromLatin1(k.why));
         }
+    }
+}
+
+// A line of a table file holds a point the sensor memory can keep, or it is
+// refused at load, naming the line; what is taken keeps its points through
+// a write to the memory and a read back.
+TEST(CalibrationFiles, APointTheMemoryCannotHoldIsRefusedAtLoadNamingTheLine)
+{
+    auto chemWith = [](int line, const QByteArray& text) {
+        QByteArray out = "\"H2O2\"\r\n";
+        for (int i = 2; i <= 11; ++i)
+            out += (i == line ? text : i <= 3 ? QByteArray("1.34,10") : QByteArray("0,0")) + "\r\n";
+        return out;
+    };
+    struct Case {
+        const char* name;
+        bool chem;
+        QByteArray text;
+        const char* why;   // empty: taken
+        int points;        // the points taken
+    };
+    const Case cases[] = {
+        {"pixel position 0", false, fcalWith(2, "1.35,0,21"),
+         "line 2: the pixel position 0 is outside what the sensor memory holds (above 0, up to 4294.967295)", 0},
+        {"pixel position beyond the memory", false, fcalWith(3, "1.35,4294.9673,21"),
+         "line 3: the pixel position 4294.9673 is outside what the sensor memory holds (above 0, up to 4294.967295)",
+         0},
+        {"IoR@20 2.5", false, fcalWith(2, "2.5,70,21"), "line 2: the IoR@20 2.5 is outside 1.0 .. 1.6", 0},
+        {"IoR@20 1.0", false, fcalWith(1, "1,70,21"), "line 1: the IoR@20 1 is outside 1.0 .. 1.6", 0},
+        {"temperature -2.5", false, fcalWith(2, "1.35,70,-2.5"),
+         "line 2: the temperature -2.5 is outside what the sensor memory holds (0 .. 655.35)", 0},
+        {"temperature 655.36", false, fcalWith(2, "1.35,70,655.36"),
+         "line 2: the temperature 655.36 is outside what the sensor memory holds (0 .. 655.35)", 0},
+        {"an empty slot with values", false, fcalWith(4, "0,70,21"), "line 4: an empty slot holds values", 0},
+        {"concentration -2", true, chemWith(3, "1.35,-2"), "line 3: the concentration -2 is outside 0 .. 150", 0},
+        {"chemical IoR@20 2.5", true, chemWith(2, "2.5,10"), "line 2: the IoR@20 2.5 is outside 1.0 .. 1.7", 0},
+        {"an empty chemical slot with values", true, chemWith(5, "0,10"), "line 5: an empty slot holds values", 0},
+        {"factory points at the limits", false, fcalWith(3, "1.59,4294.967295,655.35"), "", 3},
+        {"a temperature of 0", false, fcalWith(3, "1.35,0.5,0"), "", 3},
+        {"chemical points at the limits", true, chemWith(3, "1.69,0"), "", 2},
+    };
+    SettableClock clock;
+    ErrorReporter errors{QStringLiteral("4.5.1"), clock};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        QString why;
+        IDChip c;
+        c.FormatCode = 102;
+        bool taken = false;
+        if (k.chem) {
+            const auto t = CalFiles::parseChem(k.text, why);
+            if ((taken = t.has_value())) {
+                c.ChemIoR20 = t->ior;
+                c.ChemConc = t->conc;
+            }
+        } else {
+            const auto t = CalFiles::parseFCal(k.text, why);
+            if ((taken = t.has_value())) {
+                c.FactoryIoR = t->ior;
+                c.FactoryPP = t->pp;
+                c.FactoryTemp = t->temp;
+            }
+        }
+        const CalTable::Kind kind = k.chem ? Kind::Chemical : Kind::Factory;
+        EXPECT_EQ(why.toStdString(), std::string(k.why));
+        EXPECT_EQ(taken, QByteArray(k.why).isEmpty());
+        if (!taken)
+            continue;
+        EXPECT_EQ(int(CalTable::usedSlots(c, kind).size()), k.points);
+        ByteBuffer image, reply;
+        ASSERT_TRUE(IDChipEncode(c, image, errors, QDateTime(QDate(2026, 12, 5), QTime(3, 38))));
+        IDChip back;
+        ASSERT_TRUE(IDChipDecode(back, image, reply, 102, errors));
+        EXPECT_EQ(int(CalTable::usedSlots(back, kind).size()), k.points);
+    }
+}
+
+TEST(CalibrationFiles, AChemicalNameWithAControlCharacterIsRefused)
+{
+    IDChip c;
+    CalTable::addChemPoint(c, 1.3330, 0);
+    const QByteArray good = CalFiles::formatChem(c);   // named ""
+    struct Case {
+        const char* name;
+        QByteArray quoted;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"printable", "\"H2O2 35%\"", true},
+        {"a carriage return inside", "\"H2O2\rrm\"", false},
+        {"a tab", "\"H2\tO2\"", false},
+        {"a NUL", QByteArray("\"H2O2\0x\"", 8), false},
+        {"an escape", "\"H2O2\x1b[2J\"", false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        QString why;
+        const auto t = CalFiles::parseChem(QByteArray(good).replace(0, 2, k.quoted), why);
+        EXPECT_EQ(t.has_value(), k.accepted);
+        if (!k.accepted)
+            EXPECT_EQ(why, QStringLiteral("line 1: the chemical name holds a line break or another control character"));
     }
 }
 

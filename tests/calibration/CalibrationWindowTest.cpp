@@ -29,6 +29,8 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -155,6 +157,74 @@ TEST_F(CalibrationWindowTest, AChemicalPairTypedIntoThePage)
     EXPECT_FALSE(shown("frameChemCal"));
     EXPECT_TRUE(shown("frameTitration"));
 }
+
+// Four chemical pairs saved: the sensor computes the concentration from its
+// seven-digit coefficients. A table whose stored cubic stays within 0.01 %
+// of its points is written without a word and the box reports the pairs'
+// concentrations; one it misses is named in a question before anything is
+// written, and Cancel writes nothing.
+struct ChemSaveCase {
+    const char* name;
+    std::array<const char*, 4> ior, conc;
+    bool asked;
+    MsgAnswer answer;
+    bool written;
+};
+
+void PrintTo(const ChemSaveCase& c, std::ostream* os) { *os << c.name; }
+
+class ChemicalSave : public CalibrationWindowTest, public ::testing::WithParamInterface<ChemSaveCase> {};
+
+TEST_P(ChemicalSave, FourPairsAreWrittenOnlyAsTheSensorWillFollowThemOrAsTheUserChose)
+{
+    const ChemSaveCase& c = GetParam();
+    setLevel("superior517");
+    openCalibration(CalibrationTabs::Chemical);
+    click("DelAllConcCal");
+    for (size_t k = 0; k < 4; ++k) {
+        type("newIR20C", QString::fromLatin1(c.ior[k]));
+        type("newConc", QString::fromLatin1(c.conc[k]));
+        click("AddConcCal");
+    }
+    ASSERT_EQ(find<QListWidget>("lstIR20C")->count(), 4);
+    const ByteBuffer before = kxu.sensor(1)->image();
+    const int questions = dialogs.count(QStringLiteral("message"));
+    dialogs.answers.push_back(c.answer);
+    click("SaveInfo");
+    EXPECT_EQ(dialogs.count(QStringLiteral("message")), questions + (c.asked ? 1 : 0));
+    if (c.asked) {
+        ASSERT_NE(dialogs.last(), nullptr);
+        EXPECT_TRUE(dialogs.last()->text.contains(QStringLiteral("miss calibration point")))
+            << dialogs.last()->text.toStdString();
+    }
+    EXPECT_EQ(memoryLog().endsWith(QStringLiteral("\nVerified Sensor #1: memory reads back as written")), c.written)
+        << memoryLog().toStdString();
+    if (!c.written) {
+        EXPECT_EQ(kxu.sensor(1)->image(), before);
+        return;
+    }
+    // What the box reports at each pair, from the coefficients its memory holds.
+    const IDChip held = kxu.sensor(1)->record();
+    double worst = 0;
+    for (size_t k = 0; k < 4; ++k) {
+        const double x = QString::fromLatin1(c.ior[k]).toDouble(), y = QString::fromLatin1(c.conc[k]).toDouble();
+        const auto& a = held.ChemCoeff;
+        const double reported = a[0] + x * (a[1] + x * (a[2] + x * a[3]));
+        worst = std::max(worst, std::fabs(reported - y));
+    }
+    // Followed within the tolerance, or the miss the question named, accepted.
+    EXPECT_EQ(worst > 0.01, c.asked) << worst;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tables, ChemicalSave,
+    ::testing::Values(
+        ChemSaveCase{"Followed", {"1.325", "1.34", "1.355", "1.37"}, {"0", "10", "21", "33"}, false, MsgAnswer::Ok, true},
+        ChemSaveCase{"MissedAndCancelled", {"1.333", "1.34", "1.35", "1.36"}, {"0", "5.3", "12.7", "19.1"}, true,
+                     MsgAnswer::Cancel, false},
+        ChemSaveCase{"MissedAndAccepted", {"1.333", "1.34", "1.35", "1.36"}, {"0", "5.3", "12.7", "19.1"}, true,
+                     MsgAnswer::Ok, true}),
+    [](const ::testing::TestParamInfo<ChemSaveCase>& i) { return std::string(i.param.name); });
 
 TEST_F(CalibrationWindowTest, TheCurveWindowShowsTheRecordOfItsPort)
 {

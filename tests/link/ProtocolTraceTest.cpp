@@ -181,3 +181,64 @@ TEST_F(TraceTest, AnUnusableFolderIsReportedAndTheTraceStaysOff)
     EXPECT_TRUE(errors.logText().contains(RuntimeError::PathNotFound));
 }
 }
+
+namespace {
+QByteArray contentsOf(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+TEST_F(TraceTest, ALinkPlantedAtTheTraceFileIsNotWrittenThrough)
+{
+    struct Case {
+        const char* what;
+        bool targetExists;
+    };
+    const Case cases[] = {{"a link to a file", true}, {"a link to nothing yet", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir other;
+        const QString target = QDir(other.path()).filePath(QStringLiteral("elsewhere.txt"));
+        if (c.targetExists) {
+            QFile t(target);
+            ASSERT_TRUE(t.open(QIODevice::WriteOnly));
+            t.write("not a trace\n");
+        }
+        QFile::remove(tracePath());
+        ASSERT_TRUE(QFile::link(target, tracePath()));
+        ProtocolTrace trace(errors);
+        const int before = reportCount(errors);
+        EXPECT_FALSE(trace.start(dir.path()));
+        EXPECT_FALSE(trace.isOn());
+        trace.record(TraceEntry{});
+        EXPECT_EQ(reportCount(errors), before + 1);
+        EXPECT_EQ(QFile::exists(target), c.targetExists);
+        if (c.targetExists)
+            EXPECT_EQ(contentsOf(target), QByteArray("not a trace\n"));
+    }
+}
+
+TEST_F(TraceTest, ARotationThatCannotProceedIsReportedAndTheFileStopsGrowing)
+{
+    // A folder where an older part goes: it can be neither dropped nor replaced.
+    ASSERT_TRUE(QDir(dir.path()).mkdir(ProtocolTrace::fileName(ProtocolTrace::KeptOldFiles)));
+    const qint64 headerBytes = TraceText::Header.toUtf8().size() + 1;
+    TraceEntry entry;
+    entry.when = clock.now();
+    entry.command = Cmd::Identify;
+    entry.expected = 10;
+    const qint64 lineBytes = ProtocolTrace::line(entry).toUtf8().size() + 1;
+    const qint64 limit = headerBytes + 2 * lineBytes;
+    ProtocolTrace trace(errors, limit);
+    ASSERT_TRUE(trace.start(dir.path()));
+    for (int i = 0; i < 8 * (ProtocolTrace::KeptOldFiles + 2); ++i)
+        trace.record(entry);
+
+    EXPECT_GE(reportCount(errors), 1);
+    EXPECT_TRUE(errors.logText().contains(TraceText::WriteProcedure));
+    for (int part = 0; part < ProtocolTrace::KeptOldFiles; ++part)
+        EXPECT_LE(QFileInfo(tracePath(part)).size(), limit) << "part " << part;
+    EXPECT_TRUE(QFileInfo(tracePath(ProtocolTrace::KeptOldFiles)).isDir());
+}
+}

@@ -67,7 +67,8 @@ TEST_F(SensorOnScriptedLine, TheBackupIsWrittenBeforeTheBoxIsAskedToTakeTheMemor
     box.written.clear();
     EXPECT_TRUE(finish(memory->SaveInfoSub())) << memoryStatus.text().toStdString();
     EXPECT_EQ(backupsAtBeginWrite, 1);
-    EXPECT_EQ(sent(), (std::vector<int>{138, Cmd::ConfirmWrite, 137}));   // begin, confirm, read back
+    // the present memory, begin, confirm, read back
+    EXPECT_EQ(sent(), (std::vector<int>{137, 138, Cmd::ConfirmWrite, 137}));
     ASSERT_EQ(box.blocks.size(), 1u);
     EXPECT_EQ(box.blocks[0], bytesOf(state.SensorMemory));
     EXPECT_TRUE(SensorFile::read(backupPath()).image == before);
@@ -100,11 +101,13 @@ TEST_F(SensorOnScriptedLine, ALoadAndASaveHoldTheLinkToTheEndAndNothingElseStart
     ASSERT_TRUE(finish(memory->LoadInfoSub()));
     state.DataChanged = true;
     state.Sensor.Comments = QStringLiteral("changed");
+    box.reply(137, bytesOf(stored), 300);   // the present memory, read before the write
     box.reply(138, QByteArrayLiteral("Proceed!"), 300);
     box.reply(Cmd::ConfirmWrite, QByteArrayLiteral("d1"), 300);
     EXPECT_TRUE(finish(memory->SaveInfoSub())) << memoryStatus.text().toStdString();
-    EXPECT_EQ(tries, 4);   // the load's read, the begin-write, the confirm, the read back
-    EXPECT_EQ(sent(), (std::vector<int>{137, 138, Cmd::ConfirmWrite, 137}));
+    // the load's read, the present memory, the begin-write, the confirm, the read back
+    EXPECT_EQ(tries, 5);
+    EXPECT_EQ(sent(), (std::vector<int>{137, 137, 138, Cmd::ConfirmWrite, 137}));
     EXPECT_EQ(dialogs.count(QStringLiteral("message")), 0);   // not even Initialize asked
     EXPECT_TRUE(memoryStatus.text().contains(QStringLiteral("Unable to Save: a memory load or save is running")));
     EXPECT_FALSE(link.held());
@@ -112,7 +115,7 @@ TEST_F(SensorOnScriptedLine, ALoadAndASaveHoldTheLinkToTheEndAndNothingElseStart
 }
 
 // The link closed while a load waits for the sensor's memory: the load ends
-// with its Comm Error line, nothing is written, the record stays as it was.
+// with its Comm Error line in place of its mark, nothing is written, the record stays as it was.
 TEST_F(SensorOnScriptedLine, ALinkClosedUnderALoadLeavesTheRecordAsItWas)
 {
     ASSERT_TRUE(finish(memory->LoadInfoSub()));
@@ -131,8 +134,10 @@ TEST_F(SensorOnScriptedLine, ALinkClosedUnderALoadLeavesTheRecordAsItWas)
     EXPECT_FALSE(finish(memory->LoadInfoSub()));
     settle(procedures);
     EXPECT_FALSE(box.isOpen());
-    EXPECT_EQ(lastLines(memoryStatus.text(), 1), QStringList{QStringLiteral("Comm Error")})
+    // The load's result stands where its mark stood, before the close's line.
+    EXPECT_EQ(lastLines(memoryStatus.text(), 2), (QStringList{QStringLiteral("Comm Error"), QStringLiteral("Closed COM1")}))
         << memoryStatus.text().toStdString();
+    EXPECT_FALSE(memoryStatus.text().contains(QStringLiteral("(loading)")));
     EXPECT_EQ(sent(), std::vector<int>{137});
     EXPECT_EQ(state.Sensor.Comments, QStringLiteral("edited"));
     EXPECT_TRUE(state.DataChanged);

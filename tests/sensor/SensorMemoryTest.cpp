@@ -1,17 +1,23 @@
 // Loading, saving, initialising and filing a sensor's memory against the
 // simulated box: the write guard, the backup and the verify.
+#include "FileSizeLimit.h"
 #include "Finish.h"
 #include "link/Exchanges.h"
 #include "link/ProtocolTrace.h"
 #include "SensorMemoryFixture.h"
+#include "sensor/IDChipCodec.h"
+#include "sensor/SensorBackup.h"
 #include "sensor/SensorFile.h"
 #include "core/RuntimeErrors.h"
 #include "sensor/SensorTexts.h"
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -282,6 +288,85 @@ TEST_F(SensorMemoryTest, AFileThatIsNotOneReadableImageLeavesEverythingAsItWas)
     }
 }
 
+// A sensor file whose texts hold a line break or other control character is
+// refused, naming the field, at every level: nothing of it reaches the record.
+TEST_F(SensorMemoryTest, AFileWhoseTextsHoldControlCharactersIsRefusedNamingTheField)
+{
+    const QString good = savedFile(2, QStringLiteral("p2.RX410"));
+    QFile f(good);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray image = f.readAll();
+    f.close();
+    ASSERT_EQ(image.size(), 2048);
+    struct Case {
+        const char* name;
+        int level;
+        int position;       // 1-based byte of the image
+        QByteArray text;    // written over the field
+        QString field;
+    };
+    const Case cases[] = {
+        {"a path and a line break in the serial number", 4, 3, "../../etc/passwd\r\nAB", QStringLiteral("Sensor Number")},
+        {"a tab in the comments", 0, 23, "Rinse\ttank 2       ", QStringLiteral("Comments")},
+        {"a control byte in a head text", 4, 1320, "SHX-100\x01", QStringLiteral("Sensor Head Part Num")},
+        {"a line feed in the chemical name", 2, 1175, "H2O2\nrm -rf", QStringLiteral("ChemName")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        state.ExpertLevel = 2;
+        load(1);
+        state.ExpertLevel = c.level;
+        const IDChip record = state.Sensor;
+        const ByteBuffer memoryImage = state.SensorMemory;
+        QByteArray bytes = image;
+        bytes.replace(c.position - 1, c.text.size(), c.text);
+        const QString path = dir.filePath(QStringLiteral("control.RX410"));
+        writeFile(path, bytes);
+        dialogs.files.push_back(path);
+        memory->LoadSensorFile_Click();
+        settle(procedures);
+        EXPECT_EQ(lastLines(log(), 3),
+                  (QStringList{QStringLiteral("Problem with Selected File"),
+                               c.field + QStringLiteral(" holds a line break or another control character"),
+                               QStringLiteral("Existing Info Remains")}));
+        EXPECT_EQ(state.Sensor.SerialNumber, record.SerialNumber);
+        EXPECT_EQ(state.Sensor.Comments, record.Comments);
+        EXPECT_TRUE(state.SensorMemory == memoryImage);
+        EXPECT_EQ(state.Source, RecordSource::Loaded);
+        EXPECT_FALSE(state.DataChanged);
+    }
+}
+
+// A picked "sensor file" that is no regular file is refused at once with the
+// reason; the record and its image stay as they were.
+TEST_F(SensorMemoryTest, APickedFileThatIsNoRegularFileIsRefusedAndChangesNothing)
+{
+    const QString fifo = dir.filePath(QStringLiteral("fifo.RX410"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString folder = dir.filePath(QStringLiteral("folder.RX410"));
+    ASSERT_TRUE(QDir().mkdir(folder));
+    QStringList picked{fifo, folder};
+    if (QFileInfo::exists(QStringLiteral("/dev/zero")))
+        picked << QStringLiteral("/dev/zero");
+    load(1);
+    const IDChip record = state.Sensor;
+    const ByteBuffer memoryImage = state.SensorMemory;
+    for (const QString& path : picked) {
+        SCOPED_TRACE(path.toStdString());
+        dialogs.files.push_back(path);
+        memory->LoadSensorFile_Click();
+        settle(procedures);
+        EXPECT_EQ(lastLines(log(), 3), (QStringList{QStringLiteral("Problem with Selected File"),
+                                                    QStringLiteral("not a file this program can read"),
+                                                    QStringLiteral("Existing Info Remains")}));
+        EXPECT_EQ(state.Sensor.SerialNumber, record.SerialNumber);
+        EXPECT_EQ(state.Sensor.FactoryPP, record.FactoryPP);
+        EXPECT_TRUE(state.SensorMemory == memoryImage);
+        EXPECT_EQ(state.Source, RecordSource::Loaded);
+        EXPECT_FALSE(state.DataChanged);
+    }
+}
+
 TEST_F(SensorMemoryTest, ASavedChangeIsThereOnReloadWithTheOldMemoryKeptFirst)
 {
     finish(memory->LoadInfoSub());
@@ -313,6 +398,90 @@ TEST_F(SensorMemoryTest, ASavedChangeIsThereOnReloadWithTheOldMemoryKeptFirst)
     EXPECT_EQ(kxu.sensor(1)->record().Comments.trimmed(), QStringLiteral("Bath 1 after service"));
 }
 
+TEST_F(SensorMemoryTest, ABackupThatDidNotReachTheDiskWholeStopsTheWrite)
+{
+    // A full disk (nothing written) and a file-size limit (cut short).
+    for (rlim_t limit : {rlim_t(0), rlim_t(1500)}) {
+        SCOPED_TRACE(limit);
+        finish(memory->LoadInfoSub());
+        const ByteBuffer before = sensorImage(1);
+        editComment(QStringLiteral("limit %1").arg(limit));
+        {
+            FileSizeLimit full(limit);
+            EXPECT_FALSE(finish(memory->SaveInfoSub()));
+        }
+        EXPECT_EQ(memory->lastWrite().outcome, WriteResult::Outcome::Refused);
+        EXPECT_TRUE(lastLines(log(), 1)[0].startsWith(QStringLiteral("Unable to Save: backup not written (")))
+            << log().toStdString();
+        EXPECT_TRUE(sensorImage(1) == before);   // no write begun
+        EXPECT_TRUE(backups().isEmpty()) << backups().join(QLatin1Char(' ')).toStdString();
+        EXPECT_TRUE(memory->lastWrite().backupPath.isEmpty());
+        EXPECT_TRUE(state.DataChanged);
+    }
+}
+
+TEST_F(SensorMemoryTest, ASensorFileCutShortIsNotReportedSavedAndTheOldOneStays)
+{
+    const QString path = savedFile(1, QStringLiteral("kept.RX410"));
+    const ByteBuffer old = SensorFile::read(path).image;
+    ASSERT_EQ(SensorFile::read(path).status, SensorFile::ReadResult::Status::Read);
+    for (rlim_t limit : {rlim_t(0), rlim_t(1500)}) {
+        SCOPED_TRACE(limit);
+        editComment(QStringLiteral("limit %1").arg(limit));
+        dialogs.files.push_back(path);
+        dialogs.answers.push_back(MsgAnswer::Ok);   // overwrite
+        const QString logBefore = log();
+        const qsizetype reported = errors.logText().count(QStringLiteral("SaveSensorFile_Click"));
+        {
+            FileSizeLimit full(limit);
+            memory->SaveSensorFile_Click();
+            settle(procedures);
+        }
+        EXPECT_EQ(log(), logBefore);   // no "Saved Sensor File"
+        EXPECT_EQ(errors.logText().count(QStringLiteral("SaveSensorFile_Click")), reported + 1);
+        EXPECT_TRUE(SensorFile::read(path).image == old);
+    }
+}
+
+TEST_F(SensorMemoryTest, ALinkPlantedAtTheBackupsNameIsNotWrittenThrough)
+{
+    for (bool targetExists : {true, false}) {
+        SCOPED_TRACE(targetExists ? "a link to a file" : "a link to nothing yet");
+        QTemporaryDir other;
+        const QString target = QDir(other.path()).filePath(QStringLiteral("elsewhere"));
+        if (targetExists)
+            writeFile(target, "not a backup");
+        QDir(dir.path()).mkpath(QStringLiteral("backups"));
+        finish(memory->LoadInfoSub());
+        const ByteBuffer before = sensorImage(1);
+        editComment(QStringLiteral("planted"));
+        // Links at every name the backup may get in the next minute.
+        const QDateTime now = clock.now();
+        QStringList planted;
+        for (int s = 0; s < 60; ++s) {
+            const QString name = SensorBackup::fileName(serialOf(1), now.addSecs(s), 1, QStringLiteral("RX410"));
+            if (QFile::link(target, dir.filePath(QStringLiteral("backups/") + name)))
+                planted << name;
+        }
+        ASSERT_EQ(planted.size(), 60);
+
+        EXPECT_TRUE(finish(memory->SaveInfoSub())) << log().toStdString();
+        const QFileInfo backup(memory->lastWrite().backupPath);
+        EXPECT_TRUE(backup.isFile() && !backup.isSymLink()) << backup.filePath().toStdString();
+        EXPECT_TRUE(SensorFile::read(backup.filePath()).image == before);
+        EXPECT_EQ(QFile::exists(target), targetExists);
+        if (targetExists) {
+            QFile t(target);
+            ASSERT_TRUE(t.open(QIODevice::ReadOnly));
+            EXPECT_EQ(t.readAll(), QByteArray("not a backup"));
+        }
+        for (const QString& name : planted)
+            QFile::remove(dir.filePath(QStringLiteral("backups/") + name));
+        for (const QString& b : backups())
+            QFile::remove(dir.filePath(QStringLiteral("backups/") + b));
+    }
+}
+
 TEST_F(SensorMemoryTest, WithoutALoadThePresentMemoryIsReadForTheBackup)
 {
     const QString other = savedFile(2, QStringLiteral("p2.RX410"));
@@ -328,6 +497,62 @@ TEST_F(SensorMemoryTest, WithoutALoadThePresentMemoryIsReadForTheBackup)
     EXPECT_TRUE(backups()[0].startsWith(QStringLiteral("RX4-2408-0117_")));   // named for the sensor it was
     EXPECT_TRUE(SensorFile::read(backupPath()).image == before);
     EXPECT_GT(memory->lastWrite().backupReadMs, -1);
+}
+
+TEST_F(SensorMemoryTest, TheBackupAndTheGuardAreOfTheMemoryJustBeforeTheWrite)
+{
+    // After the load the sensor's memory changes: to a format this program
+    // cannot read, or to another readable memory.
+    struct Case {
+        const char* what;
+        int format;                  // byte 2 the memory gets (0: another 102 memory)
+        MsgAnswer answer;            // to "Replace sensor memory"
+        int questions;
+        WriteResult::Outcome outcome;
+    };
+    const Case cases[] = {
+        {"now 101, kept", 101, MsgAnswer::No, 1, WriteResult::Outcome::Refused},
+        {"now 101, replaced", 101, MsgAnswer::Yes, 1, WriteResult::Outcome::Written},
+        {"now 201, kept", 201, MsgAnswer::No, 1, WriteResult::Outcome::Refused},
+        {"another 102 memory", 0, MsgAnswer::Yes, 0, WriteResult::Outcome::Written},
+    };
+    const ByteBuffer original = sensorImage(1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const QString& b : backups())
+            QFile::remove(dir.filePath(QStringLiteral("backups/") + b));
+        kxu.sensor(1)->setImage(original);
+        finish(memory->LoadInfoSub());
+        editComment(QStringLiteral("mine"));
+        if (c.format != 0) {
+            ASSERT_TRUE(kxu.setFormatCode(1, c.format));
+        } else {
+            IDChip other = kxu.sensor(1)->record();
+            other.Comments = QStringLiteral("written by someone else");
+            ByteBuffer changed;
+            ASSERT_TRUE(IDChipEncode(other, changed, errors, clock.now()));
+            kxu.sensor(1)->setImage(changed);
+        }
+        const ByteBuffer present = sensorImage(1);
+        const size_t asked = dialogs.asked.size();
+        dialogs.answers.push_back(c.answer);
+        finish(memory->SaveInfoSub());
+        const WriteResult& r = memory->lastWrite();
+        EXPECT_EQ(r.outcome, c.outcome) << log().toStdString();
+        int questions = 0;
+        for (size_t i = asked; i < dialogs.asked.size(); ++i)
+            questions += dialogs.asked[i].title == SensorText::ReplaceTitle;
+        EXPECT_EQ(questions, c.questions);
+        if (c.outcome == WriteResult::Outcome::Refused) {
+            EXPECT_TRUE(sensorImage(1) == present);
+            EXPECT_EQ(lastLines(log(), 1)[0], SensorText::unreadableKept(1, c.format));
+            EXPECT_TRUE(backups().isEmpty());
+        } else {
+            ASSERT_EQ(backups().size(), 1);
+            EXPECT_TRUE(SensorFile::read(backupPath()).image == present);   // what it held just before
+            EXPECT_TRUE(sensorImage(1) == state.SensorMemory);                 // the record went in
+        }
+    }
 }
 
 TEST_F(SensorMemoryTest, TheVerifyCatchesASensorThatStoredSomethingElse)
@@ -361,12 +586,17 @@ TEST_F(SensorMemoryTest, AWriteCutOffMidBlockKeepsTheBackupAndSaysWhatHappened)
     struct Case {
         FaultKind kind;
         QStringList lines;
+        bool readBack;   // the line stayed: what the sensor holds was read
     };
     const Case cases[] = {
-        {FaultKind::WriteHangUp, {QStringLiteral("Ack Error? Unknown Problem..."),
-                                  QStringLiteral("Line lost during the write: reload the memory to see what the "
-                                                 "sensor holds")}},
-        {FaultKind::WriteShort, {QStringLiteral("Ack Error? Unknown Problem...")}},
+        {FaultKind::WriteHangUp,
+         {QStringLiteral("Ack Error? Unknown Problem..."),
+          QStringLiteral("Line lost during the write: reload the memory to see what the sensor holds")},
+         false},
+        {FaultKind::WriteShort,
+         {QStringLiteral("Ack Error? Unknown Problem..."),
+          QStringLiteral("Sensor #1 still holds its previous memory: the write did not take")},
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(FaultPlan::kindName(c.kind).toStdString());
@@ -389,13 +619,53 @@ TEST_F(SensorMemoryTest, AWriteCutOffMidBlockKeepsTheBackupAndSaysWhatHappened)
         const QStringList tail = lastLines(log(), int(c.lines.size()) + 1);
         EXPECT_EQ(tail.mid(0, c.lines.size()), c.lines) << log().toStdString();
         EXPECT_TRUE(tail.last().startsWith(QStringLiteral("Backup: backups/RX4-2408-0117_")));
+        // Restoring is suggested only when the sensor may have changed.
+        EXPECT_EQ(tail.last().endsWith(SensorText::RestoreHint), !c.readBack);
         ASSERT_EQ(backups().size(), 1);
         EXPECT_TRUE(SensorFile::read(backupPath()).image == before);
         EXPECT_TRUE(sensorImage(1) == before);   // the box dropped the broken write
         EXPECT_TRUE(state.DataChanged);
-        EXPECT_FALSE(state.KnownImage[1]);       // not known after a write that did not end
+        // Known only when it was read after the write.
+        EXPECT_EQ(state.KnownImage[1].has_value(), c.readBack);
+        if (c.readBack && state.KnownImage[1])
+            EXPECT_TRUE(*state.KnownImage[1] == before);
         EXPECT_FALSE(memory->busy());
         kxu.faults().clear();
+    }
+}
+
+TEST_F(SensorMemoryTest, ALostOrGarbledConfirmationIsFollowedByWhatTheSensorHolds)
+{
+    // The box stored the whole image, but its "d" never came or came changed.
+    struct Case {
+        const char* what;
+        FaultKind kind;
+        QString boxSaid;
+    };
+    const Case cases[] = {
+        {"confirmation lost", FaultKind::NoReply, QStringLiteral("Ack Error? Unknown Problem...")},
+        {"confirmation garbled", FaultKind::Corrupt, QStringLiteral("Error: DID NOT ReFlashed Sensor #1")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        finish(memory->LoadInfoSub());
+        editComment(QString::fromLatin1(c.what));
+        Fault f;
+        f.kind = c.kind;
+        f.command = Exchanges::ConfirmWrite.command();
+        kxu.faults().add(f);
+        EXPECT_TRUE(finish(memory->SaveInfoSub())) << log().toStdString();
+        kxu.faults().clear();
+        const WriteResult& r = memory->lastWrite();
+        EXPECT_EQ(r.outcome, WriteResult::Outcome::Written);
+        EXPECT_TRUE(sensorImage(1) == state.SensorMemory);
+        const QStringList tail = lastLines(log(), 3);
+        EXPECT_TRUE(tail[0].startsWith(QStringLiteral("Backup: backups/"))) << log().toStdString();
+        EXPECT_EQ(tail[1], c.boxSaid);
+        EXPECT_EQ(tail[2], QStringLiteral("Verified Sensor #1: memory reads back as written"));
+        EXPECT_FALSE(log().contains(SensorText::RestoreHint));
+        EXPECT_FALSE(state.DataChanged);
+        EXPECT_TRUE(state.KnownImage[1] && *state.KnownImage[1] == sensorImage(1));
     }
 }
 
@@ -596,6 +866,60 @@ TEST_F(SensorMemoryTest, TheReplaceQuestionIsOpenWhileTheSaveHoldsTheLink)
         }
         EXPECT_FALSE(memory->busy());
         EXPECT_FALSE(link.held());
+    }
+}
+
+// A sensor file whose image holds what its layout or its forms cannot is
+// decoded as far as the layout allows, the memory log says what was out of
+// range, and the record is not written back.
+TEST_F(SensorMemoryTest, AFileHoldingValuesOutOfRangeIsShownWithWhatAndNotWrittenBack)
+{
+    const QString good = savedFile(2, QStringLiteral("p2.RX410"));
+    QFile f(good);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray image = f.readAll();
+    f.close();
+    ASSERT_EQ(image.size(), 2048);
+    QByteArray longArea = QByteArray("\x05\x03\x01").repeated(138);   // bytes 611 .. 1024, no end mark
+    longArea += '\0';                                                 // the first byte after the area
+    struct Case {
+        const char* name;
+        int position;   // 1-based byte of the image
+        QByteArray bytes;
+        QString note;
+    };
+    const Case cases[] = {
+        {"a float exponent of 127", 587, QByteArray("\x01\x00\x00\x7f", 4),
+         QStringLiteral("FTCC1 = 1e-70 is outside what the memory holds")},
+        {"factory coefficients far outside any curve", 555, QByteArray("\x40\x42\x0f\x1f", 4),
+         QStringLiteral("FactoryCoeff: the factory curve gives IoR 1e+30 at pixel 1, far outside any curve")},
+        {"a tag of length 0", 611, QByteArray("\x28\x00\x0d\x06\x23\x2c\x2d\x7d\x00", 9),
+         QStringLiteral("the tag 40 at byte 611 has length 0")},
+        {"tags that never end", 611, longArea, QStringLiteral("the tagged area does not end within bytes 611 .. 1024")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        state.ExpertLevel = 4;
+        load(1);
+        const ByteBuffer sensorBefore = sensorImage(1);
+        QByteArray bytes = image;
+        bytes.replace(c.position - 1, c.bytes.size(), c.bytes);
+        const QString path = dir.filePath(QStringLiteral("range.RX410"));
+        writeFile(path, bytes);
+        dialogs.files.push_back(path);
+        memory->LoadSensorFile_Click();
+        settle(procedures);
+        EXPECT_EQ(state.Source, RecordSource::File);   // shown as far as the layout allows
+        EXPECT_TRUE(log().contains(QStringLiteral("\r\nOut of range: ") + c.note + QStringLiteral("\r\n"))
+                    || log().endsWith(QStringLiteral("\r\nOut of range: ") + c.note))
+            << log().toStdString();
+
+        memory->SaveInfo_Click();
+        settle(procedures);
+        EXPECT_FALSE(memory->lastWrite().written());
+        EXPECT_EQ(lastLines(log(), 1),
+                  QStringList{QStringLiteral("Unable to Save: the record was read from a file holding values out of range")});
+        EXPECT_TRUE(sensorImage(1) == sensorBefore);
     }
 }
 

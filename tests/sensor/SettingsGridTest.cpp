@@ -306,6 +306,49 @@ TEST_F(SettingsGridTest, TextRowsAreCutFilteredAndGatedByLevel)
     EXPECT_TRUE(log.text().endsWith(QStringLiteral("\r\nChanged FTCC")));
 }
 
+// The texts of the sensor memory hold printable characters only: a typed
+// line break or other control character is refused, naming the field.
+TEST_F(SettingsGridTest, ATypedTextWithAControlCharacterIsRefusedNamingTheField)
+{
+    struct Case {
+        const char* name;
+        QString label;
+        QString typed;
+        QString title;
+    };
+    const Case cases[] = {
+        {"a line break in the serial number", G::SensorNumber, QStringLiteral("../../etc/passwd\r\nX"),
+         QStringLiteral("Change Serial Number")},
+        {"a line feed in a comment", G::Comments, QStringLiteral("Tank 2\nrinse"), QStringLiteral("Change Comment")},
+        {"a tab in a comment", G::Comments, QStringLiteral("Tank\t2"), QStringLiteral("Change Comment")},
+        {"a DEL in the serial number", G::SensorNumber, QStringLiteral("RX4-0002") + QChar(0x7f),
+         QStringLiteral("Change Serial Number")},
+        {"a C1 control in a comment", G::Comments, QStringLiteral("Tank") + QChar(0x85) + QStringLiteral("2"),
+         QStringLiteral("Change Comment")},
+        {"a NUL in a comment", G::Comments, QStringLiteral("Tank") + QChar(0) + QStringLiteral("\r\n2"),
+         QStringLiteral("Change Comment")},
+    };
+    IDChip& c = sensor.Sensor;
+    c.Comments = QStringLiteral("Bath 1");
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        sensor.DataChanged = false;
+        const QString logBefore = log.text();
+        EXPECT_FALSE(press(k.label, k.typed));
+        EXPECT_EQ(c.SerialNumber, QStringLiteral("RX4-0001            "));
+        EXPECT_EQ(c.Comments, QStringLiteral("Bath 1"));
+        EXPECT_FALSE(sensor.DataChanged);
+        EXPECT_EQ(log.text(), logBefore);
+        ASSERT_NE(dialogs.last(), nullptr);
+        EXPECT_EQ(dialogs.last()->kind, QStringLiteral("message"));
+        EXPECT_EQ(dialogs.last()->title, k.title);
+        EXPECT_EQ(dialogs.last()->text, k.label + QStringLiteral(" holds a line break or another control character"));
+    }
+    // Printable text of any kind is taken.
+    EXPECT_EQ(press(G::Comments, QStringLiteral("Cuve n\u00b02 \u00e0 25\u00b0C")).value_or(QString()),
+              QStringLiteral("Cuve n\u00b02 \u00e0 25\u00b0C"));
+}
+
 TEST_F(SettingsGridTest, PressesThatMustDoNothingDoNothing)
 {
     struct Case {

@@ -101,6 +101,7 @@ TEST_P(UpdateBelowLevelTwo, WritesTheNewFTCC1AndTheUnseenCoefficientsUnchanged)
     const IDChip before = memoryOf(2);
     showPort(2);
     acquire(30);
+    const int shownBefore = window->mainTabs()->currentIndex();
     double tuned = 0;
     findTempComp([&](TCCWizardWindow& w) {
         EXPECT_FALSE(w.wizard().controls().expertControls);
@@ -121,7 +122,10 @@ TEST_P(UpdateBelowLevelTwo, WritesTheNewFTCC1AndTheUnseenCoefficientsUnchanged)
     EXPECT_TRUE(launcher()->lastWriteSucceeded());
     EXPECT_FALSE(memory().sensor().DataChanged);
     EXPECT_EQ(memory().sensor().Sensor.FTCC1, tuned);   // the record shows what the sensor holds
-    EXPECT_EQ(window->mainTabs()->currentIndex(), MainTab::Calibration);
+    // The calibration tab, where it is shown; at level 0 it is hidden and
+    // the user stays where they were.
+    EXPECT_EQ(window->mainTabs()->currentIndex(), GetParam() >= 1 ? MainTab::Calibration : shownBefore);
+    EXPECT_TRUE(window->mainTabs()->isTabVisible(window->mainTabs()->currentIndex()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, UpdateBelowLevelTwo, ::testing::Values(0, 1));

@@ -6,7 +6,11 @@
 // flatten what the box itself reports on the next ramp.
 #include "TCCWindowRig.h"
 #include "tcc/TCCTexts.h"
+#include "sensor/SensorState.h"
+#include "sensor/SensorMemoryController.h"
+#include "plot/PrettyFormat.h"
 #include <QComboBox>
+#include <QLabel>
 #include <QTabWidget>
 #include <gtest/gtest.h>
 #include <algorithm>
@@ -140,6 +144,92 @@ TEST_F(RampCompensationTest, ALoggedRampReloadedIsFlattenedWithoutTouchingASenso
     ASSERT_TRUE(memoryLog().startsWith(logBefore));
     EXPECT_EQ(memoryLog().mid(logBefore.size()), QStringLiteral("\r\nSelected Sensor #2"));
     EXPECT_EQ(kxu.sensor(2)->image(), memoryBefore);
+}
+
+// A log of Basic Data holds no uncompensated IoR: reloaded, the wizard
+// refuses it with a message instead of opening on IoR 0 everywhere.
+TEST_F(RampCompensationTest, ABasicDataLogReloadedIsRefusedWithAMessage)
+{
+    setLevel(3);
+    showPort(2);
+    state().DataMode = 0;
+    find<QTabWidget>("TabMainWindow")->setCurrentIndex(2);
+    find<QPushButton>("Start")->click();
+    ASSERT_TRUE(state().LoggingActive);
+    const QString file = state().LogFilePath;
+    rampAndMeasure(QStringLiteral("ramp 2 20 40 10"));
+    find<QPushButton>("Start")->click();   // stop
+    dialogs.answers.push_back(MsgAnswer::Ok);
+    find<QPushButton>("cmdClose")->click();
+    dialogs.files = {file};
+    find<QPushButton>("LoadSavedData")->click();
+    settle();
+    ASSERT_TRUE(state().Live.LoadedData);
+    showPort(2);
+
+    const int messagesBefore = dialogs.count(QStringLiteral("message"));
+    ModalDriver driver;
+    bool opened = false;
+    driver.onNextModal([&](QWidget* modal) {
+        opened = true;
+        modal->close();
+    });
+    dialogs.answers.push_back(MsgAnswer::Ok);
+    find<QPushButton>("FindTempComp")->click();
+    settle();
+    EXPECT_FALSE(opened);
+    ASSERT_EQ(dialogs.count(QStringLiteral("message")), messagesBefore + 1);
+    EXPECT_EQ(dialogs.last()->text, TCCText::NoIoRData);
+    EXPECT_EQ(launcher()->NewTCC()[1], 0);
+    EXPECT_FALSE(launcher()->running());
+}
+
+// The wizard says where its starting coefficients come from: the sensor it
+// has just read, or, on a reloaded log, the record in memory or the
+// program's defaults, which are not the logged sensor's.
+TEST_F(RampCompensationTest, TheWizardSaysWhereItsStartingCoefficientsComeFrom)
+{
+    setLevel(1);
+    showPort(2);
+    find<QTabWidget>("TabMainWindow")->setCurrentIndex(2);
+    find<QPushButton>("Start")->click();
+    ASSERT_TRUE(state().LoggingActive);
+    const QString file = state().LogFilePath;
+    acquire(20);
+    find<QPushButton>("Start")->click();   // stop
+    findTempComp([&](TCCWizardWindow& w) {
+        EXPECT_EQ(w.wizard().controls().seedSource, TCCText::seedFromSensor(2));
+        const QLabel* label = w.findChild<QLabel*>(QStringLiteral("lblSeedSource"));
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->text(), TCCText::seedFromSensor(2));
+    });
+
+    dialogs.answers.push_back(MsgAnswer::Ok);
+    find<QPushButton>("cmdClose")->click();
+    dialogs.files = {file};
+    find<QPushButton>("LoadSavedData")->click();
+    settle();
+    ASSERT_TRUE(state().Live.LoadedData);
+    showPort(2);
+    // The record read before the log was loaded is still in memory: that is
+    // what the boxes start from, and the wizard says so.
+    ASSERT_EQ(state().RecordPort, 2);
+    const QString fromRecord = TCCText::seedFromRecord(2, state().Sensor.SerialNumber);
+    findTempComp([&](TCCWizardWindow& w) {
+        EXPECT_EQ(w.wizard().controls().seedSource, fromRecord);
+        EXPECT_EQ(w.wizard().controls().text[0], PrettyFormat(state().Sensor.FTCC1, 6, 0.1));
+    });
+
+    // Another port chosen: no record is in memory, the defaults are said to be.
+    window->pages().sensorMemory->ports().SensorSelect_Click(0);
+    settle();
+    showPort(2);
+    findTempComp([&](TCCWizardWindow& w) {
+        EXPECT_EQ(w.wizard().controls().seedSource, TCCText::SeedFromDefaults);
+        const QLabel* label = w.findChild<QLabel*>(QStringLiteral("lblSeedSource"));
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->text(), TCCText::SeedFromDefaults);
+    });
 }
 
 }

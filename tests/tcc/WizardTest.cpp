@@ -1,3 +1,5 @@
+#include "link/Codecs.h"
+#include "plot/PrettyFormat.h"
 #include "sensor/IDChip.h"
 #include "tcc/TCCTexts.h"
 #include "tcc/TCCWizard.h"
@@ -347,6 +349,139 @@ TEST_F(WizardTest, RegressionButtonsWriteTheirCoefficients)
     EXPECT_LT(shown().maxMin, 1e-9);
 }
 
+// Each fit writes its coefficient as the sensor's 4-byte float will hold
+// it (seven significant digits), not rounded to a number of decimals that
+// leaves one or two digits of a small coefficient.
+struct FitDigitsCase {
+    const char* name;
+    TCCoefficients truth;        // of the recorded data; the boxes start from the same record
+    TCCBox box;                  // the coefficient the button fits
+    TCCOutcome (TCCWizard::*click)();
+};
+
+void PrintTo(const FitDigitsCase& c, std::ostream* os) { *os << c.name; }
+
+class FitDigits : public WizardTest, public ::testing::WithParamInterface<FitDigitsCase> {};
+
+TEST_P(FitDigits, AFitWritesSevenSignificantDigitsAsTheImageHoldsThem)
+{
+    const FitDigitsCase& c = GetParam();
+    RampTruth t;
+    t.c = c.truth;
+    t.points = 800;
+    setup.expertLevel = 3;
+    record.FTCC1 = c.truth.FTCC1;
+    record.FTCC2 = c.truth.FTCC2;
+    record.STCC1 = c.truth.STCC1;
+    record.FTCC3 = c.truth.FTCC3;
+    ASSERT_TRUE(open(rampSeries(t)));
+    wizard.coefficientChanged(c.box, QStringLiteral("0"));
+    ASSERT_TRUE((wizard.*c.click)().ok);
+    const double truth = c.box == TCCBox::TCCValue ? c.truth.FTCC1
+        : c.box == TCCBox::FTCC2                   ? c.truth.FTCC2
+        : c.box == TCCBox::STCC1                   ? c.truth.STCC1
+                                                   : c.truth.FTCC3;
+    const double shownValue = value(c.box);
+    EXPECT_EQ(shownValue, FloatAsStored(shownValue)) << text(c.box).toStdString();
+    EXPECT_NEAR(shownValue, truth, std::fabs(truth) * 2e-6) << text(c.box).toStdString();
+    if (c.truth.FTCC1 == 0)
+        return;   // an FTCC1 of 0 writes nothing
+    ASSERT_TRUE(finish(wizard.TCChange_Click()));
+    const size_t slot = c.box == TCCBox::TCCValue ? NewTCCIndex::FTCC1
+        : c.box == TCCBox::FTCC2                  ? NewTCCIndex::FTCC2
+        : c.box == TCCBox::STCC1                  ? NewTCCIndex::STCC1
+                                                  : NewTCCIndex::FTCC3;
+    EXPECT_EQ(wizard.NewTCC()[slot], shownValue);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Buttons, FitDigits,
+    ::testing::Values(
+        FitDigitsCase{"FTCC1", {-1.234567e-4, 0, 0, 0}, TCCBox::TCCValue, &TCCWizard::TCCRegress_Click},
+        FitDigitsCase{"FTCC2", {-8.765432e-5, 0, -1.36995e-6, 0}, TCCBox::FTCC2, &TCCWizard::FTCC2Regress_Click},
+        FitDigitsCase{"FTCC3", {-1.1e-4, 0, 0, 2.345678e-3}, TCCBox::FTCC3, &TCCWizard::FTCC3Regress_Click},
+        FitDigitsCase{"STCC1", {0, 6.123457e-5, 0, 0}, TCCBox::STCC1, &TCCWizard::STCC1Regress_Click}),
+    [](const ::testing::TestParamInfo<FitDigitsCase>& i) { return std::string(i.param.name); });
+
+// "Regression Fit" of STCC1 fits the sensor-temperature term of what the
+// other coefficients, as the boxes hold them, leave: with a good FTCC1 in
+// its box it finds the sensor's STCC1 and keeps the compensation flat,
+// instead of loading the fluid-temperature error onto STCC1.
+struct STCC1FitCase {
+    const char* name;
+    TCCoefficients truth;
+};
+
+void PrintTo(const STCC1FitCase& c, std::ostream* os) { *os << c.name; }
+
+class STCC1Fit : public WizardTest, public ::testing::WithParamInterface<STCC1FitCase> {};
+
+TEST_P(STCC1Fit, KeepsTheFTCC1InItsBox)
+{
+    const TCCoefficients& truth = GetParam().truth;
+    RampTruth t;
+    t.c = truth;
+    t.points = 800;
+    setup.expertLevel = 3;
+    record.FTCC1 = truth.FTCC1;
+    record.FTCC2 = truth.FTCC2;
+    record.FTCC3 = truth.FTCC3;
+    record.STCC1 = 0;
+    ASSERT_TRUE(open(rampSeries(t)));
+    const double before = shown().maxMin;
+    ASSERT_TRUE(wizard.STCC1Regress_Click().ok);
+    EXPECT_NEAR(value(TCCBox::STCC1), truth.STCC1, 1e-9);
+    EXPECT_EQ(value(TCCBox::TCCValue), truth.FTCC1);   // left as it was
+    EXPECT_LT(shown().maxMin, before / 100);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sensors, STCC1Fit,
+                         ::testing::Values(STCC1FitCase{"FluidAndSensor", {-1.1e-4, 6e-5, 0, 0}},
+                                           STCC1FitCase{"EveryTerm", {-8.5e-5, 2.5e-5, -1e-6, 2e-3}},
+                                           STCC1FitCase{"NegativeSensorTerm", {-1.2e-4, -3e-5, 0, 0}}),
+                         [](const ::testing::TestParamInfo<STCC1FitCase>& i) { return std::string(i.param.name); });
+
+// Every search and fit says what it did to Max - Min, and Undo takes the
+// coefficients back to where they were before it, one step at a time. A
+// slope search on a temperature cycle flattens the slope at the cost of
+// Max - Min: the report shows it and Undo brings the old coefficients back.
+TEST_F(WizardTest, SearchesShowMaxMinBeforeAndAfterAndUndoTakesTheLastStepBack)
+{
+    RampTruth t;
+    t.c = TCCoefficients{-1.1e-4, 0, 0, 0};
+    setup.expertLevel = 3;
+    record.FTCC1 = -1.2e-4;
+    ASSERT_TRUE(open(rampSeries(t)));
+    EXPECT_FALSE(shown().undoEnabled);
+    EXPECT_TRUE(shown().maxMinReport.isEmpty());
+    const std::array<QString, 4> opened = shown().text;
+    const double spreadOpened = shown().maxMin;
+
+    ASSERT_TRUE(wizard.MinMaxMin_Click().ok);
+    const std::array<QString, 4> searched = shown().text;
+    const double spreadSearched = shown().maxMin;
+    ASSERT_LT(spreadSearched, spreadOpened);
+    EXPECT_EQ(shown().maxMinReport, TCCText::maxMinChange(PrettyFormat(spreadOpened, 4, 0.01), shown().CIoRMaxMin));
+    EXPECT_TRUE(shown().undoEnabled);
+
+    wizard.coefficientChanged(TCCBox::FTCC2, QStringLiteral("2e-6"));   // typed: not a step
+    ASSERT_TRUE(wizard.TCCRegress_Click().ok);
+    ASSERT_TRUE(finish(wizard.OptimizeAll_Click()).ok);
+
+    ASSERT_TRUE(wizard.Undo_Click().ok);   // Optimize All, as one step
+    EXPECT_EQ(text(TCCBox::FTCC2), QStringLiteral("2e-6"));
+    ASSERT_TRUE(wizard.Undo_Click().ok);   // the FTCC1 fit
+    std::array<QString, 4> typed = searched;
+    typed[at(TCCBox::FTCC2)] = QStringLiteral("2e-6");
+    EXPECT_EQ(shown().text, typed);
+    wizard.coefficientChanged(TCCBox::FTCC2, searched[at(TCCBox::FTCC2)]);
+    EXPECT_EQ(shown().maxMin, spreadSearched);
+    ASSERT_TRUE(wizard.Undo_Click().ok);   // the Max-Min search
+    EXPECT_EQ(shown().text[at(TCCBox::TCCValue)], opened[at(TCCBox::TCCValue)]);
+    EXPECT_FALSE(shown().undoEnabled);
+    EXPECT_FALSE(wizard.Undo_Click().ok);
+}
+
 TEST_F(WizardTest, SearchesAndFitsThatCannotGiveACoefficientLeaveTheBoxes)
 {
     setup.expertLevel = 3;
@@ -376,6 +511,43 @@ TEST_F(WizardTest, SearchesAndFitsThatCannotGiveACoefficientLeaveTheBoxes)
     EXPECT_TRUE(errors.logText().contains(QStringLiteral("(Type mismatch)")));
     EXPECT_EQ(text(TCCBox::TCCValue), before);
 }
+
+// ---- data the wizard cannot compensate ----
+
+// A log of Basic Data carries no uncompensated IoR: every point reads IoR 0,
+// and every search and fit would "find" coefficients of 0 with a perfect
+// Max - Min of 0. Such a log is refused with a message; one real IoR is
+// enough to go on. Live points of a port without a sensor are shown as
+// they are (nothing can be updated there).
+struct NoIoRCase {
+    const char* name;
+    std::vector<double> ior;
+    bool loadedData;
+    bool refused;
+};
+
+void PrintTo(const NoIoRCase& c, std::ostream* os) { *os << c.name; }
+
+class DataWithoutIoR : public WizardTest, public ::testing::WithParamInterface<NoIoRCase> {};
+
+TEST_P(DataWithoutIoR, AreRefusedWithAMessage)
+{
+    TCSeries s = threePoints();
+    s.IoR = GetParam().ior;
+    s.IoR20C = {1.33, 1.33, 1.33};
+    setup.expertLevel = 3;
+    setup.loadedData = GetParam().loadedData;
+    const bool opened = open(s);
+    EXPECT_EQ(opened, !GetParam().refused);
+    EXPECT_EQ(wizard.refusal(), GetParam().refused ? TCCText::NoIoRData : QString());
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, DataWithoutIoR,
+                         ::testing::Values(NoIoRCase{"BasicDataLog", {0, 0, 0}, true, true},
+                                           NoIoRCase{"OnePointWithIoR", {0, 1.3301, 0}, true, false},
+                                           NoIoRCase{"AllDataLog", {1.3301, 1.3302, 1.3303}, true, false},
+                                           NoIoRCase{"LivePortWithoutSensor", {0, 0, 0}, false, false}),
+                         [](const ::testing::TestParamInfo<NoIoRCase>& i) { return std::string(i.param.name); });
 
 // ---- leaving the wizard ----
 

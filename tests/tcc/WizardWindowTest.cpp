@@ -249,6 +249,25 @@ TEST_F(WizardWindowTest, SearchButtonsFlattenTheCompensatedIoRAndAFailureSaysWhy
     EXPECT_EQ(dialogs.asked[0].text, TCCText::SlopeUndefined);
 }
 
+TEST_F(WizardWindowTest, ASearchShowsMaxMinBeforeAndAfterAndUndoTakesItBack)
+{
+    open();
+    const QString opened = find<QLineEdit>("TCCValue")->text();
+    QPushButton* undo = find<QPushButton>("cmdUndo");
+    QLabel* report = find<QLabel>("lblMaxMinChange");
+    EXPECT_FALSE(undo->isEnabled());
+    EXPECT_TRUE(report->text().isEmpty());
+    click("ReCalc");
+    EXPECT_EQ(report->text(), shown().maxMinReport);
+    EXPECT_TRUE(report->text().contains(find<QLineEdit>("CIoRMaxMin")->text())) << report->text().toStdString();
+    ASSERT_TRUE(undo->isEnabled());
+    click("cmdUndo");
+    EXPECT_EQ(find<QLineEdit>("TCCValue")->text(), opened);
+    EXPECT_FALSE(undo->isEnabled());
+    EXPECT_TRUE(report->text().startsWith(QStringLiteral("Undone"))) << report->text().toStdString();
+    EXPECT_TRUE(dialogs.asked.empty());
+}
+
 TEST_F(WizardWindowTest, OptimizeAllSaysSoWhenDone)
 {
     open();
