@@ -57,6 +57,7 @@ public:
         parts_->state.ExpertLevel = 2;
         parts_->connection.setPortIndex(0);
         parts_->connection.cmdOpen_Click();
+        settle(parts_->procedures);   // the open and the box's identification
         if (!device_->isOpen()) {
             problem_ = "cannot open " + path.toStdString();
             return;
