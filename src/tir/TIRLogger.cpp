@@ -7,6 +7,7 @@
 #include "core/ProgramState.h"
 #include "core/RuntimeErrors.h"
 #include "link/LinkControl.h"
+#include "link/LinkState.h"
 #include "link/Services.h"
 #include "logging/LogFileNaming.h"
 #include "logging/LogFileWriter.h"
@@ -19,6 +20,7 @@
 #include "tir/WholeFile.h"
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
 
 namespace {
 // The busy pointer for as long as a procedure runs.
@@ -120,10 +122,10 @@ void TIRLogger::btn_LogAllTIR_Click()
         if (!r.ok)
             throw RuntimeFailure(r.description);
         d_.tir().TIRLogPath = path;
-        showLogFile(r.size);
         c.btn_LogTIREnabled = false;
         c.btn_LogAllTIRCaption = TIRText::StopLoggingAllTIRs;
         startTimer(true, AllPortsMs);
+        showLogFile(r.size);
         d_.publish();
     } catch (const std::exception& e) {
         s.errors.report(QStringLiteral("btn_LogAllTIR_Click"), describeFailure(e));
@@ -163,8 +165,15 @@ Task<> TIRLogger::LogTIRCurve()
         // Nothing while a file is shown, nor while a fetch is still under way.
         if (c.TIRTabSensorNum == TIRControls::LoadTab || d_.fetching())
             co_return;
-        if (d_.tir().LogAllTIRs)
-            d_.selectPortTab((c.TIRTabSensorNum + 1) % Ports);
+        if (d_.tir().LogAllTIRs) {
+            // The next port that holds a sensor (tabs 0..3 are ports 1..4).
+            const std::vector<int> ports = loggedPorts();
+            int tab = c.TIRTabSensorNum;
+            do
+                tab = (tab + 1) % Ports;
+            while (std::find(ports.begin(), ports.end(), tab + 1) == ports.end());
+            d_.selectPortTab(tab);
+        }
         // The curve is fetched whichever main tab is shown, so that every
         // line holds the curve of the port it names.
         const int before = d_.curvesFetched();
@@ -187,6 +196,20 @@ Task<> TIRLogger::LogTIRCurve()
 
 void TIRLogger::showLogFile(qint64 bytes)
 {
-    d_.controls().tirLogFile
-        = QFileInfo(d_.tir().TIRLogPath).fileName() + QStringLiteral("  ") + TIRText::logSize(bytes);
+    QString shown = QFileInfo(d_.tir().TIRLogPath).fileName() + QStringLiteral("  ") + TIRText::logSize(bytes);
+    if (d_.tir().LogAllTIRs)
+        shown += QStringLiteral("  ") + TIRText::loggedPorts(loggedPorts());
+    d_.controls().tirLogFile = shown;
+}
+
+std::vector<int> TIRLogger::loggedPorts() const
+{
+    const LinkState& link = d_.context().services.link;
+    std::vector<int> ports;
+    for (int p = 1; p <= Ports; ++p)
+        if (!link.PortIdent[size_t(p)][0].trimmed().isEmpty())
+            ports.push_back(p);
+    if (ports.empty())
+        ports = {1, 2, 3, 4};
+    return ports;
 }

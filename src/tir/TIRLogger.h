@@ -2,6 +2,7 @@
 #include "core/Task.h"
 #include <QObject>
 #include <QTimer>
+#include <vector>
 
 struct SensorState;
 class TIRDiagnostics;
@@ -40,6 +41,9 @@ private:
     Task<> LogTIRCurve();
     void startTimer(bool allPorts, int intervalMs);
     void showLogFile(qint64 bytes);
+    // The ports logging all ports goes round (1..4): those the box's serial
+    // numbers say hold a sensor, or all four while none has been read.
+    std::vector<int> loggedPorts() const;
 
     TIRDiagnostics& d_;
     SensorState& sensor_;

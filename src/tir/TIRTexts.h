@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 #include <QStringList>
+#include <vector>
 
 // The texts of the TIR diagnostics page, its files and its logs, in one place.
 namespace TIRText {
@@ -163,4 +164,13 @@ inline QString reloadWarning(int port, const QString& crlf)
 inline const QString IntensityFile = QStringLiteral("IntensityTest.csv");
 inline const QString IntensityTitle = QStringLiteral("Intensity Test");
 inline const QString CommProblem = QStringLiteral("COMM problem - try again");
+
+// Beside the log file while all ports are logged: the ports it goes round.
+inline QString loggedPorts(const std::vector<int>& ports)
+{
+    QStringList numbers;
+    for (const int p : ports)
+        numbers << QString::number(p);
+    return QStringLiteral("(ports logged: %1)").arg(numbers.join(QStringLiteral(", ")));
+}
 }

@@ -237,8 +237,9 @@ TEST_F(TIRPageInWindow, ExpertLevelsOfferTheServiceButtons)
     EXPECT_EQ(find<QPushButton>("btn_LogAllTIR")->text(), TIRText::LogAllTIRs);
 }
 
-// Logging all four ports in turn from the window: a line for each port
-// with a sensor (P4 is empty), and live points between the fetches.
+// Logging all ports in turn from the window: the ports with a sensor only
+// (P4 is empty, as the box's serial numbers say), a line for each fetch,
+// and live points between the fetches.
 TEST_F(TIRPageInWindow, LoggingAllPortsInTheWindow)
 {
     open();
@@ -261,12 +262,14 @@ TEST_F(TIRPageInWindow, LoggingAllPortsInTheWindow)
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QList<QByteArray> lines = f.readAll().split('\n');
-    ASSERT_EQ(lines.size(), 1 + 4 + 1);   // header, ports 2, 3, 1, 2 (4 is empty), the end
+    ASSERT_EQ(lines.size(), 1 + 5 + 1);   // header, ports 2, 3, 1, 2, 3 (4 is skipped), the end
     QStringList ports;
-    for (int k = 1; k <= 4; ++k)
+    for (int k = 1; k <= 5; ++k)
         ports << QString::fromUtf8(lines[k].split(',').at(2)).trimmed();
-    EXPECT_EQ(ports, (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("0"), QStringLiteral("1")}));
+    EXPECT_EQ(ports, (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("0"), QStringLiteral("1"),
+                                  QStringLiteral("2")}));
     EXPECT_TRUE(find<QLabel>("lblTIRLogFile")->text().contains(QFileInfo(path).fileName()));
+    EXPECT_TRUE(find<QLabel>("lblTIRLogFile")->text().endsWith(TIRText::loggedPorts({1, 2, 3})));
     QTest::mouseClick(find<QPushButton>("btn_LogAllTIR"), Qt::LeftButton);
     EXPECT_FALSE(logger.logging());
     EXPECT_TRUE(find<QPushButton>("btn_LogTIR")->isEnabled());

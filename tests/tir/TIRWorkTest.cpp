@@ -306,6 +306,30 @@ TEST(TIRLogging, AllPortsInTurn)
     EXPECT_EQ(rig.c().btn_LogAllTIRCaption, TIRText::LogAllTIRs);
 }
 
+// With the box's serial numbers read, logging all ports goes round the ports
+// that hold a sensor only (an empty port would cost a failed fetch a turn),
+// and says which ports it logs.
+TEST(TIRLogging, AllPortsSkipsPortsWithoutASensor)
+{
+    WorkRig rig;
+    rig.state.PortIdent[1][0] = QStringLiteral("S101");
+    rig.state.PortIdent[2][0] = QStringLiteral("S102");
+    rig.state.PortIdent[4][0] = QStringLiteral("S104");   // port 3 holds none
+    rig.tir.logger().btn_LogAllTIR_Click();
+    EXPECT_TRUE(rig.c().tirLogFile.endsWith(TIRText::loggedPorts({1, 2, 4}))) << rig.c().tirLogFile.toStdString();
+
+    std::vector<int> tabs;
+    for (int k = 0; k < 4; ++k) {
+        rig.queue(rig.c().TIRTabSensorNum == 0 ? 2 : rig.c().TIRTabSensorNum == 1 ? 4 : 1, reply(60.0 + k));
+        rig.tick();
+        tabs.push_back(rig.c().TIRTabSensorNum);
+    }
+    EXPECT_EQ(tabs, (std::vector<int>{1, 3, 0, 1}));
+    for (const auto& w : rig.box.written)
+        EXPECT_NE(w.command, Cmd::port(3, Cmd::SubTIRCurve));
+    EXPECT_EQ(linesOf(rig.tir.state().TIRLogPath).size(), 5);   // header and a line a turn
+}
+
 // A tick of tmr_LogTIR while the last recording still waits for its curve
 // starts no second one: the port does not move on, nothing more is sent, and
 // the curve awaited still gets its line.
