@@ -308,6 +308,59 @@ void storeRow(RingBuffer& buf, int index, long long timeMs, const double* values
 
 enum class Kind { Skip, Legend, Header, Data };
 
+// A header line naming a logged sensor, "P2 is 3 #2; SN12345; texts": the
+// port (0: not such a line) and the serial number, trimmed.
+struct LoggedSensor {
+    int port = 0;
+    QString serial;
+};
+
+LoggedSensor loggedSensorOf(Span line)
+{
+    LoggedSensor s;
+    static const QByteArray middle = QByteArrayLiteral(" is 3 #");
+    if (line.n < 2 + middle.size() + 1 || line.p[0] != 'P' || line.p[1] < '1' || line.p[1] > '4')
+        return s;
+    if (!startsWith({line.p + 2, line.n - 2}, middle) || line.p[2 + middle.size()] != line.p[1])
+        return s;
+    Span rest{line.p + 3 + middle.size(), line.n - 3 - static_cast<int>(middle.size())};
+    if (rest.n < 1 || rest.p[0] != ';')
+        return s;
+    rest = {rest.p + 1, rest.n - 1};
+    const char* end = static_cast<const char*>(std::memchr(rest.p, ';', static_cast<size_t>(rest.n)));
+    if (end)
+        rest.n = static_cast<int>(end - rest.p);
+    s.port = line.p[1] - '0';
+    s.serial = text(rest);
+    return s;
+}
+
+// Each port's logged serial over every header of the file: a port whose
+// headers name different sensors is left unknown.
+struct LoggedSerials {
+    std::array<QString, 5> serial{};
+    std::array<bool, 5> mixed{};
+
+    void take(const LoggedSensor& s)
+    {
+        const size_t p = static_cast<size_t>(s.port);
+        if (s.serial.isEmpty() || mixed[p])
+            return;
+        if (serial[p].isEmpty())
+            serial[p] = s.serial;
+        else if (serial[p] != s.serial)
+            mixed[p] = true;
+    }
+    std::array<QString, 5> known() const
+    {
+        std::array<QString, 5> r{};
+        for (size_t p = 1; p <= 4; ++p)
+            if (!mixed[p])
+                r[p] = serial[p];
+        return r;
+    }
+};
+
 // How the lines of a log are told apart, the same in both passes.
 struct Classifier {
     QByteArray model;
@@ -389,6 +442,7 @@ Result readLines(LineSource& src, const QString& modelName, const QString& separ
     qint64 lineNo = 1;
     qint64 firstLegend = 0;
     qint64 rows = 0;
+    LoggedSerials logged;
     kinds.kindOf(line);
     while (src.next(line)) {
         ++lineNo;
@@ -397,6 +451,8 @@ Result readLines(LineSource& src, const QString& modelName, const QString& separ
             firstLegend = lineNo;
         else if (k == Kind::Data)
             ++rows;
+        else if (k == Kind::Skip && !kinds.inData)
+            logged.take(loggedSensorOf(trimmed(line.text)));
     }
     if (!src.failed().isEmpty())
         return readError();
@@ -508,6 +564,7 @@ Result readLines(LineSource& src, const QString& modelName, const QString& separ
             if (anyColumns[static_cast<size_t>(p)])
                 r.layout.FirstPort = p;
     }
+    r.layout.PortSerial = logged.known();
     r.outcome = Outcome::Loaded;
     return r;
 }

@@ -3,6 +3,7 @@
 #include "LoggingFixture.h"
 #include "logging/LoggingTexts.h"
 #include "logging/SavedDataLoader.h"
+#include "logging/SavedLogReader.h"
 #include <QProcess>
 #include <QSignalSpy>
 #include <charconv>
@@ -631,4 +632,41 @@ TEST_F(LoaderTest, ALongLoadShowsTheWaitBoxAndAQuickOneDoesNot)
     EXPECT_FALSE(messages.visible);
 }
 
+}
+
+// The header names the sensor logged on each port ("Pn is 3 #n; serial;
+// texts"); the layout keeps each port's serial so the compensation wizard
+// can start from that sensor. Joined logs that disagree on a port leave it
+// unknown.
+TEST_F(LoaderTest, TheHeaderNamesTheSensorLoggedOnEachPort)
+{
+    const QString legend = QStringLiteral("TimeStamp, Date, Time, P1_Conc, P1_Temp, P1_IoR@20C\r\n"
+                                          "1.000, d, t, 11.0000, 21.0000, 1.3300000\r\n");
+    const QString head = QStringLiteral("RX410 Version 4.5.1 Data File\r\nTime = 0 occured at, x\r\n"
+                                        "TimeStamp is in Seconds; Concentration is in %; Temperature is in Degrees Celsius\r\n");
+    struct Case {
+        const char* name;
+        QString text;
+        std::array<QString, 5> serials;
+    };
+    const Case cases[] = {
+        {"ports 1 and 3", head + "P1 is 3 #1; SN12345; Sugar 'A'; line 2\r\nP3 is 3 #3; SN777; \r\n" + legend,
+         {QString(), "SN12345", QString(), "SN777", QString()}},
+        {"blank serial", head + "P2 is 3 #2; ; \r\n" + legend, {}},
+        {"a data line that looks like one is not read",
+         head + legend + "P4 is 3 #4; SN4; \r\n", {}},
+        {"joined logs that agree",
+         head + "P1 is 3 #1; SN1; \r\n" + legend + head + "P1 is 3 #1; SN1; \r\n" + legend,
+         {QString(), "SN1", QString(), QString(), QString()}},
+        {"joined logs of another sensor on the port",
+         head + "P1 is 3 #1; SN1; \r\nP2 is 3 #2; SN2; \r\n" + legend + head + "P1 is 3 #1; SN9; \r\n" + legend,
+         {QString(), QString(), "SN2", QString(), QString()}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const SavedLogReader::Result r =
+            SavedLogReader::read(c.text.toUtf8(), QStringLiteral("RX410"), QStringLiteral(", "), 100);
+        ASSERT_EQ(r.outcome, SavedLogReader::Outcome::Loaded);
+        EXPECT_EQ(r.layout.PortSerial, c.serials);
+    }
 }
