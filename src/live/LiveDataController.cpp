@@ -288,6 +288,7 @@ void LiveDataController::showLoadedData(const LoadedDataLayout& layout)
 {
     try {
         live_.Live.LoadedData = true;
+        loadedLayout_ = layout;
         context_.tabs.setTabVisible(MainTab::Graph, true);
         context_.tabs.setTabEnabled(MainTab::Graph, true);
         context_.tabs.selectTab(MainTab::Graph);

@@ -1,4 +1,5 @@
 #pragma once
+#include "live/LoadedDataLayout.h"
 #include "live/Acquisition.h"
 #include "live/DataGraph.h"
 #include "live/LcdPanel.h"
@@ -7,7 +8,6 @@
 #include <QObject>
 
 struct LiveState;
-struct LoadedDataLayout;
 class PointLogger;
 
 // The live-data logic of the graph page: the acquisition cycle driven by
@@ -54,6 +54,8 @@ public:
     void hideCommError();              // the link was closed or reopened
     // A log file was loaded into the buffers: offer its tabs, pause, show it.
     void showLoadedData(const LoadedDataLayout& layout);
+    // The layout of the log file last loaded (meaningful while LoadedData).
+    const LoadedDataLayout& loadedLayout() const { return loadedLayout_; }
 
 signals:
     void controlsChanged();
@@ -70,6 +72,7 @@ private:
     const Services& s_;
     LiveState& live_;
     LiveControls controls_;
+    LoadedDataLayout loadedLayout_;
     Acquisition acquisition_;
     LcdPanel lcd_;
     DataGraph graph_;

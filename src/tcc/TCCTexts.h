@@ -120,8 +120,26 @@ inline QString seedFromRecord(int port, const QString& serial)
         + (serial.trimmed().isEmpty() ? QString() : QStringLiteral(" (") + serial.trimmed() + QStringLiteral(")"))
         + QStringLiteral(", not read from the logged sensor");
 }
+inline QString seedFromLoggedSensor(int port, const QString& serial)
+{
+    return QStringLiteral("Starting coefficients: read just now from the logged sensor ") + serial.trimmed()
+        + QStringLiteral(" on P") + QString::number(port);
+}
+inline QString seedFromLoggedRecord(int port, const QString& serial)
+{
+    return QStringLiteral("Starting coefficients: the record in memory of Sensor #") + QString::number(port)
+        + QStringLiteral(" (") + serial.trimmed() + QStringLiteral("), the logged sensor's");
+}
 inline const QString SeedFromDefaults = QStringLiteral(
     "Starting coefficients: the program's defaults (no sensor record is loaded), not the logged sensor's");
+// A starting point that is not the logged sensor's, naming the sensor the
+// log's header gives for the port (none named: the text as it is).
+inline QString seedNotLogged(const QString& seed, const QString& loggedSerial)
+{
+    return loggedSerial.trimmed().isEmpty()
+        ? seed
+        : seed + QStringLiteral(" (the log names sensor ") + loggedSerial.trimmed() + QStringLiteral(")");
+}
 inline const QString SeedSourceName = QStringLiteral("Where the starting coefficients come from");
 
 // Loading (message dialog)

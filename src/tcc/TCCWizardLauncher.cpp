@@ -8,6 +8,7 @@
 #include "core/ProgramState.h"
 #include "core/RuntimeErrors.h"
 #include "core/ShellEvents.h"
+#include "link/Codecs.h"
 #include "link/LinkControl.h"
 #include "link/LinkState.h"
 #include "link/Services.h"
@@ -16,6 +17,7 @@
 #include "live/LiveState.h"
 #include "sensor/CalibrationTabs.h"
 #include "sensor/IDChip.h"
+#include "sensor/RecordText.h"
 #include "sensor/SensorMemoryController.h"
 #include "sensor/SensorState.h"
 #include "tcc/TCCTexts.h"
@@ -145,12 +147,19 @@ Task<> TCCWizardLauncher::run()
     UnsavedRecord unsaved;
     IDChip defaults;
     IDChipInit(defaults);
+    // On a log on show, the sensor its header names on the graph's port;
+    // its record, when in memory from whatever port, is what the wizard
+    // starts from.
+    const QString loggedSerial = loadedData ? live_.loadedLayout().PortSerial[size_t(port)] : QString();
+    bool loggedInMemory = false;
     if (memory) {
         SensorState& sensor = memory->sensor();
         dataChanged = sensor.DataChanged;
         if (dataChanged)
             unsaved = UnsavedRecord::of(sensor, memory->selectedPort());
-        if (memory->selectedPort() != port)
+        loggedInMemory = !loggedSerial.isEmpty() && sensor.Source != RecordSource::Nothing && sensor.RecordPort != 0
+            && StringFilter(shownText(sensor.Sensor.SerialNumber)) == loggedSerial;
+        if (memory->selectedPort() != port && !loggedInMemory)
             memory->ports().SensorSelect_Click(port - 1);
         if (!loadedData) {
             const bool loaded = co_await memory->LoadInfoSub();
@@ -179,16 +188,20 @@ Task<> TCCWizardLauncher::run()
     setup.fieldSeparator = s.program.FieldSeparator;
     setup.crlf = s.program.CrLf;
     // Which record the boxes start from: on a log on show no sensor is
-    // read, so it is the one in memory (or the defaults), said plainly.
+    // read, so it is the logged sensor's record in memory, or another one,
+    // or the defaults, said plainly.
     if (!memory) {
-        setup.seedSource = TCCText::SeedFromDefaults;
+        setup.seedSource = TCCText::seedNotLogged(TCCText::SeedFromDefaults, loggedSerial);
     } else if (recordLoaded) {
         setup.seedSource = TCCText::seedFromSensor(port);
+    } else if (loggedInMemory) {
+        setup.seedSource = TCCText::seedFromLoggedRecord(memory->sensor().RecordPort, loggedSerial);
     } else {
         const SensorState& sensor = memory->sensor();
         const bool inMemory = sensor.Source != RecordSource::Nothing && sensor.RecordPort != 0;
-        setup.seedSource = inMemory ? TCCText::seedFromRecord(sensor.RecordPort, sensor.Sensor.SerialNumber)
-                                    : TCCText::SeedFromDefaults;
+        setup.seedSource = TCCText::seedNotLogged(
+            inMemory ? TCCText::seedFromRecord(sensor.RecordPort, sensor.Sensor.SerialNumber) : TCCText::SeedFromDefaults,
+            loggedSerial);
     }
     co_await wizard.Form_Load(memory ? memory->sensor().Sensor : defaults, liveState.Live, setup);
     wait.hideDialog();

@@ -211,24 +211,76 @@ TEST_F(RampCompensationTest, TheWizardSaysWhereItsStartingCoefficientsComeFrom)
     settle();
     ASSERT_TRUE(state().Live.LoadedData);
     showPort(2);
-    // The record read before the log was loaded is still in memory: that is
-    // what the boxes start from, and the wizard says so.
+    // The record read before the log was loaded is still in memory and is
+    // the logged sensor's: that is what the boxes start from, and the
+    // wizard says so.
     ASSERT_EQ(state().RecordPort, 2);
-    const QString fromRecord = TCCText::seedFromRecord(2, state().Sensor.SerialNumber);
+    const QString fromRecord = TCCText::seedFromLoggedRecord(2, state().Sensor.SerialNumber);
     findTempComp([&](TCCWizardWindow& w) {
         EXPECT_EQ(w.wizard().controls().seedSource, fromRecord);
         EXPECT_EQ(w.wizard().controls().text[0], PrettyFormat(state().Sensor.FTCC1, 6, 0.1));
     });
 
-    // Another port chosen: no record is in memory, the defaults are said to be.
+    // Another port chosen: no record is in memory, the defaults are said to
+    // be, and not the logged sensor's.
+    const QString loggedSerial = state().Sensor.SerialNumber;
     window->pages().sensorMemory->ports().SensorSelect_Click(0);
     settle();
     showPort(2);
+    const QString fromDefaults = TCCText::seedNotLogged(TCCText::SeedFromDefaults, loggedSerial);
     findTempComp([&](TCCWizardWindow& w) {
-        EXPECT_EQ(w.wizard().controls().seedSource, TCCText::SeedFromDefaults);
+        EXPECT_EQ(w.wizard().controls().seedSource, fromDefaults);
         const QLabel* label = w.findChild<QLabel*>(QStringLiteral("lblSeedSource"));
         ASSERT_NE(label, nullptr);
-        EXPECT_EQ(label->text(), TCCText::SeedFromDefaults);
+        EXPECT_EQ(label->text(), fromDefaults);
+    });
+}
+
+// On a reloaded log the wizard starts from the logged sensor's record when
+// it is in memory, whatever port it was read from: the header names the
+// logged sensor. Here that head has moved from P2 to P1 since the log.
+TEST_F(RampCompensationTest, OnAReloadedLogTheWizardStartsFromTheLoggedSensorsRecord)
+{
+    setLevel(1);
+    showPort(2);
+    find<QTabWidget>("TabMainWindow")->setCurrentIndex(2);
+    find<QPushButton>("Start")->click();
+    ASSERT_TRUE(state().LoggingActive);
+    const QString file = state().LogFilePath;
+    acquire(20);
+    find<QPushButton>("Start")->click();   // stop
+    const IDChip logged = memoryOf(2);
+    const IDChip other = memoryOf(1);
+    ASSERT_FALSE(logged.SerialNumber.trimmed().isEmpty());
+    ASSERT_NE(logged.FTCC1, other.FTCC1);
+    storeRecord(1, logged);   // the heads swapped places
+    storeRecord(2, other);
+    window->pages().sensorMemory->ports().SensorSelect_Click(0);
+    ASSERT_TRUE(finish(window->pages().sensorMemory->LoadInfoSub()));
+    ASSERT_EQ(state().RecordPort, 1);
+
+    dialogs.answers.push_back(MsgAnswer::Ok);
+    find<QPushButton>("cmdClose")->click();
+    settle();
+    dialogs.files = {file};
+    find<QPushButton>("LoadSavedData")->click();
+    settle();
+    ASSERT_TRUE(state().Live.LoadedData);
+    showPort(2);
+    findTempComp([&](TCCWizardWindow& w) {
+        EXPECT_EQ(w.wizard().controls().seedSource.toStdString(),
+                  TCCText::seedFromLoggedRecord(1, logged.SerialNumber).toStdString());
+        EXPECT_EQ(w.wizard().controls().text[0], PrettyFormat(logged.FTCC1, 6, 0.1));
+    });
+    EXPECT_EQ(state().RecordPort, 1);   // the record stays in memory
+
+    // No record in memory: the defaults, said not to be the logged
+    // sensor's, which is named.
+    window->pages().sensorMemory->ports().SensorSelect_Click(1);
+    settle();
+    findTempComp([&](TCCWizardWindow& w) {
+        EXPECT_EQ(w.wizard().controls().seedSource.toStdString(),
+                  TCCText::seedNotLogged(TCCText::SeedFromDefaults, logged.SerialNumber).toStdString());
     });
 }
 
