@@ -13,9 +13,12 @@
 #include "Finish.h"
 #include "KxuSimProcess.h"
 #include "PageFixture.h"
+#include "calibration/CalibrationBatches.h"
+#include "calibration/CalibrationSubsystem.h"
 #include "core/Clock.h"
 #include "link/LinkOptions.h"
 #include "link/PortMap.h"
+#include "link/ProtocolTrace.h"
 #include "link/QtSerialDevice.h"
 #include "sensor/SensorMemoryController.h"
 #include "sensor/SensorState.h"
@@ -25,6 +28,7 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -64,9 +68,13 @@ public:
         }
         memory_ = std::make_unique<SensorMemoryController>(
             parts_->context, parts_->state, LiveDisplayFlags{initYet_, parts_->state.PortShowIoR});
+        calibration_ = std::make_unique<CalibrationSubsystem>(parts_->context, parts_->state, *memory_);
+        parts_->transport.setTrace(&replies_);
     }
     ~SensorRig()
     {
+        parts_->transport.setTrace(nullptr);
+        calibration_.reset();
         memory_.reset();
         parts_.reset();
         device_.reset();
@@ -77,8 +85,19 @@ public:
     SensorState& sensor() { return parts_->state; }
     QString errorLog() const { return parts_->errors.logText(); }
     QString memoryLog() const { return parts_->memoryStatus.text(); }
+    CalibrationBatches& batches() { return calibration_->batches(); }
+    Procedures& procedures() { return parts_->procedures; }
+    // Reply bytes that came since the last call.
+    qint64 takeReplyBytes() { return std::exchange(replies_.bytes, 0); }
 
 private:
+    // Counts the reply bytes of every exchange: the time they take on the
+    // line is the floor of a batch.
+    struct ReplyBytes : TraceSink {
+        qint64 bytes = 0;
+        void record(const TraceEntry& entry) override { bytes += entry.received; }
+    };
+    ReplyBytes replies_;
     KxuSimProcess sim_;
     QTemporaryDir dir_;
     SystemClock clock_;
@@ -86,6 +105,7 @@ private:
     std::unique_ptr<QtSerialDevice> device_;
     std::unique_ptr<PageParts> parts_;
     std::unique_ptr<SensorMemoryController> memory_;
+    std::unique_ptr<CalibrationSubsystem> calibration_;
     std::string problem_;
 };
 
@@ -187,9 +207,54 @@ void BM_LoadEmptyPort9600(benchmark::State& st)
     st.counters["wire_ms"] = wireMs(2);
 }
 
+// The two batches over all four ports of the default box (P4 empty): every
+// sensor loaded, corrected, read again before its write, written and read
+// back. The floor is the time the box's replies take on the line; port 4
+// costs its one-byte answers.
+void batch(benchmark::State& st, bool rezero)
+{
+    SensorRig* r = sharedRig(st);
+    if (!r)
+        return;
+    std::vector<double> ms, floorMs;
+    QElapsedTimer t;
+    for (auto _ : st) {
+        r->takeReplyBytes();
+        t.start();
+        if (rezero) {
+            r->batches().SuperReZero_Click();
+        } else {
+            r->batches().SuperCalIoR_Change(QStringLiteral("1.33300"));
+            r->batches().SuperCalAdd_Click();
+        }
+        settle(r->procedures());
+        ms.push_back(t.nsecsElapsed() / 1e6);
+        floorMs.push_back(wireMs(int(r->takeReplyBytes())));
+        st.SetIterationTime(ms.back() / 1000);
+        const QString end = r->memoryLog().right(40);
+        if (!end.contains(QStringLiteral("3 Sensors"))) {
+            st.SkipWithError(("the batch did not write three sensors: " + r->memoryLog().right(300)).toStdString().c_str());
+            return;
+        }
+        for (int port = 1; port <= 3; ++port) {
+            if (r->batches().outcome(port) != CalibrationBatches::PortOutcome::Written) {
+                st.SkipWithError("a port was not written");
+                return;
+            }
+        }
+    }
+    st.counters["median_ms"] = median(ms);
+    st.counters["wire_ms"] = median(floorMs);
+    st.counters["ratio"] = median(ms) / median(floorMs);
+}
+void BM_ReZeroAllWithEmptyPort9600(benchmark::State& st) { batch(st, true); }
+void BM_AddCalPointToAllWithEmptyPort9600(benchmark::State& st) { batch(st, false); }
+
 BENCHMARK(BM_LoadMemory9600)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
 BENCHMARK(BM_SaveMemory9600)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
 BENCHMARK(BM_LoadEmptyPort9600)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
+BENCHMARK(BM_ReZeroAllWithEmptyPort9600)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_AddCalPointToAllWithEmptyPort9600)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char** argv)
 {

@@ -31,6 +31,8 @@ public:
 
     // This lease took the link and will give it back.
     bool held() const { return control_ != nullptr; }
+    // The number of this hold of the link; no two holds share one.
+    quint64 turn() const { return turn_; }
     // Gives the link back now (once).
     void release();
 

@@ -193,6 +193,7 @@ Task<std::optional<bool>> SensorMemoryController::loadWith(const LinkLease& leas
 
         const ByteBuffer image = *read;
         sensor_.KnownImage[size_t(port)] = image;
+        sensor_.KnownImageTurn[size_t(port)] = lease.turn();
         QStringList lines{SensorText::loadedSensor(port)};
         const int format = image(2);
         IDChip decoded;

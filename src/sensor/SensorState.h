@@ -46,6 +46,10 @@ struct SensorState {
     // the image last read from it or confirmed and read back after a write.
     // Unknown after a write that was not confirmed.
     std::array<std::optional<ByteBuffer>, 5> KnownImage;
+    // The hold of the link (LinkLease::turn) under which each KnownImage was
+    // read. Read under the hold a write runs in, nothing else has talked to
+    // the box since: the image is the sensor's present memory.
+    std::array<quint64, 5> KnownImageTurn{};
 
     // The record belongs to `port` and may be shown and edited as that
     // sensor's.

@@ -125,7 +125,10 @@ Task<WriteResult> SensorWriter::write(const LinkLease& lease, int port)
     sensor_.SensorMemory = image;
 
     MemoryStatusMarks::begin(log_, SensorText::Saving, crlf);
-    progress_.start(ByteBuffer::Size + ProceedBytes + ByteBuffer::Size + ConfirmBytes + ByteBuffer::Size);
+    auto& known = sensor_.KnownImage[size_t(port)];
+    const bool readFirst = !known || sensor_.KnownImageTurn[size_t(port)] != lease.turn();
+    progress_.start((readFirst ? ByteBuffer::Size : 0) + ProceedBytes + ByteBuffer::Size + ConfirmBytes
+                    + ByteBuffer::Size);
     // The backup as the log names it: its path under the data directory.
     auto backupText = [&] {
         return SensorText::backupLine(QDir::toNativeSeparators(QDir(s_.program.DataDir).relativeFilePath(r.backupPath)));
@@ -147,21 +150,26 @@ Task<WriteResult> SensorWriter::write(const LinkLease& lease, int port)
     // The sensor's memory as it is now, just before the write: what this run
     // saw earlier may have changed since (another program, the box's own
     // menu, a sensor swapped at the same port). The backup and the guard go
-    // by this image.
-    const qint64 t0 = s_.clock.ticks();
-    progress_.step(SensorText::Phase::BackupRead, ByteBuffer::Size, true);
-    const Answer<ByteBuffer> read = co_await s_.protocol.readMemory(port);
-    r.backupReadMs = s_.clock.ticks() - t0;
-    if (!read) {
-        r.lines << SensorText::backupNotRead(port);
-        co_return finish(WriteResult::Outcome::Refused);
+    // by this image. An image read under this same hold of the link (a
+    // batch loads each port just before it writes it) is the present memory
+    // already: nothing has talked to the box since.
+    if (readFirst) {
+        const qint64 t0 = s_.clock.ticks();
+        progress_.step(SensorText::Phase::BackupRead, ByteBuffer::Size, true);
+        const Answer<ByteBuffer> read = co_await s_.protocol.readMemory(port);
+        r.backupReadMs = s_.clock.ticks() - t0;
+        if (!read) {
+            r.lines << SensorText::backupNotRead(port);
+            co_return finish(WriteResult::Outcome::Refused);
+        }
+        if (!s_.device.isOpen()) {
+            r.lines << SensorText::LinkClosed;
+            co_return finish(WriteResult::Outcome::Refused);
+        }
+        known = *read;
+        sensor_.KnownImageTurn[size_t(port)] = lease.turn();
     }
-    if (!s_.device.isOpen()) {
-        r.lines << SensorText::LinkClosed;
-        co_return finish(WriteResult::Outcome::Refused);
-    }
-    sensor_.KnownImage[size_t(port)] = *read;
-    const ByteBuffer present = *read;
+    const ByteBuffer present = *known;
 
     // The memory just read may turn out to be one this program cannot read.
     const WriteVerdict now = writeVerdict(sensor_, port);
@@ -231,6 +239,7 @@ Task<WriteResult> SensorWriter::write(const LinkLease& lease, int port)
     }
     r.differsAt = firstDifference(*back, image);
     sensor_.KnownImage[size_t(port)] = *back;
+    sensor_.KnownImageTurn[size_t(port)] = lease.turn();
     if (r.differsAt != 0) {
         if (!confirmed && *back == present) {
             // The write did not take: the sensor keeps what it had, which

@@ -7,6 +7,8 @@
 #include "FaultPlan.h"
 #include "calibration/CalibrationTables.h"
 #include "link/ProtocolTrace.h"
+#include <QDir>
+#include <QFile>
 #include <QSignalSpy>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -108,6 +110,45 @@ TEST_F(CalibrationBatchesTest, SuperCalAddsOnePointToEverySensorAndSaysWhatEachG
     EXPECT_EQ(memory->selectedPort(), 4);
     expectTabsUsable();
     EXPECT_TRUE(errors.logText().isEmpty()) << errors.logText().toStdString();
+}
+
+// A batch holds the link from each port's load to its write: the image it
+// loaded is the sensor's present memory, so the backup is that image and
+// the memory is read twice per sensor (the load and the read-back), not a
+// third time before the write. A save on its own reads again first.
+TEST_F(CalibrationBatchesTest, ABatchBacksUpTheImageItLoadedWithoutReadingItAgain)
+{
+    std::array<ByteBuffer, 5> before;
+    for (int port = 1; port <= 3; ++port)
+        before[size_t(port)] = kxu.sensor(port)->image();
+    CommandLog exchanges;
+    transport.setTrace(&exchanges);
+    batches().SuperCalIoR_Change(QStringLiteral("1.33300"));
+    batches().SuperCalAdd_Click();
+    settle(procedures);
+    transport.setTrace(nullptr);
+    auto reads = [&](int port) {
+        return std::count(exchanges.commands.begin(), exchanges.commands.end(), Cmd::port(port, Cmd::SubReadMemory));
+    };
+    for (int port = 1; port <= 3; ++port) {
+        SCOPED_TRACE(port);
+        ASSERT_EQ(batches().outcome(port), Outcome::Written);
+        EXPECT_EQ(reads(port), 2);
+        const QStringList backups = QDir(dir.path() + QStringLiteral("/backups")).entryList({QStringLiteral("*_P%1.RX410").arg(port)});
+        ASSERT_EQ(backups.size(), 1);
+        QFile f(dir.path() + QStringLiteral("/backups/") + backups.first());
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), QByteArray(reinterpret_cast<const char*>(before[size_t(port)].data()), ByteBuffer::Size));
+    }
+
+    exchanges.commands.clear();
+    transport.setTrace(&exchanges);
+    ASSERT_TRUE(load(2));
+    state.Sensor.Comments = QStringLiteral("edited after the batch");
+    state.DataChanged = true;
+    EXPECT_TRUE(finish(memory->SaveInfoSub()));
+    transport.setTrace(nullptr);
+    EXPECT_EQ(reads(2), 3);   // the load, the present memory before the write, the read-back
 }
 
 TEST_F(CalibrationBatchesTest, ASensorThatFailsTwiceStopsSuperCal)
