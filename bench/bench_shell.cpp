@@ -327,17 +327,30 @@ void BM_CpuPausedAndClosed(benchmark::State& st)
 }
 BENCHMARK(BM_CpuPausedAndClosed)->Unit(benchmark::kSecond)->Iterations(1);
 
-// Start to window on screen of `program args`, ms (the program quits itself
-// once its window is exposed).
-double startUpMs(const QString& program, const QStringList& args)
+// Start to window on screen of `program args`: wall and CPU (user + system
+// of the child), ms; the program quits itself once its window is exposed.
+struct StartUpTime {
+    double wallMs = -1;
+    double cpuMs = -1;
+};
+
+double childrenCpuMs()
+{
+    rusage u{};
+    getrusage(RUSAGE_CHILDREN, &u);
+    return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
+}
+
+StartUpTime startUp(const QString& program, const QStringList& args)
 {
     QProcess p;
     QElapsedTimer t;
+    const double cpuBefore = childrenCpuMs();
     t.start();
     p.start(program, args);
     if (!p.waitForFinished(20000) || p.exitCode() != 0)
-        return -1;
-    return t.nsecsElapsed() / 1e6;
+        return {};
+    return {t.nsecsElapsed() / 1e6, childrenCpuMs() - cpuBefore};
 }
 
 void BM_StartUp(benchmark::State& st)
@@ -348,18 +361,25 @@ void BM_StartUp(benchmark::State& st)
             return;
         }
         QTemporaryDir home;
-        std::vector<double> app, empty;
+        std::vector<double> app, empty, appCpu, emptyCpu;
         for (int k = 0; k < 15; ++k) {
-            empty.push_back(startUpMs(QCoreApplication::applicationFilePath(), {QStringLiteral("--empty-window")}));
-            app.push_back(startUpMs(appProgram(), {QStringLiteral("--exit-after-shown")}));
-        }
-        if (*std::min_element(app.begin(), app.end()) < 0 || *std::min_element(empty.begin(), empty.end()) < 0) {
-            st.SkipWithError("a start-up run failed");
-            return;
+            const StartUpTime e = startUp(QCoreApplication::applicationFilePath(), {QStringLiteral("--empty-window")});
+            const StartUpTime a = startUp(appProgram(), {QStringLiteral("--exit-after-shown")});
+            if (a.wallMs < 0 || e.wallMs < 0) {
+                st.SkipWithError("a start-up run failed");
+                return;
+            }
+            empty.push_back(e.wallMs);
+            emptyCpu.push_back(e.cpuMs);
+            app.push_back(a.wallMs);
+            appCpu.push_back(a.cpuMs);
         }
         st.counters["app_median_ms"] = median(app);
         st.counters["empty_window_median_ms"] = median(empty);
         st.counters["ratio_to_empty_window"] = median(app) / median(empty);
+        st.counters["app_cpu_median_ms"] = median(appCpu);
+        st.counters["empty_window_cpu_median_ms"] = median(emptyCpu);
+        st.counters["cpu_ratio_to_empty_window"] = median(appCpu) / median(emptyCpu);
     }
 }
 BENCHMARK(BM_StartUp)->Unit(benchmark::kSecond)->Iterations(1);
