@@ -1,4 +1,5 @@
 #include "io/DigitalIOPage.h"
+#include "core/ControlNames.h"
 #include "about/ExpertControlsView.h"
 #include "about/ExpertLevels.h"
 #include "core/ProgramState.h"
@@ -153,7 +154,7 @@ QWidget* DigitalIOPage::buildTerminal(int t)
     w.outputs->setObjectName(QStringLiteral("frameDigitalOutput") + n);
     w.range = tickBox(QStringLiteral("chkDoutRange") + n, QString(), w.outputs);
     w.prob = tickBox(QStringLiteral("chkDoutProb") + n, IOText::DoutProb, w.outputs);
-    w.prob->setAccessibleName(prefix + IOText::DoutProb);
+    explainControl(w.prob, prefix + IOText::DoutProb);
     w.low = numberBox(QStringLiteral("txtClow") + n, 9, w.outputs);
     w.high = numberBox(QStringLiteral("txtChigh") + n, 9, w.outputs);
     w.limits = new CaptionRow(w.low, w.high, w.outputs);
@@ -368,8 +369,8 @@ void DigitalIOPage::showState()
         const TerminalScreen& sc = logic_.terminal(t);
         const TerminalEnables e = logic_.enables(t);
         w.range->setText(logic_.rangeCaption());
-        // Both terminals have boxes of the same caption: the name says whose.
-        w.range->setAccessibleName(IOText::terminalPrefix(t) + logic_.rangeCaption());
+        // Both terminals have boxes of the same caption: the description says whose.
+        explainControl(w.range, IOText::terminalPrefix(t) + logic_.rangeCaption());
         w.limits->setText(logic_.limitsCaption());
         setChecked(w.range, sc.ticks.range);
         setChecked(w.prob, sc.ticks.prob);

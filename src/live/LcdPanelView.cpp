@@ -1,4 +1,5 @@
 #include "live/LcdPanelView.h"
+#include "core/ControlNames.h"
 #include "live/LiveTexts.h"
 #include "live/ValueLabels.h"
 #include <QCheckBox>
@@ -72,7 +73,7 @@ LcdPanelView::LcdPanelView(QWidget* parent) : QFrame(parent)
 
     pause_ = new QCheckBox(LiveText::LcdPause, this);
     pause_->setObjectName(QStringLiteral("LCD_Pause"));
-    pause_->setAccessibleName(QStringLiteral("Pause LCD panel"));
+    explainControl(pause_, QStringLiteral("Pause the LCD panel"));
     QFont small = font();
     small.setBold(false);
     small.setPointSizeF(8.5);

@@ -1,4 +1,5 @@
 #include "live/LiveDataTab.h"
+#include "core/ControlNames.h"
 #include "core/ProgramState.h"
 #include "link/Services.h"
 #include "live/LiveState.h"
@@ -36,8 +37,7 @@ template <class W>
 W* named(W* w, const char* name, const QString& accessible)
 {
     w->setObjectName(QLatin1String(name));
-    if (!accessible.isEmpty())
-        w->setAccessibleName(accessible);
+    explainControl(w, accessible);
     return w;
 }
 
@@ -180,7 +180,7 @@ QWidget* LiveDataTab::buildSidePanel()
     statTitle_ = named(new QLabel(stats), "statTitle", QString());
     statTitle_->setFont(mono);
     statTitle_->setStyleSheet(QStringLiteral("color: #444; padding-left: 4px;"));
-    statAverage_ = named(new QLabel(stats), "statAverage", QStringLiteral("Statistics, click to copy"));
+    statAverage_ = valueLabel(stats, "statAverage", QStringLiteral("Statistics of the points in view, click to copy"));
     statAverage_->setFont(mono);
     statAverage_->setTextFormat(Qt::PlainText);
     statAverage_->setMinimumHeight(QFontMetrics(mono).lineSpacing() * 4 + 6);

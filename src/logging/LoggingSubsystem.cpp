@@ -1,4 +1,5 @@
 #include "logging/LoggingSubsystem.h"
+#include "core/ControlNames.h"
 #include "core/MainTabs.h"
 #include "core/PageContext.h"
 #include "core/ShellEvents.h"
@@ -81,7 +82,7 @@ QWidget* LoggingSubsystem::createLoadSection()
     box->setObjectName(QStringLiteral("frameSavedData"));
     loadButton_ = new QPushButton(LoggingTexts::LoadSavedData, box);
     loadButton_->setObjectName(QStringLiteral("LoadSavedData"));
-    loadButton_->setAccessibleName(tr("Load a saved log file for viewing"));
+    explainControl(loadButton_, tr("Load a saved log file for viewing"));
     auto* note = new QLabel(tr("Shows a log file saved by this program in the data graph, while no box is open."), box);
     note->setWordWrap(true);
     note->setEnabled(false);

@@ -1,4 +1,5 @@
 #include "logging/LoggingTab.h"
+#include "core/ControlNames.h"
 #include "link/Codecs.h"
 #include "logging/DataLogger.h"
 #include "logging/LoggingTexts.h"
@@ -21,7 +22,7 @@ template <typename W>
 W* named(W* w, const char* objectName, const QString& accessibleName)
 {
     w->setObjectName(QLatin1String(objectName));
-    w->setAccessibleName(accessibleName);
+    explainControl(w, accessibleName);
     return w;
 }
 
@@ -63,7 +64,7 @@ LoggingTab::LoggingTab(DataLogger& logger, QWidget* parent) : QWidget(parent), l
         const QString n = QString::number(p);
         auto* box = new QCheckBox(QStringLiteral("P") + n);
         box->setObjectName(QStringLiteral("Port") + n);
-        box->setAccessibleName(tr("Log port %1").arg(p));
+        explainControl(box, tr("Log port %1").arg(p));
         Port_[static_cast<size_t>(p)] = box;
         portsRow->addWidget(box);
         connect(box, &QCheckBox::clicked, this, [this, p](bool on) { logger_.Port_Click(p, on); });
@@ -75,7 +76,7 @@ LoggingTab::LoggingTab(DataLogger& logger, QWidget* parent) : QWidget(parent), l
     for (int i = 0; i < 3; ++i) {
         auto* b = new QRadioButton(LoggingTexts::DataChoices[i]);
         b->setObjectName(QStringLiteral("btnDataSelect") + QString::number(i));
-        b->setAccessibleName(tr("Log %1").arg(LoggingTexts::DataChoices[i]));
+        explainControl(b, tr("Log %1").arg(LoggingTexts::DataChoices[i]));
         group->addButton(b, i);
         btnDataSelect_[static_cast<size_t>(i)] = b;
         typeRow->addWidget(b);

@@ -15,6 +15,7 @@
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 
@@ -80,6 +81,12 @@ CanvasImageMenu::CanvasImageMenu(PlotCanvas& canvas, QWidget& holder, Dialogs& d
 {
     setObjectName(QStringLiteral("canvasImageMenu"));
     canvas.installEventFilter(this);
+    // The menu key opens the menu: the canvas takes the keyboard focus, by
+    // Tab as well, and shows it.
+    if (!(canvas.focusPolicy() & Qt::TabFocus))
+        canvas.setFocusPolicy(Qt::StrongFocus);
+    if (canvas.accessibleDescription().isEmpty())
+        canvas.setAccessibleDescription(CanvasImageText::MenuTip);
     if (canvas.toolTip().isEmpty())
         canvas.setToolTip(CanvasImageText::MenuTip);
     else
@@ -152,6 +159,15 @@ bool CanvasImageMenu::eventFilter(QObject* watched, QEvent* event)
                 const QPoint global = e->globalPosition().toPoint();
                 QMetaObject::invokeMethod(this, [this, global] { popup(global); }, Qt::QueuedConnection);
             }
+        }
+        break;
+    }
+    case QEvent::KeyPress: {
+        // Shift+F10, the other key for a context menu.
+        const auto* e = static_cast<QKeyEvent*>(event);
+        if (e->key() == Qt::Key_F10 && e->modifiers() == Qt::ShiftModifier) {
+            popup(canvas_->mapToGlobal(canvas_->rect().center()));
+            return true;
         }
         break;
     }

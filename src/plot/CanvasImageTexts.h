@@ -9,7 +9,7 @@ inline const QString SaveTitle = QStringLiteral("Save Picture");
 inline const QString PngFilter = QStringLiteral("PNG pictures (*.png)");
 inline const QString PngSuffix = QStringLiteral("png");
 // Shown on the canvas: how to reach the menu.
-inline const QString MenuTip = QStringLiteral("Right-click without moving for the picture menu");
+inline const QString MenuTip = QStringLiteral("Right-click without moving, the menu key or Shift+F10 for the picture menu");
 inline const QString SaveProcedure = QStringLiteral("saveCanvasImage");
 inline const QString RenderProcedure = QStringLiteral("renderCanvasImage");
 }

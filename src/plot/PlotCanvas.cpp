@@ -2,6 +2,8 @@
 #include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
 
 PlotCanvas::PlotCanvas(QWidget* parent) : QWidget(parent)
 {
@@ -224,6 +226,27 @@ void PlotCanvas::paintEvent(QPaintEvent*)
         p.setBrush(Qt::NoBrush);
         p.drawRect(QRectF(toPixel(boxX1_, boxY1_), toPixel(boxX2_, boxY2_)).normalized());   // shaBox
     }
+    if (hasFocus()) {
+        // Keyboard focus (the menu key opens the picture menu): the usual
+        // focus frame just inside the edge.
+        p.setClipping(false);
+        QStyleOptionFocusRect o;
+        o.initFrom(this);
+        o.rect = rect().adjusted(1, 1, -1, -1);
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &o, &p, this);
+    }
+}
+
+void PlotCanvas::focusInEvent(QFocusEvent* e)
+{
+    QWidget::focusInEvent(e);
+    update();
+}
+
+void PlotCanvas::focusOutEvent(QFocusEvent* e)
+{
+    QWidget::focusOutEvent(e);
+    update();
 }
 
 void PlotCanvas::resizeEvent(QResizeEvent*) { emit resized(); }

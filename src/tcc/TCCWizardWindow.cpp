@@ -1,4 +1,5 @@
 #include "tcc/TCCWizardWindow.h"
+#include "core/ControlNames.h"
 #include "core/Dialogs.h"
 #include "link/Services.h"
 #include "plot/CanvasImage.h"
@@ -80,8 +81,7 @@ template <class W>
 W* named(W* w, const char* name, const QString& accessible = QString())
 {
     w->setObjectName(QLatin1String(name));
-    if (!accessible.isEmpty())
-        w->setAccessibleName(accessible);
+    explainControl(w, accessible);
     return w;
 }
 

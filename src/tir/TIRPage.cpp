@@ -1,4 +1,5 @@
 #include "tir/TIRPage.h"
+#include "core/ControlNames.h"
 #include "live/LiveDataController.h"
 #include "plot/CanvasImage.h"
 #include "plot/PlotCanvas.h"
@@ -21,8 +22,7 @@ template <class W>
 W* named(W* w, const char* objectName, const QString& accessibleName)
 {
     w->setObjectName(QLatin1String(objectName));
-    if (!accessibleName.isEmpty())
-        w->setAccessibleName(accessibleName);
+    explainControl(w, accessibleName);
     return w;
 }
 

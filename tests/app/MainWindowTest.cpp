@@ -9,6 +9,8 @@
 #include "app/ErrorPanel.h"
 #include "core/RecordKeeper.h"
 #include <QAccessible>
+#include <QGroupBox>
+#include <QAbstractButton>
 #include <QAction>
 #include <QClipboard>
 #include <QComboBox>
@@ -109,6 +111,36 @@ TEST_F(MainWindowTest, EveryInputControlHasAnAccessibleNameOrAVisibleCaption)
             EXPECT_FALSE(b->text().isEmpty()) << b->objectName().toStdString();
         }
     }
+}
+
+// Voice control clicks a control by its caption: every captioned control,
+// on every page, shown or not, is named by its caption; a longer
+// explanation goes to its description or tooltip.
+TEST_F(MainWindowTest, EveryCaptionedControlIsNamedByItsCaption)
+{
+    openBox(1);
+    auto caption = [](QString text) {
+        text.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+        text.remove(QLatin1Char('&'));
+        text.replace(QStringLiteral("\x01"), QStringLiteral("&"));
+        return text;
+    };
+    int checked = 0;
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        QString shown;
+        if (auto* b = qobject_cast<QAbstractButton*>(w))
+            shown = b->text();
+        else if (auto* g = qobject_cast<QGroupBox*>(w))
+            shown = g->title();
+        if (shown.trimmed().isEmpty())
+            continue;
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
+        ASSERT_NE(a, nullptr);
+        EXPECT_EQ(a->text(QAccessible::Name).toStdString(), caption(shown).toStdString())
+            << w->objectName().toStdString();
+        ++checked;
+    }
+    EXPECT_GT(checked, 100);
 }
 
 // A label that shows a value is read out as its value; what the value is

@@ -247,8 +247,9 @@ TEST_F(DigitalIOWindowTest, EveryControlIsNamedAndEveryValueLabelSaysItsValue)
         return a ? a->text(QAccessible::Name).trimmed() : QString();
     };
     QWidget* page = strip()->widget(CalibrationTabs::DigitalIO);
-    // Every control has a name of its own: the two terminals' boxes of one
-    // kind are told apart by their names.
+    // Every control is told apart from the others: the two terminals' boxes
+    // of one kind share their caption (their name) and say whose in their
+    // description.
     QSet<QString> names;
     int controls = 0;
     for (QWidget* w : page->findChildren<QWidget*>()) {
@@ -257,13 +258,15 @@ TEST_F(DigitalIOWindowTest, EveryControlIsNamedAndEveryValueLabelSaysItsValue)
         if (!input || w->objectName().isEmpty())
             continue;
         ++controls;
-        const QString n = name(w);
-        EXPECT_FALSE(n.isEmpty()) << w->objectName().toStdString();
+        EXPECT_FALSE(name(w).isEmpty()) << w->objectName().toStdString();
+        const QString n = name(w) + QLatin1Char('/') + w->accessibleDescription();
         EXPECT_FALSE(names.contains(n)) << w->objectName().toStdString() << ": " << n.toStdString();
         names.insert(n);
     }
     EXPECT_GE(controls, 24);
-    EXPECT_EQ(name(find<QCheckBox>("chkDoutRange20")), QStringLiteral("Terminal 20: Alarm outside concentration range"));
+    EXPECT_EQ(name(find<QCheckBox>("chkDoutRange20")), QStringLiteral("Alarm outside concentration range"));
+    EXPECT_EQ(find<QCheckBox>("chkDoutRange20")->accessibleDescription(),
+              QStringLiteral("Terminal 20: Alarm outside concentration range"));
     // A label that shows a value exposes it.
     for (const char* label : {"lblDIOMode19", "lblDIOMode20"})
         EXPECT_EQ(name(find<QLabel>(label)), find<QLabel>(label)->text()) << label;

@@ -78,6 +78,8 @@ TEST(DataGraphPage, RightButtonBoxZoomsTheGraph)
     QTest::mouseClick(stat, Qt::LeftButton);
     EXPECT_EQ(QApplication::clipboard()->text(), stat->text());
     EXPECT_FALSE(stat->text().isEmpty());
+    // A screen reader reads its numbers, not only what it is.
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(stat)->text(QAccessible::Name), stat->text());
 
     rig.page.findChild<QWidget*>(QStringLiteral("AutoscaleShown"))->setFocus();
     QTest::mouseClick(rig.page.findChild<QWidget*>(QStringLiteral("AutoscaleShown")), Qt::LeftButton);
@@ -236,7 +238,7 @@ TEST(DataGraphPage, EveryInputControlHasItsNameAndAnAccessibleName)
                              "picDataGraph", "statAverage"}) {
         auto* w = rig.page.findChild<QWidget*>(QLatin1String(name));
         ASSERT_NE(w, nullptr) << name;
-        EXPECT_FALSE(w->accessibleName().isEmpty()) << name;
+        EXPECT_FALSE(QAccessible::queryAccessibleInterface(w)->text(QAccessible::Name).isEmpty()) << name;
     }
 }
 

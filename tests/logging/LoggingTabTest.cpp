@@ -40,7 +40,7 @@ TEST_F(LoggingTabTest, EveryInputControlHasItsNameAndAnAccessibleName)
     for (const char* name : inputs) {
         QWidget* w = find<QWidget>(name);
         if (w) {
-            EXPECT_FALSE(w->accessibleName().isEmpty()) << name;
+            EXPECT_FALSE(QAccessible::queryAccessibleInterface(w)->text(QAccessible::Name).isEmpty()) << name;
         }
     }
     for (const char* name : {"LoggingWhere", "LoggingWhat", "LoggingWhen"})

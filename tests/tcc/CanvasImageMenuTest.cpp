@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QImageReader>
 #include <QLineEdit>
+#include <QContextMenuEvent>
 #include <QMenu>
 #include <QTabWidget>
 #include <QTest>
@@ -119,6 +120,24 @@ protected:
         QTest::mouseRelease(canvas, Qt::RightButton, Qt::NoModifier, at + QPoint(40, 30));
         EXPECT_EQ(openPopup(), nullptr);
         closePopups();
+
+        // Without a mouse: the canvas takes the focus by Tab, and the menu
+        // key (which the windowing system turns into a keyboard context-menu
+        // event for the focus widget) opens the menu; so does Shift+F10.
+        EXPECT_TRUE(canvas->focusPolicy() & Qt::TabFocus);
+        QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, canvas->rect().center(),
+                                  canvas->mapToGlobal(canvas->rect().center()));
+        QApplication::sendEvent(canvas, &menuKey);
+        QMenu* byKey = openPopup();
+        ASSERT_NE(byKey, nullptr);
+        EXPECT_EQ(byKey->objectName(), QStringLiteral("mnuCanvasImage"));
+        closePopups();
+        QTest::keyClick(canvas, Qt::Key_F10, Qt::ShiftModifier);
+        QMenu* byShiftF10 = openPopup();
+        ASSERT_NE(byShiftF10, nullptr);
+        EXPECT_EQ(byShiftF10->objectName(), QStringLiteral("mnuCanvasImage"));
+        closePopups();
+        EXPECT_FALSE(canvas->accessibleDescription().isEmpty());
     }
 };
 

@@ -392,7 +392,8 @@ QString accessibleName(QWidget* w)
 }
 
 // Every control a user works is read by a name made for people (not its
-// object name), and no two controls read alike in one frame; a label that
+// object name; a captioned control by its caption), and no two controls
+// read alike, name and description, in one frame; a label that
 // shows a value is read as the whole value, even when it is cut short.
 TEST_F(WizardWindowTest, ControlsAreReadByHumanNamesAndValueLabelsByTheirWholeValue)
 {
@@ -404,11 +405,14 @@ TEST_F(WizardWindowTest, ControlsAreReadByHumanNamesAndValueLabelsByTheirWholeVa
             continue;
         const QString name = accessibleName(w);
         EXPECT_FALSE(name.trimmed().isEmpty()) << w->objectName().toStdString();
+        if (auto* b = qobject_cast<QAbstractButton*>(w); b && !b->text().isEmpty())
+            EXPECT_EQ(name, QString(b->text()).remove(QLatin1Char('&'))) << w->objectName().toStdString();
         EXPECT_NE(name, w->objectName()) << w->objectName().toStdString();
         QWidget* frame = w->parentWidget();
         while (frame && !qobject_cast<QGroupBox*>(frame))
             frame = frame->parentWidget();
-        const QString key = (frame ? frame->objectName() : QString()) + QLatin1Char('/') + name;
+        const QString key = (frame ? frame->objectName() : QString()) + QLatin1Char('/') + name + QLatin1Char('/')
+            + w->accessibleDescription();
         EXPECT_FALSE(seen.contains(key)) << name.toStdString() << ": " << w->objectName().toStdString() << " and "
                                          << seen.value(key).toStdString();
         seen.insert(key, w->objectName());

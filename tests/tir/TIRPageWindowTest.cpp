@@ -14,6 +14,7 @@
 #include "tir/TIRLogFormat.h"
 #include "tir/TIRPage.h"
 #include "tir/TIRTexts.h"
+#include <QAccessible>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -303,7 +304,7 @@ TEST_F(TIRPageInWindow, ControlsCarryTheirNames)
                              "btn_LogTIR", "btn_LogAllTIR", "btn_IntensityTest"}) {
         QWidget* w = find<QWidget>(name);
         ASSERT_NE(w, nullptr);
-        EXPECT_FALSE(w->accessibleName().isEmpty()) << name;
+        EXPECT_FALSE(QAccessible::queryAccessibleInterface(w)->text(QAccessible::Name).isEmpty()) << name;
     }
     const QList<QLabel*> labels = window->findChildren<QLabel*>();
     for (const char* name : {"lblTIRSource", "lbl_PP", "lbl_TIRStatus", "lbl_Tests", "lblTIR_SN", "lbl_ZYsize", "lblTIRLogFile"}) {
