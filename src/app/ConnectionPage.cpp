@@ -42,7 +42,7 @@ ConnectionPage::ConnectionPage(ConnectionManager& connection, MemoryStatusLog& m
     ports_->addItems(Startup::portListEntries(devicePaths));
     ports_->setCurrentIndex(0);
     ports_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    auto* portLabel = new QLabel(QStringLiteral("Serial &port:"), linkBox);
+    auto* portLabel = new QLabel(QStringLiteral("Se&rial port:"), linkBox);
     portLabel->setBuddy(ports_);
 
     open_ = new QPushButton(QStringLiteral("&Open"), linkBox);
@@ -180,6 +180,8 @@ void ConnectionPage::showControls(const ConnectionControls& c)
     openProblem_->setText(c.openProblem);
     openProblem_->setVisible(!c.openProblem.isEmpty());
 }
+
+void ConnectionPage::focusOpen() { open_->setFocus(Qt::OtherFocusReason); }
 
 void ConnectionPage::addSection(QWidget* section) { sections_->addWidget(section); }
 

@@ -28,6 +28,8 @@ public:
     // that page is hidden) in place of the page's own memory log, or not
     // (nullptr: the frame has gone back to its page).
     void holdMemoryFrame(QWidget* frame);
+    // Open takes the keyboard focus (the window's first focus).
+    void focusOpen();
 
 private:
     void showControls(const ConnectionControls& c);

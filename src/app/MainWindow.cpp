@@ -181,6 +181,8 @@ void MainWindow::FormLoad()
         });
 
         applyExpertLevel();
+        // The first thing to do is to open the link.
+        connectionPage_->focusOpen();
         // A comfortable first size: most of the screen, up to what the
         // graph page uses well, never below what the pages need.
         QSize size(1500, 960);

@@ -255,6 +255,7 @@ QWidget* DigitalIOPage::buildTable()
     auto* frame = new QGroupBox(IOText::TableFrame);
     frame->setObjectName(QStringLiteral("frameTerminalTable"));
     table_ = new QTableWidget(4, 2, frame);
+    table_->setTabKeyNavigation(false);   // one stop of Tab; the arrows move within
     table_->setObjectName(QStringLiteral("tblTerminals"));
     table_->setAccessibleName(IOText::TableFrame);
     table_->setHorizontalHeaderLabels({IOText::terminalColumn(19), IOText::terminalColumn(20)});

@@ -129,7 +129,7 @@ QWidget* SensorPage::buildMemoryFrame(const QStringList& sensorEntries)
     sensorSelect_->setAccessibleName(QStringLiteral("Sensor port"));
     sensorSelect_->addItems(sensorEntries);
     sensorSelect_->setCurrentIndex(logic_.selectedPort() - 1);
-    auto* portLabel = new QLabel(QStringLiteral("Sensor &port:"), frame);
+    auto* portLabel = new QLabel(QStringLiteral("Se&nsor port:"), frame);
     portLabel->setBuddy(sensorSelect_);
 
     loadInfo_ = new QPushButton(SensorText::LoadMemory, frame);
@@ -246,6 +246,7 @@ QWidget* SensorPage::buildSettingsPage()
     grid_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     grid_->horizontalHeader()->setStretchLastSection(true);
     grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid_->setTabKeyNavigation(false);   // one stop of Tab; the arrows move within
     grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid_->setSelectionMode(QAbstractItemView::SingleSelection);
     grid_->setAlternatingRowColors(false);

@@ -9,6 +9,9 @@
 #include "app/ErrorPanel.h"
 #include "core/RecordKeeper.h"
 #include <QAccessible>
+#include <QMap>
+#include <QTableWidget>
+#include <QMenuBar>
 #include <QGroupBox>
 #include <QAbstractButton>
 #include <QAction>
@@ -141,6 +144,53 @@ TEST_F(MainWindowTest, EveryCaptionedControlIsNamedByItsCaption)
         ++checked;
     }
     EXPECT_GT(checked, 100);
+}
+
+// The keyboard: the window opens with the focus on Open; no two controls of
+// a page (with the menu bar, which is always there) share an Alt key; a
+// table is one stop of Tab, not one per cell.
+TEST_F(MainWindowTest, KeyboardUsersStartAtOpenAndEveryAltKeyIsOnePlace)
+{
+    QApplication::setActiveWindow(window.get());
+    EXPECT_EQ(window->focusWidget(), find<QPushButton>("cmdOpen"));
+    openBox(1);
+    auto mnemonic = [](const QString& text) {
+        for (int i = 0; i + 1 < text.size(); ++i) {
+            if (text[i] != QLatin1Char('&'))
+                continue;
+            if (text[i + 1] != QLatin1Char('&'))
+                return text[i + 1].toLower();
+            ++i;
+        }
+        return QChar();
+    };
+    QMap<QChar, QString> always;
+    for (QAction* menu : window->menuBar()->actions())
+        if (const QChar k = mnemonic(menu->text()); !k.isNull()) {
+            EXPECT_FALSE(always.contains(k)) << menu->text().toStdString() << " and " << always[k].toStdString();
+            always.insert(k, menu->text());
+        }
+    QTabWidget* tabs = find<QTabWidget>("TabMainWindow");
+    for (int t = 0; t < tabs->count(); ++t) {
+        QMap<QChar, QString> keys = always;
+        for (QWidget* w : tabs->widget(t)->findChildren<QWidget*>()) {
+            QString text;
+            if (auto* b = qobject_cast<QAbstractButton*>(w))
+                text = b->text();
+            else if (auto* l = qobject_cast<QLabel*>(w); l && l->buddy())
+                text = l->text();
+            else if (auto* g = qobject_cast<QGroupBox*>(w))
+                text = g->title();
+            const QChar k = mnemonic(text);
+            if (k.isNull())
+                continue;
+            EXPECT_FALSE(keys.contains(k)) << "tab " << t << ": " << text.toStdString() << " and "
+                                           << keys[k].toStdString();
+            keys.insert(k, text);
+        }
+        for (QTableWidget* table : tabs->widget(t)->findChildren<QTableWidget*>())
+            EXPECT_FALSE(table->tabKeyNavigation()) << table->objectName().toStdString();
+    }
 }
 
 // A label that shows a value is read out as its value; what the value is
