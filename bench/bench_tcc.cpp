@@ -48,7 +48,7 @@ struct StillClock : Clock {
 };
 
 struct NoDialogs : Dialogs {
-    Task<MsgAnswer> message(QString, QString, MsgButtons, MsgIcon) override { co_return MsgAnswer::Ok; }
+    Task<MsgAnswer> message(QString, QString, MsgButtons, MsgIcon, MsgDefault) override { co_return MsgAnswer::Ok; }
     Task<std::optional<QString>> inputText(QString, QString, QString) override { co_return std::nullopt; }
     Task<QString> openFileName(QString, QString, QString) override { co_return QString(); }
     Task<QString> saveFileName(QString, QString, QString) override { co_return QString(); }

@@ -1,4 +1,5 @@
 #include "calibration/CalibrationBatches.h"
+#include "link/LinkState.h"
 #include "calibration/FactoryCalibration.h"
 #include "calibration/RecordCorrections.h"
 #include "core/CoreTexts.h"
@@ -103,12 +104,26 @@ Task<CalibrationBatches::PortOutcome> CalibrationBatches::save(int port, const L
     co_return PortOutcome::Failed;
 }
 
-Task<bool> CalibrationBatches::runBatch(QString name, QString beginning, Work work)
+Task<bool> CalibrationBatches::runBatch(QString name, QString caption, QString beginning, Work work)
 {
     if (running_)
         co_return false;
     if (!co_await settleUnsavedEdits())
         co_return false;
+    // One question names the sensors the batch will write; Enter keeps them
+    // as they are.
+    QStringList sensors;
+    for (int port = 1; port <= Ports; ++port) {
+        const QString serial = s_.link.PortIdent[size_t(port)][0].trimmed();
+        if (!serial.isEmpty())
+            sensors << CalibrationText::namedSensor(port, serial);
+    }
+    if (co_await s_.dialogs.message(caption, CalibrationText::batchQuestion(caption, sensors, crlf()),
+                                    MsgButtons::OkCancel, MsgIcon::Warning, MsgDefault::Safe)
+        != MsgAnswer::Ok) {
+        log(CalibrationText::batchNotStarted(caption));
+        co_return false;
+    }
     // The whole batch holds the link: polling stops until it ends. Asked
     // again after the waits: another batch, a load or a closed link.
     LinkLease lease = co_await s_.linkControl.take();
@@ -245,7 +260,7 @@ Task<> CalibrationBatches::SuperCalAddSub()
         const QString fluid = superCalIoR_.trimmed();
         // A sensor that takes no point stops the batch, and no count is said.
         const bool ran = co_await runBatch(
-            CalibrationText::SuperCalName, CalibrationText::SuperCalBeginning,
+            CalibrationText::SuperCalName, CalibrationText::SuperCalAdd, CalibrationText::SuperCalBeginning,
             [this, fluid](int port, const LinkLease& lease) { return addPointTo(port, fluid, lease); });
         if (!ran)
             co_return;
@@ -269,7 +284,7 @@ Task<> CalibrationBatches::SuperReZeroSub()
         if (!canStart())
             co_return;
         const bool ran = co_await runBatch(
-            CalibrationText::SuperRezeroName, CalibrationText::SuperRezeroBeginning,
+            CalibrationText::SuperRezeroName, CalibrationText::SuperRezero, CalibrationText::SuperRezeroBeginning,
             [this](int port, const LinkLease& lease) { return rezero(port, lease); });
         if (!ran)
             co_return;

@@ -67,10 +67,12 @@ private:
     using Work = std::function<Task<PortWork>(int port, const LinkLease& lease)>;
     Task<> SuperCalAddSub();
     Task<> SuperReZeroSub();
-    // Runs `work` for ports 1..4, holding the link; false when the unsaved
-    // edits of the record were not settled or the link was not free (nothing
-    // ran), or when the work stopped the batch.
-    Task<bool> runBatch(QString name, QString beginning, Work work);
+    // Runs `work` for ports 1..4, holding the link, once the unsaved edits
+    // of the record are settled and the user has agreed to the sensors it
+    // names (`caption`: the button's); false when nothing ran (edits not
+    // settled, not agreed, the link not free), or when the work stopped the
+    // batch.
+    Task<bool> runBatch(QString name, QString caption, QString beginning, Work work);
     Task<bool> settleUnsavedEdits();
     Task<bool> load(int port, const LinkLease& lease);
     Task<PortOutcome> save(int port, const LinkLease& lease);

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 
 // Texts of the calibration pages: the factory and chemical tables, the
 // rezero and titration corrections, the multi-sensor batches and the
@@ -262,6 +263,20 @@ inline QString superCaled(int count) { return QString::number(count) + QStringLi
 inline const QString SuperRezeroBeginning = QStringLiteral("Super ReZero Beginning...");
 inline QString sensorInAir(int port) { return QStringLiteral("Sensor ") + QString::number(port) + QStringLiteral(" in air?"); }
 inline QString superRezeroed(int count) { return QString::number(count) + QStringLiteral(" Sensors ReZeroed"); }
+
+// The one question before a batch writes every sensor: which sensors.
+inline QString batchQuestion(const QString& caption, const QStringList& sensors, const QString& crlf)
+{
+    const QString which = sensors.isEmpty() ? QStringLiteral("every sensor on the box")
+                                            : QStringLiteral("these sensors: ") + sensors.join(QStringLiteral(", "));
+    return caption + QStringLiteral(" writes the memory of ") + which + QLatin1Char('.') + crlf + crlf
+        + QStringLiteral("Each memory is backed up before it is written and read back after. Go on?");
+}
+inline QString namedSensor(int port, const QString& serial)
+{
+    return QStringLiteral("P%1 (%2)").arg(port).arg(serial);
+}
+inline QString batchNotStarted(const QString& batch) { return batch + QStringLiteral(" not started: nothing written"); }
 
 // What a batch did to each port, said when it ends
 inline QString batchCancelled(const QString& batch, int port)

@@ -4,7 +4,7 @@
 #include <QInputDialog>
 #include <QMessageBox>
 
-Task<MsgAnswer> QtDialogs::message(QString title, QString text, MsgButtons buttons, MsgIcon icon)
+Task<MsgAnswer> QtDialogs::message(QString title, QString text, MsgButtons buttons, MsgIcon icon, MsgDefault byDefault)
 {
     auto* box = new QMessageBox(parent_);
     box->setWindowTitle(title);
@@ -23,6 +23,12 @@ Task<MsgAnswer> QtDialogs::message(QString title, QString text, MsgButtons butto
     case MsgButtons::YesNoCancel:
         box->setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
         break;
+    }
+    if (byDefault == MsgDefault::Safe) {
+        const QMessageBox::StandardButton safe =
+            buttons == MsgButtons::YesNo ? QMessageBox::No
+                                         : (buttons == MsgButtons::Ok ? QMessageBox::Ok : QMessageBox::Cancel);
+        box->setDefaultButton(safe);
     }
     DialogWait wait(box);
     co_await wait;

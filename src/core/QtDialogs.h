@@ -10,7 +10,8 @@ public:
     explicit QtDialogs(QWidget* parent = nullptr) : parent_(parent) {}
     void setParent(QWidget* parent) { parent_ = parent; }
 
-    Task<MsgAnswer> message(QString title, QString text, MsgButtons buttons, MsgIcon icon) override;
+    Task<MsgAnswer> message(QString title, QString text, MsgButtons buttons, MsgIcon icon,
+                            MsgDefault byDefault) override;
     Task<std::optional<QString>> inputText(QString prompt, QString title, QString defaultText) override;
     Task<QString> openFileName(QString title, QString dir, QString filter) override;
     Task<QString> saveFileName(QString title, QString dir, QString filter) override;

@@ -35,7 +35,7 @@ Task<bool> AnalogOutputOverride::confirmed(bool high)
     if (noteShown_ || !s_.device.isOpen())
         co_return true;   // already forced (or nothing to force: the exchange says so)
     co_return co_await s_.dialogs.message(IOText::OverrideQuestionTitle, IOText::overrideQuestion(high, s_.program.CrLf),
-                                          MsgButtons::OkCancel, MsgIcon::Warning)
+                                          MsgButtons::OkCancel, MsgIcon::Warning, MsgDefault::Safe)
         == MsgAnswer::Ok;
 }
 

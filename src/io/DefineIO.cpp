@@ -58,7 +58,7 @@ Task<> DigitalIOController::DefineIO(int t, TerminalKind wanted, int port)
                                     IOText::conflict(t, wanted == TerminalKind::Output, port, others, crlf),
                                     MsgButtons::Ok, MsgIcon::Warning);
         if (co_await s_.dialogs.message(s_.program.ProgramName, IOText::clearQuestion(t), MsgButtons::OkCancel,
-                                        MsgIcon::Question)
+                                        MsgIcon::Question, MsgDefault::Safe)
             != MsgAnswer::Ok)
             co_return;
         // The clearing ends by reloading this sensor's record.

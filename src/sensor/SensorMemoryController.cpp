@@ -332,7 +332,7 @@ Task<> SensorMemoryController::InitializeSub()
                 co_return;
         }
         if (co_await s_.dialogs.message(SensorText::InitTitle, SensorText::initText(crlf), MsgButtons::OkCancel,
-                                        MsgIcon::Warning)
+                                        MsgIcon::Warning, MsgDefault::Safe)
             != MsgAnswer::Ok)
             co_return;
         // A load or save may have started while the question was open.
@@ -437,7 +437,7 @@ Task<> SensorMemoryController::SaveSensorFileSub()
         path = SensorFile::withExtension(path, ext);
         if (QFileInfo::exists(path)
             && co_await s_.dialogs.message(SensorText::SaveAsTitle, SensorText::overwriteText(crlf),
-                                           MsgButtons::OkCancel, MsgIcon::Warning)
+                                           MsgButtons::OkCancel, MsgIcon::Warning, MsgDefault::Safe)
                 != MsgAnswer::Ok)
             co_return;
         QString error;

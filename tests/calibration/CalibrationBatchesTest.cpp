@@ -220,6 +220,38 @@ TEST_F(CalibrationBatchesTest, SuperReZeroSavesASensorInAirAsItsRecordStands)
     expectTabsUsable();
 }
 
+// A batch that writes every sensor asks once, naming them, with Cancel as
+// the answer Enter gives; Cancel writes nothing.
+TEST_F(CalibrationBatchesTest, ABatchAsksOnceNamingTheSensorsItWillWrite)
+{
+    std::array<ByteBuffer, 5> before;
+    for (int port = 1; port <= 4; ++port)
+        before[size_t(port)] = kxu.sensor(port)->image();
+    const int questions = int(dialogs.asked.size());
+    dialogs.answers.push_back(MsgAnswer::Cancel);
+    batches().SuperReZero_Click();
+    settle(procedures);
+    ASSERT_EQ(int(dialogs.asked.size()), questions + 1);
+    const ScriptedDialogs::Asked& asked = *dialogs.last();
+    EXPECT_EQ(asked.title, QStringLiteral("ReZero All Sensors"));
+    EXPECT_EQ(asked.byDefault, MsgDefault::Safe);
+    for (int port = 1; port <= 3; ++port) {
+        const QString serial = state.PortIdent[size_t(port)][0].trimmed();
+        ASSERT_FALSE(serial.isEmpty());
+        EXPECT_TRUE(asked.text.contains(QStringLiteral("P%1 (%2)").arg(port).arg(serial))) << asked.text.toStdString();
+    }
+    for (int port = 1; port <= 4; ++port)
+        EXPECT_TRUE(kxu.sensor(port)->image() == before[size_t(port)]) << port;
+    EXPECT_EQ(lastLine(memoryStatus.text()), QStringLiteral("ReZero All Sensors not started: nothing written"));
+
+    batches().SuperCalIoR_Change(QStringLiteral("1.33300"));
+    batches().SuperCalAdd_Click();   // OK
+    settle(procedures);
+    ASSERT_EQ(int(dialogs.asked.size()), questions + 2);
+    EXPECT_EQ(dialogs.last()->title, QStringLiteral("Add Cal Point to All Sensors"));
+    EXPECT_EQ(lastLine(memoryStatus.text()), QStringLiteral("3 Sensors SuperCaled"));
+}
+
 TEST_F(CalibrationBatchesTest, UnsavedEditsAreSettledBeforeABatch)
 {
     ASSERT_TRUE(load(1));
@@ -253,7 +285,8 @@ TEST_F(CalibrationBatchesTest, TheUnsavedEditsQuestionIsOpenWhilePollingGoesOn)
     dialogs.answers.push_back(MsgAnswer::Yes);
     int looked = 0;
     dialogs.onAsked = [&](const ScriptedDialogs::Asked& asked) {
-        EXPECT_EQ(asked.title, QStringLiteral("Warning: unsaved changes"));
+        if (asked.title != QStringLiteral("Warning: unsaved changes"))
+            return;   // the batch's own question follows
         QTimer::singleShot(0, [&] {   // the question is still open
             ++looked;
             EXPECT_FALSE(link.held());

@@ -18,6 +18,7 @@ public:
         QString title;
         QString text;
         MsgButtons buttons = MsgButtons::Ok;
+        MsgDefault byDefault = MsgDefault::Accept;
     };
 
     std::vector<Asked> asked;
@@ -49,9 +50,10 @@ public:
         });
     }
 
-    Task<MsgAnswer> message(QString title, QString text, MsgButtons buttons, MsgIcon) override
+    Task<MsgAnswer> message(QString title, QString text, MsgButtons buttons, MsgIcon,
+                            MsgDefault byDefault = MsgDefault::Accept) override
     {
-        const Asked question{QStringLiteral("message"), title, text, buttons};
+        const Asked question{QStringLiteral("message"), title, text, buttons, byDefault};
         co_await asking(question);
         if (!answers.empty()) {
             MsgAnswer a = answers.front();
