@@ -125,6 +125,7 @@ TEST_F(AnotherBoxTest, TheBoxBackOnTheLineIsJudgedByItsSensors)
         // kept aside in a file named after A's sensor and said so.
         EXPECT_EQ(st.DataChanged, !c.otherBox);
         EXPECT_EQ(st.RecordPort, c.otherBox ? 0 : 1);
+        EXPECT_EQ(find<QPushButton>("LoadInfo")->text(), QStringLiteral("Load Memory"));
         const QStringList aside = keptAside();
         if (c.otherBox) {
             ASSERT_EQ(aside.size(), 1) << aside.join(QLatin1Char(' ')).toStdString();
@@ -139,6 +140,11 @@ TEST_F(AnotherBoxTest, TheBoxBackOnTheLineIsJudgedByItsSensors)
             EXPECT_EQ(record.Comments.trimmed(), QStringLiteral("edited on A"));
             EXPECT_EQ(record.SerialNumber.trimmed(), serialA);
             EXPECT_TRUE(log.contains(QFileInfo(aside[0]).fileName())) << log.toStdString();
+            const bool told = std::any_of(dialogs.asked.begin(), dialogs.asked.end(), [&](const auto& q) {
+                return q.title == QStringLiteral("Record of the box before")
+                    && q.text.contains(QDir::toNativeSeparators(aside[0]));
+            });
+            EXPECT_TRUE(told);
         } else {
             EXPECT_TRUE(aside.isEmpty());
         }
