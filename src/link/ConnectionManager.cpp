@@ -2,6 +2,7 @@
 #include <algorithm>
 #include "core/Clock.h"
 #include "core/Dialogs.h"
+#include "core/ForcedOutputs.h"
 #include "core/ErrorReporter.h"
 #include "core/MemoryStatusLog.h"
 #include "core/ProgramState.h"
@@ -205,6 +206,9 @@ Task<> ConnectionManager::cmdCloseSub()
                                         MsgButtons::OkCancel, MsgIcon::Warning)
             == MsgAnswer::Cancel)
             co_return;
+        // Outputs left forced stay so in the box after the port closes.
+        if (forcedOutputs_ && forcedOutputs_->forced() && s_.device.isOpen())
+            co_await forcedOutputs_->offerReturn();
 
         awaitingReturn_ = false;
         s_.linkControl.setTalking(false);

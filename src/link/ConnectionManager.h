@@ -9,6 +9,7 @@
 #include <vector>
 
 struct Services;
+class ForcedOutputs;
 class MemoryStatusLog;
 class ShellEvents;
 
@@ -111,6 +112,9 @@ public:
     // box has answered the identification and linkOpened was emitted (the
     // graph reset reads the firmware and the ports' serial numbers).
     void addOpenStep(std::function<Task<>()> step) { openSteps_.push_back(std::move(step)); }
+    // The output override: Close asks whether to return outputs left forced
+    // to normal operation before the port closes (none: nothing to ask).
+    void setForcedOutputs(ForcedOutputs* outputs) { forcedOutputs_ = outputs; }
 
     // End of the program: farewell command, port closed, status closed.
     Task<> EndLink();
@@ -197,6 +201,7 @@ private:
     // The sensors' serial numbers (command 5) the box had when the line was lost.
     std::array<QString, 4> lostSerials_;
     std::vector<std::function<Task<>()>> openSteps_;
+    ForcedOutputs* forcedOutputs_ = nullptr;
     QString status_;
     ConnectionControls controls_;
 };
