@@ -119,6 +119,8 @@ TEST_F(AnotherBoxTest, TheBoxBackOnTheLineIsJudgedByItsSensors)
         EXPECT_EQ(st.LogFilePath != firstLog, c.otherBox);
         EXPECT_TRUE(st.LoggingActive);
         EXPECT_EQ(st.PortIdent[1][0].trimmed(), c.otherBox ? QStringLiteral("B-2001") : kxu.sensor(1)->record().SerialNumber.trimmed());
+        const QString snc = window->findChild<LiveDataTab*>()->controller().controls().lblSNC;
+        EXPECT_EQ(snc.contains(QStringLiteral("P1 is B-2001")), c.otherBox) << snc.toStdString();
         const QString header = fileText(st.LogFilePath);
         EXPECT_EQ(header.contains(QStringLiteral("P1 is 3 #1; B-2001;")), c.otherBox) << header.toStdString();
         // The record: kept for the same box; dropped for another, its edit
