@@ -3,7 +3,14 @@
 #include "core/Clock.h"
 #include "core/RuntimeErrors.h"
 
-SimSerialDevice::SimSerialDevice(KxuBox& box, Clock& clock) : box_(box), clock_(clock) {}
+SimSerialDevice::SimSerialDevice(KxuBox& box, Clock& clock) : box_(&box), clock_(clock) {}
+
+void SimSerialDevice::setBox(KxuBox& box)
+{
+    dropLine();
+    box.setLineSpeed(box_->lineSpeed());
+    box_ = &box;
+}
 
 QString SimSerialDevice::noSuchPortText(int comNumber)
 {
@@ -38,14 +45,14 @@ void SimSerialDevice::setBaud(int baud)
 {
     line_.setByteTimeMs(LineSchedule::byteTimeForBaud(baud));
     if (baud > 0)
-        box_.setLineSpeed(baud);
+        box_->setLineSpeed(baud);
 }
 
 // The line is gone: what was on its way is lost, and so is a write under way.
 void SimSerialDevice::dropLine() const
 {
     if (open_ && !silent_.count(com_))
-        box_.lineDropped();
+        box_->lineDropped();
     open_ = false;
     input_.clear();
     line_.clear();
@@ -64,8 +71,8 @@ void SimSerialDevice::serviceBox(qint64 nowMs) const
 {
     if (silent_.count(com_))
         return;
-    for (auto due = box_.nextDeadlineMs(); due && *due <= nowMs; due = box_.nextDeadlineMs())
-        for (BoxReply reply : box_.poll(*due)) {
+    for (auto due = box_->nextDeadlineMs(); due && *due <= nowMs; due = box_->nextDeadlineMs())
+        for (BoxReply reply : box_->poll(*due)) {
             reply.delayMs += delayMs_;
             line_.push(reply, static_cast<double>(*due));
         }
@@ -145,7 +152,7 @@ bool SimSerialDevice::send(const QByteArray& bytes)
     if (silent_.count(com_))
         return true;
     const qint64 now = clock_.ticks();
-    for (BoxReply reply : box_.receive(bytes, now)) {
+    for (BoxReply reply : box_->receive(bytes, now)) {
         reply.delayMs += delayMs_;
         line_.push(reply, static_cast<double>(now));
     }

@@ -33,7 +33,10 @@ public:
     // The line goes down now: bytes on the way are lost and the port reads as
     // closed; opening it again works (the line is back).
     void hangUp();
-    KxuBox& box() { return box_; }
+    KxuBox& box() { return *box_; }
+    // Another box on the same line from now on (the one before was
+    // unplugged: hang up first); it keeps the line speed set.
+    void setBox(KxuBox& box);
     int commandsWritten() const { return commandsWritten_; }
 
     static QString noSuchPortText(int comNumber);
@@ -57,7 +60,7 @@ private:
     void dropLine() const;
     bool send(const QByteArray& bytes);
 
-    KxuBox& box_;
+    KxuBox* box_;
     Clock& clock_;
     std::set<int> answering_;
     std::set<int> silent_;

@@ -4,6 +4,7 @@
 #include "app/Startup.h"
 #include "calibration/CalibrationPages.h"
 #include "core/MainTabs.h"
+#include "io/AnalogOutputOverride.h"
 #include "io/DigitalIOPage.h"
 #include "live/LiveDataTab.h"
 #include "live/LiveGraphPage.h"
@@ -76,6 +77,7 @@ QWidget* digitalIOPage(const PageContext& context, AppState& state, PageLinks& l
         return nullptr;
     DigitalIOPage* page = DigitalIOPage::create(context, state, state, *links.sensorMemory, links.calibrationTabs);
     links.calibrationTabs->setPage(CalibrationTabs::DigitalIO, page);
+    links.forcedOutputs = &page->outputOverride();
     if (links.connectionPage)
         links.connectionPage->addSection(page->createOverrideNotice());
     return nullptr;

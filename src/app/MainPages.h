@@ -4,6 +4,7 @@ struct AppState;
 struct PageContext;
 class CalibrationTabs;
 class ConnectionPage;
+class ForcedOutputs;
 class LiveDataController;
 class LoggingSubsystem;
 class RecordKeeper;
@@ -26,6 +27,9 @@ struct PageLinks {
     CalibrationTabs* calibrationTabs = nullptr;
     // The sensor page itself: the shell places its memory frame.
     SensorPage* sensorPage = nullptr;
+    // The output override of the Digital I/O page: Close and Exit ask about
+    // outputs left forced.
+    ForcedOutputs* forcedOutputs = nullptr;
 };
 
 // The page table of the main tab strip: one row per page, in tab order. A row

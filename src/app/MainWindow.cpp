@@ -138,6 +138,8 @@ void MainWindow::FormLoad()
             tabs_->addTab(page, QString::fromLatin1(MainTab::Pages[i].title));
         }
         tabSwitch_.setRecordKeeper(pages_.recordKeeper);
+        connection_.setForcedOutputs(pages_.forcedOutputs);
+        exit_.setForcedOutputs(pages_.forcedOutputs);
 
         errorPanel_ = new ErrorPanel(errors_, central);
         auto* layout = new QVBoxLayout(central);

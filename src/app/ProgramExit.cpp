@@ -2,6 +2,7 @@
 #include "app/AppState.h"
 #include "app/AppTexts.h"
 #include "core/Dialogs.h"
+#include "core/ForcedOutputs.h"
 #include "core/ErrorReporter.h"
 #include "core/RuntimeErrors.h"
 #include "link/Services.h"
@@ -15,6 +16,8 @@ Task<bool> ProgramExit::Exit_Click()
                                            MsgIcon::Warning)
                 == MsgAnswer::Cancel)
             co_return false;
+        if (outputs_)
+            co_await outputs_->offerReturn();
         co_await connection_.EndLink();
     } catch (const std::exception& e) {
         s_.errors.report(QStringLiteral("Exit_Click"), describeFailure(e));
@@ -25,6 +28,8 @@ Task<bool> ProgramExit::Exit_Click()
 Task<> ProgramExit::Form_QueryUnload()
 {
     try {
+        if (outputs_)
+            co_await outputs_->offerReturn();
         co_await connection_.EndLink();
     } catch (const std::exception& e) {
         s_.errors.report(QStringLiteral("Form_QueryUnload"), describeFailure(e));

@@ -133,6 +133,7 @@ DigitalIOPage::DigitalIOPage(const PageContext& context, DigitalIOController& lo
     connect(&context_.events, &ShellEvents::expertLevelChanged, this, &DigitalIOPage::applyExpertLevel);
     connect(&context_.events, &ShellEvents::boxIdentified, this, &DigitalIOPage::applyExpertLevel);
     connect(&context_.events, &ShellEvents::linkClosed, this, &DigitalIOPage::showState);
+    connect(&context_.events, &ShellEvents::lineLost, &override_, &AnalogOutputOverride::lineLost);
     applyExpertLevel();
     showState();
 }
@@ -460,12 +461,15 @@ void DigitalIOPage::showOverride()
     const bool usable = memory_.linkOpen() && !memory_.busy() && !logic_.clearing();
     for (QPushButton* b : overrideButtons_)
         b->setEnabled(usable);
+    overrideNote_->setText(override_.noteText());
     overrideNote_->setVisible(shown);
     // The note stays in view even where the buttons are withdrawn.
     overrideFrame_->setVisible(buttons || shown);
     for (const QPointer<QLabel>& note : notices_)
-        if (note)
+        if (note) {
+            note->setText(override_.noteText());
             note->setVisible(shown);
+        }
 }
 
 void DigitalIOPage::showProgress(int done, int total, const QString& phase)

@@ -163,6 +163,28 @@ inline QString overrideQuestion(bool high, const QString& crlf)
         + QStringLiteral("Equipment driven by these outputs acts on them until \"%1\" is pressed.").arg(OverrideOff)
         + crlf + crlf + QStringLiteral("Force the outputs now?");
 }
+// Outputs left forced when the link closes, the program ends or the line is lost
+inline const QString OverrideNoteUncertain = QStringLiteral(
+    "NOTE: Analog Outputs and Digital Outputs may still be in Override Mode (the link to the box was lost)");
+inline const QString ReturnTitle = QStringLiteral("Analog and digital outputs forced");
+inline QString returnQuestion(const QString& crlf)
+{
+    return QStringLiteral("The analog and digital outputs of the box are forced (Override Mode).") + crlf
+        + QStringLiteral("Equipment driven by them acts on the forced levels until they are returned.") + crlf + crlf
+        + QStringLiteral("Return AOs and DOs to normal operation now?");
+}
+inline const QString ReturnNotConfirmed =
+    QStringLiteral("The box did not confirm the return to normal operation: its analog and digital outputs may "
+                   "still be forced.");
+inline const QString ReturnNotSent = QStringLiteral("\"%1\" was not sent: the link to the box is closed. Its "
+                                                    "analog and digital outputs may still be forced.")
+                                         .arg(OverrideOff);
+inline QString lostWhileForced(const QString& crlf)
+{
+    return QStringLiteral("The link to the box was lost while its analog and digital outputs were forced: they may "
+                          "still be forced.")
+        + crlf + crlf + QStringLiteral("Press \"%1\" when the link is back.").arg(OverrideOff);
+}
 inline const QString OverrideFailed =
     QStringLiteral("Unable to Override AOs.  Possible causes: Com Error, Incompatible (<V3.1.1) firmware");
 

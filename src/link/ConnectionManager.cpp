@@ -1,6 +1,8 @@
 #include "link/ConnectionManager.h"
+#include <algorithm>
 #include "core/Clock.h"
 #include "core/Dialogs.h"
+#include "core/ForcedOutputs.h"
 #include "core/ErrorReporter.h"
 #include "core/MemoryStatusLog.h"
 #include "core/ProgramState.h"
@@ -204,6 +206,9 @@ Task<> ConnectionManager::cmdCloseSub()
                                         MsgButtons::OkCancel, MsgIcon::Warning)
             == MsgAnswer::Cancel)
             co_return;
+        // Outputs left forced stay so in the box after the port closes.
+        if (forcedOutputs_ && forcedOutputs_->forced() && s_.device.isOpen())
+            co_await forcedOutputs_->offerReturn();
 
         awaitingReturn_ = false;
         s_.linkControl.setTalking(false);
@@ -235,6 +240,15 @@ void ConnectionManager::LineLost(const QString& description)
         // Once per loss of a port this side holds open.
         if (!portHeld_)
             return;
+        // A look for the lost line failed under its exchanges: the wait goes
+        // on as it was (the attempt sees the port closed and ends).
+        if (resuming_ && awaitingReturn_) {
+            portHeld_ = false;
+            if (s_.device.isOpen())
+                s_.device.close();
+            s_.device.takeError();
+            return;
+        }
         const int com = s_.device.comNumber();
         s_.linkControl.setTalking(false);
         closePort();
@@ -246,7 +260,9 @@ void ConnectionManager::LineLost(const QString& description)
         awaitingReturn_ = reconnect_;
         if (awaitingReturn_) {
             lostCom_ = com;
-            lostAtTick_ = s_.clock.ticks();
+            lostAt_ = s_.clock.now();
+            for (int p = 1; p <= 4; ++p)
+                lostSerials_[size_t(p - 1)] = s_.link.PortIdent[size_t(p)][0];
             setStatus(ConnText::waitingFor(SerialDevice::portName(com)));
             memoryStatus_.appendLine(ConnText::waitingFor(SerialDevice::portName(com)));
             controls_.cmdCloseEnabled = true;
@@ -311,15 +327,23 @@ Task<bool> ConnectionManager::resumeLink()
             if (firmware)
                 reply = std::move(*firmware);
         }
+        BoxIdentity now;
+        if (reply)
+            now = {true, reply->name, reply->versionText, reply->shortForm, reply->params};
+        // The sensors tell the same box from another of the same firmware.
+        bool sameSensors = false;
+        if (answered && (reply || !identity_.known) && now == identity_ && s_.device.isOpen()) {
+            const Answer<LinkState::PortIdentTable> serials = co_await s_.protocol.readSerialNumbers();
+            sameSensors = bool(serials);
+            for (int p = 1; sameSensors && p <= 4; ++p)
+                sameSensors = (*serials)[size_t(p)][0] == lostSerials_[size_t(p - 1)];
+        }
         // The line may have gone again under the exchanges, or the user may
         // have opened or closed meanwhile.
         if (!awaitingReturn_ || !s_.device.isOpen()) {
             portHeld_ = s_.device.isOpen();
             co_return !awaitingReturn_;
         }
-        BoxIdentity now;
-        if (reply)
-            now = {true, reply->name, reply->versionText, reply->shortForm, reply->params};
         if (!answered || (!reply && identity_.known)) {
             // The line is back but the box is not talking yet: try again later.
             portHeld_ = false;
@@ -327,8 +351,9 @@ Task<bool> ConnectionManager::resumeLink()
             s_.device.takeError();
             co_return false;
         }
-        if (!(now == identity_)) {
-            // Another box (or other firmware): it is opened as a new one.
+        if (!(now == identity_) || !sameSensors) {
+            // Another box (other firmware or other sensors): it is opened as
+            // a new one.
             portHeld_ = false;
             s_.device.close();
             lease.release();
@@ -347,7 +372,7 @@ Task<bool> ConnectionManager::resumeLink()
         controls_.cmdCloseEnabled = true;
         publish();
         setStatus(identity_.known ? ConnText::talkingTo(openPortName(), identity_.name) : ConnText::Talking);
-        memoryStatus_.appendLine(ConnText::reopened(openPortName(), s_.clock.ticks() - lostAtTick_));
+        memoryStatus_.appendLine(ConnText::reopened(openPortName(), std::max<qint64>(0, lostAt_.msecsTo(s_.clock.now()))));
         s_.linkControl.setTalking(true);
         emit events_.linkResumed();
         co_return true;

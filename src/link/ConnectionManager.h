@@ -1,5 +1,6 @@
 #pragma once
 #include "core/Task.h"
+#include <QDateTime>
 #include <QObject>
 #include <QString>
 #include <array>
@@ -8,6 +9,7 @@
 #include <vector>
 
 struct Services;
+class ForcedOutputs;
 class MemoryStatusLog;
 class ShellEvents;
 
@@ -110,6 +112,9 @@ public:
     // box has answered the identification and linkOpened was emitted (the
     // graph reset reads the firmware and the ports' serial numbers).
     void addOpenStep(std::function<Task<>()> step) { openSteps_.push_back(std::move(step)); }
+    // The output override: Close asks whether to return outputs left forced
+    // to normal operation before the port closes (none: nothing to ask).
+    void setForcedOutputs(ForcedOutputs* outputs) { forcedOutputs_ = outputs; }
 
     // End of the program: farewell command, port closed, status closed.
     Task<> EndLink();
@@ -133,10 +138,16 @@ public:
     bool awaitingReturn() const { return awaitingReturn_; }
     int awaitedCom() const { return lostCom_; }
     // Opens the awaited COM number again and identifies the box (command 1,
-    // then the firmware). The same box: polling resumes with the graph and
-    // the logging run kept (linkResumed). Another box: it is opened as a
-    // new one (cmdOpen_Click). True when the wait is over; false when the
-    // line or the box is not back yet (the port is closed again).
+    // the firmware, then the sensors' serial numbers, command 5). The same
+    // box is the same firmware with the same serial numbers on its four
+    // ports as the link state held when the line was lost: polling resumes
+    // with the graph and the logging run kept (linkResumed). Anything else
+    // (other firmware, other sensors, serial numbers that cannot be read)
+    // is another box, opened as a new one (cmdOpen_Click). True when the
+    // wait is over; false when the line or the box is not back yet (the port
+    // is closed again). A line that fails again during the attempt is no
+    // new loss: the wait goes on, and the time away still counts from the
+    // loss (wall-clock time).
     Task<bool> resumeLink();
 
     const QString& statusText() const { return status_; }
@@ -185,9 +196,12 @@ private:
     bool resuming_ = false;
     bool searching_ = false;
     int lostCom_ = 0;
-    qint64 lostAtTick_ = 0;
+    QDateTime lostAt_;
     BoxIdentity identity_;
+    // The sensors' serial numbers (command 5) the box had when the line was lost.
+    std::array<QString, 4> lostSerials_;
     std::vector<std::function<Task<>()>> openSteps_;
+    ForcedOutputs* forcedOutputs_ = nullptr;
     QString status_;
     ConnectionControls controls_;
 };

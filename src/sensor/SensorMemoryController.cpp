@@ -20,6 +20,7 @@
 #include "sensor/IDChipCodec.h"
 #include "sensor/MemoryStatusMarks.h"
 #include "sensor/ImageNotes.h"
+#include "sensor/RecordAside.h"
 #include "sensor/RecordCheck.h"
 #include "sensor/RecordCurves.h"
 #include "sensor/RecordText.h"
@@ -69,7 +70,7 @@ SensorMemoryController::SensorMemoryController(const PageContext& context, Senso
     connect(&events, &ShellEvents::sensorPortChanged, this, &SensorMemoryController::portChanged);
     connect(&events, &ShellEvents::expertLevelChanged, this, &SensorMemoryController::changed);
     connect(&events, &ShellEvents::recordShown, this, &SensorMemoryController::changed);
-    connect(&events, &ShellEvents::linkOpened, this, &SensorMemoryController::changed);
+    connect(&events, &ShellEvents::linkOpened, this, &SensorMemoryController::newBoxOpened);
     connect(&events, &ShellEvents::openAttemptEnded, this, &SensorMemoryController::changed);
     connect(&events, &ShellEvents::linkClosed, this, &SensorMemoryController::linkGone);
     connect(&events, &ShellEvents::lineLost, this, &SensorMemoryController::linkGone);
@@ -597,7 +598,41 @@ Task<> SensorMemoryController::SensorSelectSub(int index)
     }
 }
 
-void SensorMemoryController::portChanged(int)
+void SensorMemoryController::portChanged(int) { dropRecord(); }
+
+void SensorMemoryController::newBoxOpened()
+{
+    try {
+        if (sensor_.Source == RecordSource::Nothing && !sensor_.DataChanged) {
+            emit changed();
+            return;
+        }
+        if (sensor_.DataChanged) {
+            const int port = sensor_.RecordPort != 0 ? sensor_.RecordPort : selectedPort();
+            const QString serial = sensor_.Sensor.SerialNumber.trimmed().isEmpty()
+                ? SensorText::SerialUnknown
+                : sensor_.Sensor.SerialNumber.trimmed();
+            const RecordAside::Kept kept =
+                RecordAside::keep(s_.program.DataDir, sensor_.Sensor, port, s_.clock.now(), s_.errors);
+            context_.memoryStatus.appendLine(
+                kept.path.isEmpty() ? SensorText::notKeptAside(port, serial, kept.error)
+                                    : SensorText::keptAside(port, serial, QFileInfo(kept.path).fileName()));
+            // Told, not asked: the open goes on while the message is shown.
+            s_.procedures.start(QStringLiteral("cmdOpen_Click"),
+                                s_.dialogs.message(SensorText::AnotherBoxTitle,
+                                                   SensorText::anotherBoxText(port, serial,
+                                                                              QDir::toNativeSeparators(kept.path),
+                                                                              s_.program.CrLf),
+                                                   MsgButtons::Ok, MsgIcon::Warning));
+        }
+        dropRecord();
+        ports_.setLoadInfoCaption(SensorText::LoadMemory);
+    } catch (const std::exception& e) {
+        s_.errors.report(QStringLiteral("cmdOpen_Click"), describeFailure(e));
+    }
+}
+
+void SensorMemoryController::dropRecord()
 {
     IDChipInit(sensor_.Sensor);
     sensor_.RecordPort = 0;

@@ -132,6 +132,12 @@ private:
     Task<> TabCalWindowSub(int newTab);
     Task<> grdGridSub(QString label, int column);
     void portChanged(int port);
+    // A box answered on a newly opened link (after a Close, or another box
+    // back on a lost line): the record belonged to the box before and is
+    // dropped; unsaved edits are kept aside in a file, said so, and never
+    // written to the box now on the link.
+    void newBoxOpened();
+    void dropRecord();
     void recordWritten(int port);
     void linkGone();
     GridGates gates() const;

@@ -120,6 +120,33 @@ inline QString unsavedPortText(int port, const QString& crlf)
         + QStringLiteral("Do you want to save changes now?");
 }
 
+// A box answered on a newly opened link: the record of the box before is dropped
+inline const QString AsideNotEncoded = QStringLiteral("the record could not be encoded");
+inline const QString AnotherBoxTitle = QStringLiteral("Record of the box before");
+inline QString keptAside(int port, const QString& serial, const QString& fileName)
+{
+    return QStringLiteral("New link: unsaved changes of Sensor #%1 (%2) kept in %3, not written")
+        .arg(port)
+        .arg(serial, fileName);
+}
+inline QString notKeptAside(int port, const QString& serial, const QString& why)
+{
+    return QStringLiteral("New link: unsaved changes of Sensor #%1 (%2) dropped, not written (%3)")
+        .arg(port)
+        .arg(serial, why);
+}
+inline QString anotherBoxText(int port, const QString& serial, const QString& keptPath, const QString& crlf)
+{
+    QString text = QStringLiteral("The record of Sensor #%1 (%2) belonged to the box on the link before it was opened anew.")
+                       .arg(port)
+                       .arg(serial)
+        + crlf + QStringLiteral("Its unsaved changes were not written to the box now on the link.");
+    if (!keptPath.isEmpty())
+        text += crlf + crlf + QStringLiteral("They are kept in ") + keptPath + crlf
+            + QStringLiteral("(Load Sensor File reads them back).");
+    return text;
+}
+
 // Initialize
 inline const QString InitTitle = QStringLiteral("RX-410 Initialization Warning");
 inline QString initText(const QString& crlf)

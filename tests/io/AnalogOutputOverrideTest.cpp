@@ -177,6 +177,57 @@ TEST_F(OverrideFixture, AnotherAnswerSaysSoAndSilenceSaysNothing)
     }
 }
 
+// "Return AOs and DOs to normal operation" pressed while another action
+// holds the link goes right after that action; when the link goes instead,
+// it says it was not sent.
+TEST_F(OverrideFixture, TheReturnPressedWhileTheLinkIsHeldGoesWhenTheHolderEnds)
+{
+    struct Case {
+        const char* what;
+        bool lineLost;
+        KxuBox::OutputOverride box;
+        bool note;
+        bool notSent;
+    };
+    const Case cases[] = {
+        {"the holder ends", false, KxuBox::OutputOverride::None, false, false},
+        {"the line is lost meanwhile", true, KxuBox::OutputOverride::High, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!line.isOpen()) {
+            connection.cmdOpen_Click();
+            settle(procedures);
+        }
+        ao.OverrideAOsHigh();
+        settle(procedures);
+        ASSERT_EQ(kxu.outputOverride(), KxuBox::OutputOverride::High);
+        dialogs.asked.clear();
+        LinkLease held = finish(link.take());
+        ASSERT_TRUE(held.held());
+        ao.OverrideAOsOff();
+        bool looked = false;
+        QTimer::singleShot(0, [&] {
+            looked = true;
+            EXPECT_EQ(kxu.outputOverride(), KxuBox::OutputOverride::High);   // not before the holder ends
+            if (c.lineLost) {
+                line.hangUp();
+                connection.LineLost(RuntimeError::DeviceIOError);
+            }
+            held.release();
+        });
+        settle(procedures);
+        EXPECT_TRUE(looked);
+        EXPECT_EQ(kxu.outputOverride(), c.box);
+        EXPECT_EQ(ao.noteShown(), c.note);
+        const bool said = std::any_of(dialogs.asked.begin(), dialogs.asked.end(), [](const auto& q) {
+            return q.text.startsWith(QStringLiteral("\"Return AOs and DOs to normal operation\" was not sent"));
+        });
+        EXPECT_EQ(said, c.notSent);
+        EXPECT_FALSE(link.held());
+    }
+}
+
 TEST_F(OverrideFixture, NothingIsSentWhileAnotherActionHoldsTheLink)
 {
     LinkLease held = finish(link.take());

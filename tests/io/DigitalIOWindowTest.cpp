@@ -235,6 +235,96 @@ TEST_F(DigitalIOWindowTest, TheOverrideNoteShowsHereAndOnTheConnectionPage)
 }
 
 
+// Outputs left forced are never left so silently: Close, Exit and closing
+// the window ask whether to return them to normal operation (Yes sends the
+// return), and ask nothing while nothing is forced.
+TEST_F(DigitalIOWindowTest, CloseAndExitAskToReturnForcedOutputs)
+{
+    const QString title = QStringLiteral("Analog and digital outputs forced");
+    enum class End { Close, Exit, WindowClosed };
+    struct Case {
+        const char* what;
+        End end;
+        bool forced;
+        MsgAnswer answer;
+        KxuBox::OutputOverride after;
+    };
+    using Out = KxuBox::OutputOverride;
+    const Case cases[] = {
+        {"Close, Yes", End::Close, true, MsgAnswer::Yes, Out::None},
+        {"Close, No", End::Close, true, MsgAnswer::No, Out::High},
+        {"Close, not forced", End::Close, false, MsgAnswer::Yes, Out::None},
+        {"Exit, Yes", End::Exit, true, MsgAnswer::Yes, Out::None},
+        {"Exit, No", End::Exit, true, MsgAnswer::No, Out::High},
+        {"Exit, not forced", End::Exit, false, MsgAnswer::Yes, Out::None},
+        {"window closed, Yes", End::WindowClosed, true, MsgAnswer::Yes, Out::None},
+        {"window closed, No", End::WindowClosed, true, MsgAnswer::No, Out::High},
+        {"window closed, not forced", End::WindowClosed, false, MsgAnswer::Yes, Out::None},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        open();
+        setLevel("superior517");
+        toPage();
+        click("OverrideAOsOff");   // whatever the case before left
+        if (c.forced)
+            click("OverrideAOsHigh");
+        ASSERT_EQ(kxu.outputOverride(), c.forced ? Out::High : Out::None);
+        dialogs.asked.clear();
+        switch (c.end) {
+        case End::Close:
+            dialogs.answers = {MsgAnswer::Ok, c.answer};
+            window->connection().cmdClose_Click();
+            settle();
+            EXPECT_FALSE(line.isOpen());
+            break;
+        case End::Exit:
+            dialogs.answers = {c.answer};
+            window->Exit_Click();
+            settle();
+            EXPECT_FALSE(window->isVisible());
+            break;
+        case End::WindowClosed:
+            dialogs.answers = {c.answer};
+            window->close();
+            settle();
+            EXPECT_FALSE(window->isVisible());
+            break;
+        }
+        dialogs.answers.clear();
+        int asked = 0;
+        for (const auto& q : dialogs.asked)
+            if (q.title == title) {
+                ++asked;
+                EXPECT_EQ(q.buttons, MsgButtons::YesNo);   // Yes, the first, is the default
+            }
+        EXPECT_EQ(asked, c.forced ? 1 : 0);
+        EXPECT_EQ(kxu.outputOverride(), c.after);
+        closeWindow();
+    }
+}
+
+// A line lost while the outputs are forced says they may still be forced.
+TEST_F(DigitalIOWindowTest, ALineLostWhileOutputsAreForcedSaysTheyMayStillBe)
+{
+    open();
+    setLevel("superior517");
+    toPage();
+    click("OverrideAOsHigh");
+    dialogs.asked.clear();
+    line.hangUp();
+    window->connection().LineLost(QStringLiteral("The device was removed"));
+    settle();
+    const bool said = std::any_of(dialogs.asked.begin(), dialogs.asked.end(), [](const auto& q) {
+        return q.text.contains(QStringLiteral("may still be forced"));
+    });
+    EXPECT_TRUE(said);
+    window->mainTabs()->setCurrentIndex(0);
+    EXPECT_TRUE(shown("lblOverrideAOsNotice"));
+    EXPECT_TRUE(find<QLabel>("lblOverrideAOsNotice")->text().contains(QStringLiteral("may still be")))
+        << find<QLabel>("lblOverrideAOsNotice")->text().toStdString();
+}
+
 TEST_F(DigitalIOWindowTest, EveryControlIsNamedAndEveryValueLabelSaysItsValue)
 {
     open();

@@ -12,6 +12,13 @@ namespace {
 
 constexpr int Com = 2;
 
+// The sensors' serial numbers of the box on the line, and of another box of
+// the same firmware.
+const QByteArray SerialsA = serialNumbersReply({"A-1001", "A-1002", "A-1003", ""});
+const QByteArray SerialsB = serialNumbersReply({"B-2001", "A-1002", "A-1003", ""});
+const QByteArray Ident = QByteArray(BoxText::Identification);
+ScriptedSerialDevice::Responder boxA() { return kxuResponder(firmwareReply(341), Ident, SerialsA); }
+
 class ReconnectTest : public ::testing::Test, public ScriptedLinkFixture {
 protected:
     LinkReconnect watcher{connection, box, events};
@@ -21,11 +28,13 @@ protected:
     {
         QObject::connect(&events, &ShellEvents::linkOpened, [this] { calls << QStringLiteral("linkOpened"); });
         connection.addOpenStep([this] { return connection.GetFirmwareVersion(); });
+        // The graph reset reads the sensors' serial numbers after the firmware.
+        connection.addOpenStep([this] { return readSerials(); });
         QObject::connect(&events, &ShellEvents::lineLost, [this] { calls << QStringLiteral("lineLost"); });
         QObject::connect(&events, &ShellEvents::linkResumed, [this] { calls << QStringLiteral("linkResumed"); });
         QObject::connect(&events, &ShellEvents::linkClosed, [this] { calls << QStringLiteral("linkClosed"); });
         connection.setReconnect(true);
-        box.ports[Com] = kxuResponder(firmwareReply(341));
+        box.ports[Com] = boxA();
         connection.setPortIndex(Com - 1);
         connection.cmdOpen_Click();
         settle(procedures);
@@ -33,6 +42,8 @@ protected:
         calls.clear();
         state.Live.Data.Head = 7;   // points on the graph
     }
+
+    Task<> readSerials() { co_await protocol.readSerialNumbers(); }
 
     // One look of the retry timer, to its end.
     void poll()
@@ -121,8 +132,8 @@ INSTANTIATE_TEST_SUITE_P(
     Reconnect, LineReturn,
     ::testing::Values(
         ReturnCase{"DeviceNotBack", {}, false, {}, {}, Waiting},
-        ReturnCase{"SameBox", kxuResponder(firmwareReply(341)), true, {QStringLiteral("linkResumed")},
-                   {Cmd::Identify, Cmd::Firmware}, QStringLiteral("Opened COM2, Talking to V341KX")},
+        ReturnCase{"SameBox", boxA(), true, {QStringLiteral("linkResumed")},
+                   {Cmd::Identify, Cmd::Firmware, Cmd::SerialNumbers}, QStringLiteral("Opened COM2, Talking to V341KX")},
         // The line is there but the box does not answer yet (still starting).
         ReturnCase{"BoxSilent", [](int) { return QByteArray(); }, false, {}, {Cmd::Identify}, Waiting},
         ReturnCase{"BoxAnswersOnlyCommand1", kxuResponder(QByteArray()), false, {},
@@ -130,15 +141,26 @@ INSTANTIATE_TEST_SUITE_P(
         // Another firmware behind the same port is a new box: a full open,
         // which resets the graph and starts a new log file.
         ReturnCase{"OtherBox", kxuResponder(firmwareReply(331)), true, {QStringLiteral("linkOpened")},
-                   {Cmd::Identify, Cmd::Firmware, Cmd::Identify, Cmd::Firmware},
-                   QStringLiteral("Opened COM2, Talking to V331KX")}),
+                   {Cmd::Identify, Cmd::Firmware, Cmd::Identify, Cmd::Firmware, Cmd::SerialNumbers},
+                   QStringLiteral("Opened COM2, Talking to V331KX")},
+        // The same firmware with other sensors is another box too; so is one
+        // whose sensors cannot be told.
+        ReturnCase{"OtherSerials", kxuResponder(firmwareReply(341), Ident, SerialsB), true,
+                   {QStringLiteral("linkOpened")},
+                   {Cmd::Identify, Cmd::Firmware, Cmd::SerialNumbers, Cmd::Identify, Cmd::Firmware,
+                    Cmd::SerialNumbers},
+                   QStringLiteral("Opened COM2, Talking to V341KX")},
+        ReturnCase{"SerialsUnanswered", kxuResponder(firmwareReply(341)), true, {QStringLiteral("linkOpened")},
+                   {Cmd::Identify, Cmd::Firmware, Cmd::SerialNumbers, Cmd::Identify, Cmd::Firmware,
+                    Cmd::SerialNumbers},
+                   QStringLiteral("Opened COM2, Talking to V341KX")}),
     [](const ::testing::TestParamInfo<ReturnCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ReconnectTest, ResumeKeepsTheGraphAndTellsHowLongTheLinkWasAway)
 {
     pull();
     clock.advance(12345);
-    box.ports[Com] = kxuResponder(firmwareReply(341));
+    box.ports[Com] = boxA();
     poll();
     EXPECT_EQ(state.Live.Data.Head, 7);
     EXPECT_TRUE(memoryStatus.text().endsWith(QStringLiteral("\r\nReopened COM2, Talking (the link was away 12.3 s)")))
@@ -151,6 +173,42 @@ TEST_F(ReconnectTest, ResumeKeepsTheGraphAndTellsHowLongTheLinkWasAway)
     pull();
     EXPECT_TRUE(watcher.retryTimer().isActive());
     EXPECT_EQ(reportCount(errors), 2);
+}
+
+// The line comes and goes before the box is back for good: the time away
+// counts from the loss the user saw, and the failed look is no new loss.
+TEST_F(ReconnectTest, AFailedLookIsNoNewLossAndTheTimeAwayCountsFromTheFirst)
+{
+    pull();
+    calls.clear();
+    clock.advance(7500);
+    box.ports[Com] = boxA();
+    // The device is there, but the line fails while the box is asked who it
+    // is: the device closes and says so, as a real one does, from the event loop.
+    box.reply(Cmd::Identify, Ident, 1000);
+    bool dropped = false;
+    box.onCommand = [this, &dropped](int command) {
+        if (command != Cmd::Identify || dropped)
+            return;
+        dropped = true;
+        QMetaObject::invokeMethod(
+            &connection,
+            [this] {
+                box.hangUp(RuntimeError::DeviceIOError);
+                connection.LineLost(RuntimeError::DeviceIOError);
+            },
+            Qt::QueuedConnection);
+    };
+    poll();
+    ASSERT_TRUE(dropped);
+    EXPECT_TRUE(connection.awaitingReturn());
+    EXPECT_TRUE(calls.empty()) << calls.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(reportCount(errors), 1);
+    clock.advance(500);
+    poll();
+    EXPECT_EQ(calls, QStringList{QStringLiteral("linkResumed")}) << memoryStatus.text().toStdString();
+    EXPECT_TRUE(memoryStatus.text().endsWith(QStringLiteral("Reopened COM2, Talking (the link was away 8.0 s)")))
+        << memoryStatus.text().toStdString();
 }
 
 // What ends the wait without the box: Close, an Open of the user, turning

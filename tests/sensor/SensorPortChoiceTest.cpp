@@ -20,7 +20,8 @@ public:
         QObject::connect(&events, &ShellEvents::sensorPortChanged, [this](int port) { portEvents.push_back(port); });
         connection.addOpenStep([this] { return connection.GetFirmwareVersion(); });
         connection.setReconnect(true);
-        box.ports[1] = kxuResponder(firmwareReply(341));
+        // Its sensors' serial numbers, as the link state holds them until read.
+        box.ports[1] = kxuResponder(firmwareReply(341), QByteArray(BoxText::Identification), QByteArray(160, ' '));
         box.ports[2] = kxuResponder(firmwareReply(341), QByteArrayLiteral("NotTheBox!"));
         box.ports[3] = [](int) { return QByteArray(); };
     }

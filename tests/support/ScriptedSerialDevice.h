@@ -215,19 +215,31 @@ private:
 
 // Answers of a KXU box for a per-COM responder. firmware: the reply to
 // command 2 (10 bytes, or the 4-byte short form); identification: the reply
-// to command 1.
+// to command 1; serials: the reply to command 5 (none by default).
 inline ScriptedSerialDevice::Responder kxuResponder(QByteArray firmware,
-                                                   QByteArray identification = QByteArray(BoxText::Identification))
+                                                   QByteArray identification = QByteArray(BoxText::Identification),
+                                                   QByteArray serials = QByteArray())
 {
-    return [firmware, identification](int command) -> QByteArray {
+    return [firmware, identification, serials](int command) -> QByteArray {
         switch (command) {
         case Cmd::Identify: return identification;
         case Cmd::Firmware: return firmware;
+        case Cmd::SerialNumbers: return serials;
         case Cmd::Farewell: return QByteArray(1, 'B');
         case Cmd::PortStatus: return QByteArray("\x01\x02\x03\x04\x05\x06\x07\x08", 8);
         default: return QByteArray();
         }
     };
+}
+
+// The 160-byte reply to command 5: per port its serial number and second
+// text, 20 characters each, padded with spaces.
+inline QByteArray serialNumbersReply(const std::array<const char*, 4>& serials)
+{
+    QByteArray b;
+    for (const char* serial : serials)
+        b += QByteArray(serial).leftJustified(20, ' ', true) + QByteArray("PN-1").leftJustified(20, ' ', true);
+    return b;
 }
 
 // The 10-byte firmware identity: name "V<version>KX", then four box parameters.
