@@ -6,6 +6,7 @@
 #include "link/ProtocolTrace.h"
 #include "SensorMemoryFixture.h"
 #include "sensor/IDChipCodec.h"
+#include "sensor/IDChipLayout.h"
 #include "sensor/SensorBackup.h"
 #include "sensor/SensorFile.h"
 #include "core/RuntimeErrors.h"
@@ -16,6 +17,8 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTimer>
+#include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -1004,6 +1007,64 @@ TEST_F(SensorMemoryTest, ASensorFileHoldsTheRecordAndIsOnlyReplacedWhenAllowed)
     EXPECT_EQ(dialogs.count(QStringLiteral("save")), asked);
     EXPECT_TRUE(dialogs.last()->text.startsWith(
         QStringLiteral("Problem saving data file!\r\nAre you sure there is data to save?\r\nNo data has been saved!")));
+}
+
+TEST_F(SensorMemoryTest, AWriteRefitsOnlyTheCurvesWhosePointsChanged)
+{
+    // P1's stored curves are not exactly the fit of its points (fitted by
+    // other means): what the sensor computes with must survive any write
+    // that leaves the points alone.
+    IDChip stored = kxu.sensor(1)->record();
+    stored.FactoryCoeff[0] += 0.0234;
+    stored.ChemCoeff[0] += 1.5;
+    ByteBuffer storedImage;
+    ASSERT_TRUE(IDChipEncode(stored, storedImage, errors, clock.now()));
+    auto bytes = [](const ByteBuffer& image, int pos) {
+        return QByteArray(reinterpret_cast<const char*>(image.data()) + pos - 1, 16);
+    };
+    // The written curve is the fit of the written points.
+    auto isFit = [this](const IDChip& written, bool factory) {
+        IDChip f = written;
+        RegressionObject reg(&errors);
+        const CurveFit fit = factory ? GetCalCoeff(f, reg, errors) : GetConcCalCoeff(f, reg, errors);
+        const auto& want = factory ? f.FactoryCoeff : f.ChemCoeff;
+        const auto& got = factory ? written.FactoryCoeff : written.ChemCoeff;
+        bool same = fit == CurveFit::Fitted;
+        for (int i = 0; i < 4; ++i)
+            same = same && std::fabs(got[size_t(i)] - want[size_t(i)]) <= 1e-6 * std::fabs(want[size_t(i)]) + 1e-12;
+        return same;
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> edit;
+        bool factoryKept, chemKept;
+    };
+    const Case cases[] = {
+        {"a comment", [&] { editComment(QStringLiteral("Bath 1 after service")); }, true, true},
+        {"a factory point", [&] { state.Sensor.FactoryIoR[3] += 0.0002; memory->markChanged(); }, false, true},
+        {"the factory points' temperature coefficient",
+         [&] { state.Sensor.FTCC1 = -0.00012; memory->markChanged(); }, false, true},
+        {"a chemical point", [&] { state.Sensor.ChemConc[4] += 0.4; memory->markChanged(); }, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(kxu.storeImage(1, storedImage));
+        finish(memory->LoadInfoSub());
+        c.edit();
+        ASSERT_TRUE(finish(memory->SaveInfoSub())) << log().toStdString();
+        const ByteBuffer after = sensorImage(1);
+        IDChip written;
+        ByteBuffer scratch;
+        ASSERT_TRUE(IDChipDecode(written, after, scratch, 102, errors));
+        EXPECT_EQ(bytes(after, IDChipLayout::PosFactoryCoeff) == bytes(storedImage, IDChipLayout::PosFactoryCoeff),
+                  c.factoryKept);
+        EXPECT_EQ(bytes(after, IDChipLayout::PosChemCoeff) == bytes(storedImage, IDChipLayout::PosChemCoeff),
+                  c.chemKept);
+        if (!c.factoryKept)
+            EXPECT_TRUE(isFit(written, true));
+        if (!c.chemKept)
+            EXPECT_TRUE(isFit(written, false));
+    }
 }
 
 TEST_F(SensorMemoryTest, TheLinkGoneForgetsWhatTheSensorsHeld)
