@@ -201,6 +201,7 @@ Task<std::optional<bool>> SensorMemoryController::loadWith(const LinkLease& leas
             if (IDChipDecode(decoded, image, scratch, Format102, s_.errors)) {
                 sensor_.Sensor = decoded;
                 sensor_.Source = RecordSource::Loaded;
+                sensor_.Curves = StoredCurves::of(decoded, port);
                 valid = true;
             } else {
                 // The record stays as it was; it is shown again below.
@@ -212,6 +213,7 @@ Task<std::optional<bool>> SensorMemoryController::loadWith(const LinkLease& leas
             IDChipInit(decoded);
             sensor_.Sensor = decoded;
             sensor_.Source = RecordSource::Unreadable;
+            sensor_.Curves.reset();
             lines << SensorText::unreadableFormat(format);
         } else if (format == Format35 || format == Format30) {
             IDChipInit(decoded);
@@ -219,11 +221,13 @@ Task<std::optional<bool>> SensorMemoryController::loadWith(const LinkLease& leas
                 IDChipInit(decoded);
             sensor_.Sensor = decoded;
             sensor_.Source = RecordSource::NeedsInit;
+            sensor_.Curves.reset();
             lines << SensorText::NewSensor;
         } else {
             IDChipInit(decoded);
             sensor_.Sensor = decoded;
             sensor_.Source = RecordSource::NeedsInit;
+            sensor_.Curves.reset();
             lines << SensorText::NewCorruptSensor;
         }
         sensor_.SensorMemory = image;
@@ -535,6 +539,7 @@ bool SensorMemoryController::readFileInto(const QString& path, int port)
     sensor_.FileDoubts = doubts;
     sensor_.RecordPort = port;
     sensor_.Source = RecordSource::File;
+    sensor_.Curves = StoredCurves::of(decoded, port);
     if (sensor_.ImageFormat == 0)
         sensor_.ImageFormat = Format102;
     sensor_.DataChanged = true;   // the record is no longer what the sensor holds
@@ -601,6 +606,7 @@ void SensorMemoryController::portChanged(int)
     IDChipInit(sensor_.Sensor);
     sensor_.RecordPort = 0;
     sensor_.Source = RecordSource::Nothing;
+    sensor_.Curves.reset();
     sensor_.ImageFormat = 0;
     sensor_.FileDoubts.clear();
     sensor_.DataChanged = false;

@@ -95,16 +95,27 @@ Task<WriteResult> SensorWriter::write(const LinkLease& lease, int port)
         co_return refuse(r, SensorText::refusedField(SensorText::DoubtfulFile));
     if (const std::optional<QString> problem = recordProblem(chip, false))
         co_return refuse(r, SensorText::refusedField(*problem));
+    // A curve whose points this write leaves as the sensor (or the file)
+    // has them is written as stored; only a curve whose points changed is
+    // refitted.
+    const std::optional<StoredCurves> stored =
+        sensor_.Curves && sensor_.Curves->port == port ? sensor_.Curves : std::nullopt;
+    const bool keepChemical = stored && stored->chemicalStands(chip);
+    const bool keepFactory = stored && stored->factoryStands(chip);
+    if (keepChemical)
+        chip.ChemCoeff = stored->ChemCoeff;
+    if (keepFactory)
+        chip.FactoryCoeff = stored->FactoryCoeff;
     if (curves_) {
         // The chemical refit may warn of a default curve and wait for the
         // answer, holding the link like the question above.
-        if (!co_await curves_->refitChemical(chip)) {
+        if (!keepChemical && !co_await curves_->refitChemical(chip)) {
             const QString why = curves_->refusal();
             co_return refuse(r, why.isEmpty() ? SensorText::curveFailed(QStringLiteral("chemical")) : why);
         }
         if (!s_.device.isOpen())
             co_return refuse(r, SensorText::LinkClosed);
-        if (!curves_->refitFactory(chip))
+        if (!keepFactory && !curves_->refitFactory(chip))
             co_return refuse(r, SensorText::curveFailed(QStringLiteral("factory")));
     }
     if (const std::optional<QString> problem = recordProblem(chip))
@@ -247,6 +258,7 @@ Task<WriteResult> SensorWriter::write(const LinkLease& lease, int port)
 
     sensor_.DataChanged = false;
     sensor_.Source = RecordSource::Loaded;
+    sensor_.Curves = StoredCurves::of(chip, port);
     sensor_.FileDoubts.clear();
     chip.ReZeroCoeffSaved = chip.ReZeroCoeff;
     chip.TitrationAdjustSaved = chip.TitrationAdjust;

@@ -698,6 +698,7 @@ TEST_F(SensorMemoryTest, WritesThatMustNotHappenSendNothing)
         {"a chemical fit that failed",
          [this] {
              finish(memory->LoadInfoSub());
+             state.Sensor.ChemConc[2] += 0.5;   // a changed point: the curve is fitted again
              curves->chemicalFails = true;
          },
          QStringLiteral("Unable to Save: the chemical calibration fit failed")},
