@@ -213,6 +213,87 @@ TEST_F(SensorMemoryTest, AnUnreadableMemoryIsKeptUnlessTheUserChoosesToReplaceIt
     }
 }
 
+TEST_F(SensorMemoryTest, TheReplaceQuestionSaysWhatIsWrittenAndTheBackupIsNamedAfterTheBoxsSensor)
+{
+    kxu.plug(2);
+    ASSERT_TRUE(kxu.setFormatCode(2, 101));
+    load(2);
+    dialogs.answers.push_back(MsgAnswer::Yes);
+    ASSERT_TRUE(finish(memory->SaveInfoSub())) << log().toStdString();
+
+    ASSERT_EQ(dialogs.count(QStringLiteral("message")), 1);
+    const QString text = dialogs.last()->text;
+    EXPECT_EQ(dialogs.last()->title, QStringLiteral("Replace sensor memory"));
+    for (const char* written : {"Sensor Number: to be set", "Comments: just inited",
+                                "calibration points: 0 factory, 0 chemical", "air reference: all zero (not initialised)",
+                                "sensor head texts: empty", "Restore Backup... puts it back as it was"})
+        EXPECT_TRUE(text.contains(QLatin1String(written))) << written << "\n" << text.toStdString();
+
+    // The box says which sensor this is; the blank record does not.
+    ASSERT_EQ(backups().size(), 1);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^RX4-2408-0123_2026-12-05_\\d{6}_P2\\.RX410$"))
+                    .match(backups()[0])
+                    .hasMatch())
+        << backups()[0].toStdString();
+}
+
+TEST_F(SensorMemoryTest, ABackupIsRestoredExactlyAsItWasAfterItsOwnConfirmation)
+{
+    // A format-101 memory replaced by Yes, then put back from its backup.
+    kxu.plug(2);
+    ASSERT_TRUE(kxu.setFormatCode(2, 101));
+    const ByteBuffer original = sensorImage(2);
+    load(2);
+    dialogs.answers.push_back(MsgAnswer::Yes);
+    ASSERT_TRUE(finish(memory->SaveInfoSub()));
+    ASSERT_EQ(sensorImage(2)(2), 102);
+    const QString backup = backupPath();
+    const ByteBuffer replaced = sensorImage(2);
+
+    // Cancel: nothing is read or written, no backup made.
+    int sent = line.commandsWritten();
+    dialogs.files.push_back(backup);
+    dialogs.answers.push_back(MsgAnswer::Cancel);
+    memory->cmdRestoreBackup_Click();
+    settle(procedures);
+    EXPECT_EQ(line.commandsWritten(), sent);
+    EXPECT_TRUE(sensorImage(2) == replaced);
+    EXPECT_EQ(backups().size(), 1);
+    const ScriptedDialogs::Asked* asked = dialogs.last();
+    ASSERT_NE(asked, nullptr);
+    EXPECT_EQ(asked->title, QStringLiteral("Restore Backup"));
+    EXPECT_EQ(asked->buttons, MsgButtons::OkCancel);
+    for (const QString& named : {QStringLiteral("Sensor #2"), QStringLiteral("RX4-2408-0123"),
+                                 QFileInfo(backup).fileName()})
+        EXPECT_TRUE(asked->text.contains(named)) << named.toStdString() << "\n" << asked->text.toStdString();
+
+    // A file that is not a whole memory image is refused before anything is asked.
+    const QString cut = dir.filePath(QStringLiteral("cut.RX410"));
+    writeFile(cut, QByteArray(2047, '\0'));
+    const int questions = dialogs.count(QStringLiteral("message"));
+    dialogs.files.push_back(cut);
+    memory->cmdRestoreBackup_Click();
+    settle(procedures);
+    EXPECT_EQ(dialogs.count(QStringLiteral("message")), questions);
+    EXPECT_EQ(line.commandsWritten(), sent);
+    EXPECT_TRUE(sensorImage(2) == replaced);
+
+    // Ok: the present memory is backed up, the file's bytes written as they
+    // are, read back and compared; the page shows what the sensor now holds.
+    dialogs.files.push_back(backup);
+    dialogs.answers.push_back(MsgAnswer::Ok);
+    memory->cmdRestoreBackup_Click();
+    settle(procedures);
+    EXPECT_TRUE(memory->lastWrite().written()) << log().toStdString();
+    EXPECT_TRUE(sensorImage(2) == original);
+    ASSERT_EQ(backups().size(), 2);
+    const QString newer = backupPath(0) == backup ? backupPath(1) : backupPath(0);
+    EXPECT_TRUE(SensorFile::read(newer).image == replaced);
+    EXPECT_TRUE(log().contains(QStringLiteral("Verified Sensor #2: memory reads back as written")));
+    EXPECT_EQ(state.Source, RecordSource::Unreadable);
+    EXPECT_EQ(state.knownFormat(2), 101);
+}
+
 TEST_F(SensorMemoryTest, AFileFromAnotherSensorKeepsTheSerialNumberBelowLevelThree)
 {
     const QString other = savedFile(2, QStringLiteral("p2.RX410"));
@@ -577,7 +658,7 @@ TEST_F(SensorMemoryTest, TheVerifyCatchesASensorThatStoredSomethingElse)
         EXPECT_EQ(tail[0], QStringLiteral("ReFlashed Sensor #1"));
         EXPECT_EQ(tail[1], QStringLiteral("Verify failed: memory differs at byte %1").arg(at));
         EXPECT_TRUE(tail[2].startsWith(QStringLiteral("Backup: backups/RX4-2408-0117_")));
-        EXPECT_TRUE(tail[2].endsWith(QStringLiteral("(restore it with Load Sensor File, then Save Memory)")));
+        EXPECT_TRUE(tail[2].endsWith(QStringLiteral("(put it back with Restore Backup...)")));
         EXPECT_TRUE(state.DataChanged);
         EXPECT_TRUE(*state.KnownImage[1] == sensorImage(1));   // the next backup is what it holds
         EXPECT_FALSE(sensorImage(1) == state.SensorMemory);
