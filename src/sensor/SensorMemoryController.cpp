@@ -23,6 +23,7 @@
 #include "sensor/RecordCheck.h"
 #include "sensor/RecordCurves.h"
 #include "sensor/RecordText.h"
+#include "sensor/SensorBackup.h"
 #include "sensor/SensorFile.h"
 #include "sensor/SensorState.h"
 #include "sensor/SensorTexts.h"
@@ -479,6 +480,69 @@ Task<> SensorMemoryController::LoadSensorFileSub()
         emit changed();
     } catch (const std::exception& e) {
         s_.errors.report(QStringLiteral("LoadSensorFile_Click"), describeFailure(e));
+    }
+}
+
+void SensorMemoryController::cmdRestoreBackup_Click()
+{
+    s_.procedures.start(QStringLiteral("cmdRestoreBackup_Click"), RestoreBackupSub());
+}
+
+Task<> SensorMemoryController::RestoreBackupSub()
+{
+    if (busy_)
+        co_return;
+    try {
+        const QString& crlf = s_.program.CrLf;
+        MemoryStatusLog& log = context_.memoryStatus;
+        const QString ext = SensorText::FileExtension;
+        const QString path = co_await s_.dialogs.openFileName(
+            SensorText::RestoreTitle, QDir(s_.program.DataDir).filePath(QString::fromLatin1(SensorBackup::Folder)),
+            SensorFile::filter(ext));
+        if (path.isEmpty() || busy_)
+            co_return;
+        const QString name = QFileInfo(path).fileName();
+        const SensorFile::ReadResult file = SensorFile::read(path);
+        if (file.status != SensorFile::ReadResult::Status::Read) {
+            log.appendLine(SensorText::ProblemWithFile);
+            log.appendLine(file.status == SensorFile::ReadResult::Status::WrongSize ? SensorText::fileSize(file.size)
+                                                                                   : file.error);
+            emit changed();
+            co_return;
+        }
+        const int port = selectedPort();
+        const QString boxSerial = shownText(s_.link.PortIdent[size_t(port)][0]);
+        if (co_await s_.dialogs.message(SensorText::RestoreTitle,
+                                        SensorText::restoreQuestion(port,
+                                                                    boxSerial.isEmpty() ? SensorText::SerialUnknown
+                                                                                        : boxSerial,
+                                                                    name, file.image(2), sensor_.DataChanged, crlf),
+                                        MsgButtons::OkCancel, MsgIcon::Warning)
+            != MsgAnswer::Ok)
+            co_return;
+        // The port and the box are those the question named.
+        if (busy_ || port != selectedPort() || !linkOpen())
+            co_return;
+        bool reload = false;
+        {
+            Busy busy(*this);
+            LinkLease lease = co_await s_.linkControl.take();
+            log.appendLine(SensorText::restoringFile(name, port));
+            lastWrite_ = co_await writer_.restore(lease, port, file.image);
+            // Whatever the sensor holds now, the record is no longer it.
+            reload = lastWrite_.outcome != WriteResult::Outcome::Refused && lease.held() && linkOpen();
+            if (reload) {
+                sensor_.DataChanged = false;
+                if (!co_await loadWith(lease))
+                    portChanged(port);   // not read: the record of the old memory is not kept
+            }
+        }
+        if (reload && sensor_.recordOf(port))
+            SetUpSensorInfo();
+        emit changed();
+    } catch (const std::exception& e) {
+        s_.errors.report(QStringLiteral("cmdRestoreBackup_Click"), describeFailure(e));
+        progress_.finish();
     }
 }
 

@@ -69,6 +69,11 @@ public:
     void Initialize_Click();
     void SaveSensorFile_Click();
     void LoadSensorFile_Click();
+    // Writes a backup file (.RX410) to the selected port's sensor exactly as
+    // it was kept, after its own confirmation; the port is loaded again
+    // afterwards.
+    void cmdRestoreBackup_Click();
+    Task<> RestoreBackupSub();
     // index: the list index of SensorSelect (0 = port 1). Unsaved edits are
     // asked about first: Yes saves them to their own port, No drops them,
     // Cancel (or a save that fails) keeps the port.
