@@ -326,6 +326,39 @@ TEST_F(SensorMemoryTest, AFileFromAnotherSensorKeepsTheSerialNumberBelowLevelThr
     }
 }
 
+TEST_F(SensorMemoryTest, AFileFromAnotherHeadKeepsThisHeadsTextsAndAirReferenceBelowLevelFour)
+{
+    const QString other = savedFile(2, QStringLiteral("p2.RX410"));
+    const IDChip own = kxu.sensor(1)->record(), file = kxu.sensor(2)->record();
+    const ByteBuffer ownImage = sensorImage(1);
+    ASSERT_NE(own.HeadSensorNum, file.HeadSensorNum);
+    ASSERT_NE(own.AirRef, file.AirRef);
+    for (int level : {1, 2, 3, 4}) {
+        SCOPED_TRACE(level);
+        state.ExpertLevel = 2;
+        load(1);
+        state.ExpertLevel = level;
+        dialogs.files.push_back(other);
+        memory->LoadSensorFile_Click();
+        settle(procedures);
+        ASSERT_EQ(state.Source, RecordSource::File) << log().toStdString();
+        EXPECT_EQ(log().endsWith(QStringLiteral("\r\nPreserving Existing Head Texts and Air Reference")), level < 4);
+        ASSERT_TRUE(finish(memory->SaveInfoSub())) << log().toStdString();
+
+        const IDChip written = kxu.sensor(1)->record();
+        const IDChip& want = level < 4 ? own : file;
+        EXPECT_EQ(written.HeadSensorNum, want.HeadSensorNum);
+        EXPECT_EQ(written.HeadLotNum, want.HeadLotNum);
+        EXPECT_EQ(written.HeadMfgDate, want.HeadMfgDate);
+        EXPECT_EQ(written.HeadPartNum, want.HeadPartNum);
+        EXPECT_EQ(written.HeadMfgComments, want.HeadMfgComments);
+        EXPECT_EQ(written.AirRef, want.AirRef);
+        EXPECT_EQ(written.AirRef2, want.AirRef2);
+        EXPECT_EQ(written.Comments.trimmed(), QStringLiteral("Rinse tank 2"));   // the file's settings are taken
+        ASSERT_TRUE(kxu.storeImage(1, ownImage));
+    }
+}
+
 TEST_F(SensorMemoryTest, AFileThatIsNotOneReadableImageLeavesEverythingAsItWas)
 {
     const QString good = savedFile(2, QStringLiteral("p2.RX410"));
