@@ -36,6 +36,7 @@ constexpr int Format102 = 102;
 constexpr int Format35 = 35;
 constexpr int Format30 = 30;
 constexpr int SerialKeptBelowLevel = 3;
+constexpr int HeadKeptBelowLevel = 4;   // the level that shows the head's manufacturing data
 constexpr int InitReplyBytes = 512;
 constexpr int AirRef2Pos = 1;     // AirRef2(i) at reply bytes 2i-1, 2i
 constexpr int AirRefPos = 257;    // AirRef(i) at reply bytes 255+2i, 256+2i
@@ -546,6 +547,29 @@ Task<> SensorMemoryController::RestoreBackupSub()
     }
 }
 
+// The head's own texts and air reference as this run knows them: the
+// record's when it was loaded from or initialised for the port, else what
+// the sensor was last seen to hold, else a record that an earlier file load
+// for the port kept them in; nothing when none of these is there.
+std::optional<IDChip> SensorMemoryController::ownHead(int port) const
+{
+    const RecordSource source = sensor_.Source;
+    if (sensor_.recordOf(port)
+        && (source == RecordSource::Loaded || source == RecordSource::NeedsInit || source == RecordSource::Initialised))
+        return sensor_.Sensor;
+    if (const auto& known = sensor_.KnownImage[size_t(port)]) {
+        const int format = (*known)(2);
+        IDChip head;
+        ByteBuffer scratch;
+        if ((format == Format102 || format == Format35 || format == Format30)
+            && IDChipDecode(head, *known, scratch, format == Format102 ? Format102 : Format35, s_.errors))
+            return head;
+    }
+    if (sensor_.recordOf(port) && source == RecordSource::File)
+        return sensor_.Sensor;
+    return std::nullopt;
+}
+
 // Reads a sensor file into the record for `port`; a file that is not one
 // whole, readable format-102 image leaves record and SensorMemory as they were.
 bool SensorMemoryController::readFileInto(const QString& path, int port)
@@ -590,6 +614,15 @@ bool SensorMemoryController::readFileInto(const QString& path, int port)
             return refuse(SensorText::SerialNeeded);
         decoded.SerialNumber = serial;
         lines << SensorText::PreservingSerial;
+    }
+    if (s_.program.ExpertLevel < HeadKeptBelowLevel) {
+        // Nor does a file bring another head's manufacturing texts and air
+        // reference, which a save would write unseen below this level.
+        const std::optional<IDChip> head = ownHead(port);
+        if (!head)
+            return refuse(SensorText::HeadNeeded);
+        keepHeadOwn(decoded, *head);
+        lines << SensorText::PreservingHead;
     }
     // Every text the file would put into the sensor's memory is printable.
     if (const std::optional<QString> bad = textProblem(decoded))

@@ -2,6 +2,7 @@
 #include "core/PageContext.h"
 #include "core/RecordKeeper.h"
 #include "core/Task.h"
+#include "sensor/IDChip.h"
 #include "sensor/MemoryProgress.h"
 #include "sensor/SensorPortChoice.h"
 #include "sensor/SettingsGrid.h"
@@ -141,6 +142,7 @@ private:
     void linkGone();
     GridGates gates() const;
     bool readFileInto(const QString& path, int port);
+    std::optional<IDChip> ownHead(int port) const;
 
     PageContext context_;
     Services& s_;

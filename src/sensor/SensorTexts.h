@@ -197,6 +197,9 @@ inline QString fileFormat(int format) { return QStringLiteral("the file's memory
 inline const QString FileUndecodable = QStringLiteral("the file's memory could not be read as a record");
 inline const QString SerialNeeded =
     QStringLiteral("Load Memory first: the sensor's own serial number is not known");
+inline const QString PreservingHead = QStringLiteral("Preserving Existing Head Texts and Air Reference");
+inline const QString HeadNeeded =
+    QStringLiteral("Load Memory first: the sensor's own head texts and air reference are not known");
 // A text of the sensor memory holds printable characters only.
 inline QString unprintableText(const QString& field)
 {

@@ -317,7 +317,8 @@ TEST_F(SensorMemoryTest, AFileFromAnotherSensorKeepsTheSerialNumberBelowLevelThr
         EXPECT_EQ(state.Sensor.Comments.trimmed(), QStringLiteral("Rinse tank 2")) << c.level;
         EXPECT_EQ(state.Source, RecordSource::File);
         EXPECT_TRUE(state.DataChanged);
-        EXPECT_EQ(log().endsWith(QStringLiteral("\r\nPreserving Existing Serial Number")), c.level < 3) << c.level;
+        EXPECT_EQ(lastLines(log(), 2).contains(QStringLiteral("Preserving Existing Serial Number")), c.level < 3)
+            << c.level;
         if (c.level == 0) {
             // So the level-0 serial number check passes and the write goes to P1.
             EXPECT_TRUE(finish(memory->SaveInfoSub())) << log().toStdString();
@@ -357,6 +358,17 @@ TEST_F(SensorMemoryTest, AFileFromAnotherHeadKeepsThisHeadsTextsAndAirReferenceB
         EXPECT_EQ(written.Comments.trimmed(), QStringLiteral("Rinse tank 2"));   // the file's settings are taken
         ASSERT_TRUE(kxu.storeImage(1, ownImage));
     }
+
+    // This head's own values not known (nothing read from it): refused, nothing taken.
+    state.ExpertLevel = 2;
+    select(2);
+    select(1);
+    state.KnownImage[1].reset();
+    dialogs.files.push_back(other);
+    memory->LoadSensorFile_Click();
+    settle(procedures);
+    EXPECT_EQ(lastLines(log(), 2), (QStringList{SensorText::HeadNeeded, QStringLiteral("Existing Info Remains")}));
+    EXPECT_EQ(state.Source, RecordSource::Nothing);
 }
 
 TEST_F(SensorMemoryTest, AFileThatIsNotOneReadableImageLeavesEverythingAsItWas)
@@ -603,7 +615,7 @@ TEST_F(SensorMemoryTest, WithoutALoadThePresentMemoryIsReadForTheBackup)
 {
     const QString other = savedFile(2, QStringLiteral("p2.RX410"));
     select(1);
-    state.ExpertLevel = 3;
+    state.ExpertLevel = 4;   // below it the head's own texts would have to be known first
     dialogs.files.push_back(other);
     memory->LoadSensorFile_Click();   // P1 not loaded in this run's record
     settle(procedures);
