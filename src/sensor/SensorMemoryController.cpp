@@ -497,9 +497,10 @@ Task<> SensorMemoryController::RestoreBackupSub()
         const QString& crlf = s_.program.CrLf;
         MemoryStatusLog& log = context_.memoryStatus;
         const QString ext = SensorText::FileExtension;
-        const QString path = co_await s_.dialogs.openFileName(
-            SensorText::RestoreTitle, QDir(s_.program.DataDir).filePath(QString::fromLatin1(SensorBackup::Folder)),
-            SensorFile::filter(ext));
+        // The backups the writer keeps are offered first.
+        const QString folder = QDir(s_.program.DataDir).filePath(QString::fromLatin1(SensorBackup::Folder));
+        const QString path = co_await s_.dialogs.openFileName(SensorText::RestoreTitle,
+                                                              SensorFile::proposal(folder, ext), SensorFile::filter(ext));
         if (path.isEmpty() || busy_)
             co_return;
         const QString name = QFileInfo(path).fileName();
