@@ -69,3 +69,15 @@ void IDChipInit(IDChip& c)
     c.AlgoRight = 125;
     c.IoRTimeDelay = 0;
 }
+
+void keepHeadOwn(IDChip& record, const IDChip& head)
+{
+    record.HeadMfgDate = head.HeadMfgDate;
+    record.HeadPartNum = head.HeadPartNum;
+    record.HeadLotNum = head.HeadLotNum;
+    record.HeadSensorNum = head.HeadSensorNum;
+    record.HeadMfgComments = head.HeadMfgComments;
+    record.AirRef = head.AirRef;
+    record.AirRef2 = head.AirRef2;
+    record.InitDate = head.InitDate;
+}

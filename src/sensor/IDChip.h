@@ -72,3 +72,10 @@ struct IDChip {
 
 // Resets every field of the record to its default.
 void IDChipInit(IDChip& chip);
+
+// What belongs to the sensor head itself rather than to its settings: the
+// five manufacturing texts (HeadMfgDate, HeadPartNum, HeadLotNum,
+// HeadSensorNum, HeadMfgComments) and the air reference it was initialised
+// with (AirRef, AirRef2 and their InitDate). Copies them from `head` into
+// `record`.
+void keepHeadOwn(IDChip& record, const IDChip& head);

@@ -6,7 +6,7 @@ class ByteBuffer;
 
 // The copy of a sensor's memory kept before every write to it, as a sensor
 // information file: <data dir>/backups/<serial>_<yyyy-mm-dd_hhmmss>_P<port>.RX410.
-// Load Sensor File and Save Memory put it back.
+// Restore Backup... writes it back to the sensor as it is.
 namespace SensorBackup {
 
 inline constexpr const char* Folder = "backups";

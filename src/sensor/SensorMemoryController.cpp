@@ -24,6 +24,7 @@
 #include "sensor/RecordCheck.h"
 #include "sensor/RecordCurves.h"
 #include "sensor/RecordText.h"
+#include "sensor/SensorBackup.h"
 #include "sensor/SensorFile.h"
 #include "sensor/SensorState.h"
 #include "sensor/SensorTexts.h"
@@ -36,6 +37,7 @@ constexpr int Format102 = 102;
 constexpr int Format35 = 35;
 constexpr int Format30 = 30;
 constexpr int SerialKeptBelowLevel = 3;
+constexpr int HeadKeptBelowLevel = 4;   // the level that shows the head's manufacturing data
 constexpr int InitReplyBytes = 512;
 constexpr int AirRef2Pos = 1;     // AirRef2(i) at reply bytes 2i-1, 2i
 constexpr int AirRefPos = 257;    // AirRef(i) at reply bytes 255+2i, 256+2i
@@ -203,6 +205,7 @@ Task<std::optional<bool>> SensorMemoryController::loadWith(const LinkLease& leas
             if (IDChipDecode(decoded, image, scratch, Format102, s_.errors)) {
                 sensor_.Sensor = decoded;
                 sensor_.Source = RecordSource::Loaded;
+                sensor_.Curves = StoredCurves::of(decoded, port);
                 valid = true;
             } else {
                 // The record stays as it was; it is shown again below.
@@ -214,6 +217,7 @@ Task<std::optional<bool>> SensorMemoryController::loadWith(const LinkLease& leas
             IDChipInit(decoded);
             sensor_.Sensor = decoded;
             sensor_.Source = RecordSource::Unreadable;
+            sensor_.Curves.reset();
             lines << SensorText::unreadableFormat(format);
         } else if (format == Format35 || format == Format30) {
             IDChipInit(decoded);
@@ -221,11 +225,13 @@ Task<std::optional<bool>> SensorMemoryController::loadWith(const LinkLease& leas
                 IDChipInit(decoded);
             sensor_.Sensor = decoded;
             sensor_.Source = RecordSource::NeedsInit;
+            sensor_.Curves.reset();
             lines << SensorText::NewSensor;
         } else {
             IDChipInit(decoded);
             sensor_.Sensor = decoded;
             sensor_.Source = RecordSource::NeedsInit;
+            sensor_.Curves.reset();
             lines << SensorText::NewCorruptSensor;
         }
         sensor_.SensorMemory = image;
@@ -480,6 +486,93 @@ Task<> SensorMemoryController::LoadSensorFileSub()
     }
 }
 
+void SensorMemoryController::cmdRestoreBackup_Click()
+{
+    s_.procedures.start(QStringLiteral("cmdRestoreBackup_Click"), RestoreBackupSub());
+}
+
+Task<> SensorMemoryController::RestoreBackupSub()
+{
+    if (busy_)
+        co_return;
+    try {
+        const QString& crlf = s_.program.CrLf;
+        MemoryStatusLog& log = context_.memoryStatus;
+        const QString ext = SensorText::FileExtension;
+        // The backups the writer keeps are offered first.
+        const QString folder = QDir(s_.program.DataDir).filePath(QString::fromLatin1(SensorBackup::Folder));
+        const QString path = co_await s_.dialogs.openFileName(SensorText::RestoreTitle,
+                                                              SensorFile::proposal(folder, ext), SensorFile::filter(ext));
+        if (path.isEmpty() || busy_)
+            co_return;
+        const QString name = QFileInfo(path).fileName();
+        const SensorFile::ReadResult file = SensorFile::read(path);
+        if (file.status != SensorFile::ReadResult::Status::Read) {
+            log.appendLine(SensorText::ProblemWithFile);
+            log.appendLine(file.status == SensorFile::ReadResult::Status::WrongSize ? SensorText::fileSize(file.size)
+                                                                                   : file.error);
+            emit changed();
+            co_return;
+        }
+        const int port = selectedPort();
+        const QString boxSerial = shownText(s_.link.PortIdent[size_t(port)][0]);
+        if (co_await s_.dialogs.message(SensorText::RestoreTitle,
+                                        SensorText::restoreQuestion(port,
+                                                                    boxSerial.isEmpty() ? SensorText::SerialUnknown
+                                                                                        : boxSerial,
+                                                                    name, file.image(2), sensor_.DataChanged, crlf),
+                                        MsgButtons::OkCancel, MsgIcon::Warning)
+            != MsgAnswer::Ok)
+            co_return;
+        // The port and the box are those the question named.
+        if (busy_ || port != selectedPort() || !linkOpen())
+            co_return;
+        bool reload = false;
+        {
+            Busy busy(*this);
+            LinkLease lease = co_await s_.linkControl.take();
+            log.appendLine(SensorText::restoringFile(name, port));
+            lastWrite_ = co_await writer_.restore(lease, port, file.image);
+            // Whatever the sensor holds now, the record is no longer it.
+            reload = lastWrite_.outcome != WriteResult::Outcome::Refused && lease.held() && linkOpen();
+            if (reload) {
+                sensor_.DataChanged = false;
+                if (!co_await loadWith(lease))
+                    portChanged(port);   // not read: the record of the old memory is not kept
+            }
+        }
+        if (reload && sensor_.recordOf(port))
+            SetUpSensorInfo();
+        emit changed();
+    } catch (const std::exception& e) {
+        s_.errors.report(QStringLiteral("cmdRestoreBackup_Click"), describeFailure(e));
+        progress_.finish();
+    }
+}
+
+// The head's own texts and air reference as this run knows them: the
+// record's when it was loaded from or initialised for the port, else what
+// the sensor was last seen to hold, else a record that an earlier file load
+// for the port kept them in; nothing when none of these is there.
+std::optional<IDChip> SensorMemoryController::ownHead(int port) const
+{
+    const RecordSource source = sensor_.Source;
+    if (sensor_.recordOf(port)
+        && (source == RecordSource::Loaded || source == RecordSource::NeedsInit || source == RecordSource::Initialised))
+        return sensor_.Sensor;
+    if (const auto& known = sensor_.KnownImage[size_t(port)]) {
+        const int format = (*known)(2);
+        IDChip head;
+        ByteBuffer scratch;
+        if ((format == Format102 || format == Format35 || format == Format30)
+            && IDChipDecode(head, *known, scratch, format == Format102 ? Format102 : Format35, s_.errors))
+            return head;
+    }
+    if (sensor_.recordOf(port) && source == RecordSource::File)
+        return sensor_.Sensor;
+    return std::nullopt;
+}
+
 // Reads a sensor file into the record for `port`; a file that is not one
 // whole, readable format-102 image leaves record and SensorMemory as they were.
 bool SensorMemoryController::readFileInto(const QString& path, int port)
@@ -525,6 +618,15 @@ bool SensorMemoryController::readFileInto(const QString& path, int port)
         decoded.SerialNumber = serial;
         lines << SensorText::PreservingSerial;
     }
+    if (s_.program.ExpertLevel < HeadKeptBelowLevel) {
+        // Nor does a file bring another head's manufacturing texts and air
+        // reference, which a save would write unseen below this level.
+        const std::optional<IDChip> head = ownHead(port);
+        if (!head)
+            return refuse(SensorText::HeadNeeded);
+        keepHeadOwn(decoded, *head);
+        lines << SensorText::PreservingHead;
+    }
     // Every text the file would put into the sensor's memory is printable.
     if (const std::optional<QString> bad = textProblem(decoded))
         return refuse(*bad);
@@ -537,6 +639,7 @@ bool SensorMemoryController::readFileInto(const QString& path, int port)
     sensor_.FileDoubts = doubts;
     sensor_.RecordPort = port;
     sensor_.Source = RecordSource::File;
+    sensor_.Curves = StoredCurves::of(decoded, port);
     if (sensor_.ImageFormat == 0)
         sensor_.ImageFormat = Format102;
     sensor_.DataChanged = true;   // the record is no longer what the sensor holds
@@ -637,6 +740,7 @@ void SensorMemoryController::dropRecord()
     IDChipInit(sensor_.Sensor);
     sensor_.RecordPort = 0;
     sensor_.Source = RecordSource::Nothing;
+    sensor_.Curves.reset();
     sensor_.ImageFormat = 0;
     sensor_.FileDoubts.clear();
     sensor_.DataChanged = false;

@@ -2,6 +2,7 @@
 #include "core/PageContext.h"
 #include "core/RecordKeeper.h"
 #include "core/Task.h"
+#include "sensor/IDChip.h"
 #include "sensor/MemoryProgress.h"
 #include "sensor/SensorPortChoice.h"
 #include "sensor/SettingsGrid.h"
@@ -69,6 +70,11 @@ public:
     void Initialize_Click();
     void SaveSensorFile_Click();
     void LoadSensorFile_Click();
+    // Writes a backup file (.RX410) to the selected port's sensor exactly as
+    // it was kept, after its own confirmation; the port is loaded again
+    // afterwards.
+    void cmdRestoreBackup_Click();
+    Task<> RestoreBackupSub();
     // index: the list index of SensorSelect (0 = port 1). Unsaved edits are
     // asked about first: Yes saves them to their own port, No drops them,
     // Cancel (or a save that fails) keeps the port.
@@ -142,6 +148,7 @@ private:
     void linkGone();
     GridGates gates() const;
     bool readFileInto(const QString& path, int port);
+    std::optional<IDChip> ownHead(int port) const;
 
     PageContext context_;
     Services& s_;

@@ -147,6 +147,9 @@ QWidget* SensorPage::buildMemoryFrame(const QStringList& sensorEntries)
     saveFile_ = new QPushButton(QStringLiteral("Save Sensor File..."), frame);
     saveFile_->setObjectName(QStringLiteral("SaveSensorFile"));
     saveFile_->setToolTip(QStringLiteral("Keep the record in a sensor information file (.RX410)"));
+    restoreBackup_ = new QPushButton(SensorText::RestoreCaption, frame);
+    restoreBackup_->setObjectName(QStringLiteral("cmdRestoreBackup"));
+    restoreBackup_->setToolTip(QStringLiteral("Write a backup (.RX410) to the sensor exactly as it was kept"));
 
     showIoR_ = new QCheckBox(QStringLiteral("Show IoR@20 instead of concentration"), frame);
     showIoR_->setObjectName(QStringLiteral("chkShowIoR"));
@@ -194,6 +197,7 @@ QWidget* SensorPage::buildMemoryFrame(const QStringList& sensorEntries)
     auto* fileButtons = new QHBoxLayout;
     fileButtons->addWidget(loadFile_);
     fileButtons->addWidget(saveFile_);
+    fileButtons->addWidget(restoreBackup_);
 
     auto* layout = new QVBoxLayout(frame);
     layout->addLayout(portRow);
@@ -214,6 +218,7 @@ QWidget* SensorPage::buildMemoryFrame(const QStringList& sensorEntries)
     connect(initialize_, &QPushButton::clicked, &logic_, &SensorMemoryController::Initialize_Click);
     connect(loadFile_, &QPushButton::clicked, &logic_, &SensorMemoryController::LoadSensorFile_Click);
     connect(saveFile_, &QPushButton::clicked, &logic_, &SensorMemoryController::SaveSensorFile_Click);
+    connect(restoreBackup_, &QPushButton::clicked, &logic_, &SensorMemoryController::cmdRestoreBackup_Click);
     connect(showIoR_, &QCheckBox::clicked, &logic_, &SensorMemoryController::chkShowIoR_Click);
     return frame;
 }
@@ -309,6 +314,7 @@ void SensorPage::showState()
     initialize_->setEnabled(idle && open && c.loadInfoEnabled);
     loadFile_->setEnabled(idle);
     saveFile_->setEnabled(idle && logic_.recordEditable());
+    restoreBackup_->setEnabled(idle && open);
     showIoR_->setEnabled(idle && open && logic_.recordEditable());
     showIoR_->setChecked(st.Sensor.ShowIoR != 0);
     dataChanged_->setVisible(st.DataChanged);

@@ -54,6 +54,7 @@ private:
     QPushButton* initialize_ = nullptr;
     QPushButton* loadFile_ = nullptr;
     QPushButton* saveFile_ = nullptr;
+    QPushButton* restoreBackup_ = nullptr;
     QCheckBox* showIoR_ = nullptr;
     QLabel* dataChanged_ = nullptr;
     QLabel* dataBad_ = nullptr;

@@ -2,6 +2,7 @@
 #include <QStringList>
 #include "core/ByteBuffer.h"
 #include "sensor/IDChip.h"
+#include "sensor/StoredCurves.h"
 #include <array>
 #include <optional>
 
@@ -32,6 +33,10 @@ struct SensorState {
     QStringList FileDoubts;
     // Byte 2 of the image the record came from (0: none).
     int ImageFormat = 0;
+    // The curves of the image the record came from (loaded, read from a
+    // file, or written and verified), kept by a write that changes none of
+    // their points; none for a record of defaults.
+    std::optional<StoredCurves> Curves;
     // "Please use numerical input only" is shown, or DataBadText when it
     // says more (the range of a number that does not fit).
     bool DataBad = false;

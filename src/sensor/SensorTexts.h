@@ -1,6 +1,7 @@
 #pragma once
 #include "core/CoreTexts.h"
 #include <QString>
+#include <QStringList>
 
 // Texts of the sensor-memory page.
 namespace SensorText {
@@ -99,18 +100,35 @@ inline QString previousKept(int port)
 {
     return QStringLiteral("Sensor #%1 still holds its previous memory: the write did not take").arg(port);
 }
-inline const QString RestoreHint = QStringLiteral("(restore it with Load Sensor File, then Save Memory)");
+inline const QString RestoreHint = QStringLiteral("(put it back with Restore Backup...)");
 
-// Replacing an unreadable memory
+// Replacing an unreadable memory. `written`: what the record holds, one
+// line each (writtenSerial ... writtenHead).
 inline const QString ReplaceTitle = QStringLiteral("Replace sensor memory");
-inline QString replaceQuestion(int port, int format, const QString& serial, const QString& crlf)
+inline QString replaceQuestion(int port, int format, const QString& serial, const QStringList& written,
+                               const QString& crlf)
 {
     return QStringLiteral("Sensor #%1, serial number %2,").arg(port).arg(serial) + crlf
         + QStringLiteral("holds a memory in format %1, which this program cannot read.").arg(format) + crlf + crlf
-        + QStringLiteral("Saving replaces all of it with this program's record (format 102);") + crlf
-        + QStringLiteral("a backup of the present memory is kept first.") + crlf + crlf
-        + QStringLiteral("Replace the memory of this sensor?");
+        + QStringLiteral("Saving replaces all of it with this program's record (format 102), which holds:") + crlf
+        + written.join(crlf) + crlf + crlf
+        + QStringLiteral("A backup of the present memory is kept first; Restore Backup... puts it back as it was.")
+        + crlf + crlf + QStringLiteral("Replace the memory of this sensor?");
 }
+inline QString writtenSerial(const QString& serial) { return QStringLiteral("  Sensor Number: ") + serial; }
+inline QString writtenComments(const QString& comments) { return QStringLiteral("  Comments: ") + comments; }
+inline QString writtenPoints(int factory, int chemical)
+{
+    return QStringLiteral("  calibration points: %1 factory, %2 chemical").arg(factory).arg(chemical);
+}
+inline const QString WrittenAirZero = QStringLiteral("  air reference: all zero (not initialised)");
+inline QString writtenAir(const QString& initDate)
+{
+    return initDate.isEmpty() ? QStringLiteral("  air reference: set")
+                              : QStringLiteral("  air reference: set (initialised %1)").arg(initDate);
+}
+inline const QString WrittenHeadEmpty = QStringLiteral("  sensor head texts: empty");
+inline QString writtenHead(const QString& texts) { return QStringLiteral("  sensor head texts: ") + texts; }
 inline const QString SerialUnknown = QStringLiteral("unknown");
 
 // Changing the sensor port with unsaved edits
@@ -160,6 +178,29 @@ inline const QString InitializedSensor = QStringLiteral("Initialized Sensor");
 // Sensor information files
 inline const QString FileExtension = QStringLiteral("RX410");
 inline const QString LoadFileTitle = QStringLiteral("Load Sensor File");
+
+// Putting a backup back as it was
+inline const QString RestoreCaption = QStringLiteral("Restore Backup...");
+inline const QString RestoreTitle = QStringLiteral("Restore Backup");
+inline QString restoreQuestion(int port, const QString& serial, const QString& file, int format, bool unsaved,
+                               const QString& crlf)
+{
+    QString text = QStringLiteral("Write the backup file") + crlf + QStringLiteral("    ") + file + crlf
+        + QStringLiteral("to Sensor #%1, serial number %2, exactly as it was kept (2048 bytes, format %3)?")
+              .arg(port)
+              .arg(serial)
+              .arg(format)
+        + crlf + crlf
+        + QStringLiteral("The present memory of the sensor is kept as a backup first; the memory is read back and "
+                         "compared after the write.");
+    if (unsaved)
+        text += crlf + crlf + QStringLiteral("The record's unsaved changes are dropped.");
+    return text;
+}
+inline QString restoringFile(const QString& file, int port)
+{
+    return QStringLiteral("Restoring %1 to Sensor #%2").arg(file).arg(port);
+}
 inline const QString SaveFileTitle = QStringLiteral("Save Sensor File");
 inline QString saveFileProblem(const QString& crlf)
 {
@@ -183,6 +224,9 @@ inline QString fileFormat(int format) { return QStringLiteral("the file's memory
 inline const QString FileUndecodable = QStringLiteral("the file's memory could not be read as a record");
 inline const QString SerialNeeded =
     QStringLiteral("Load Memory first: the sensor's own serial number is not known");
+inline const QString PreservingHead = QStringLiteral("Preserving Existing Head Texts and Air Reference");
+inline const QString HeadNeeded =
+    QStringLiteral("Load Memory first: the sensor's own head texts and air reference are not known");
 // A text of the sensor memory holds printable characters only.
 inline QString unprintableText(const QString& field)
 {

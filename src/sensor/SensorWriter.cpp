@@ -27,6 +27,28 @@ constexpr int FormatInit = 99;
 constexpr int ProceedBytes = 8;
 constexpr int ConfirmBytes = 2;
 
+// What writing the record puts into a sensor, for the question before a
+// memory this program cannot read is replaced.
+QStringList writtenRecord(const IDChip& c)
+{
+    int factory = 0, chemical = 0;
+    for (int i = 1; i <= IDChip::FactoryPoints; ++i)
+        factory += c.FactoryPP[i] != 0 ? 1 : 0;
+    for (int i = 1; i <= IDChip::ChemPoints; ++i)
+        chemical += c.ChemIoR20[i] != 0 ? 1 : 0;
+    bool air = false;
+    for (int i = 1; i <= IDChip::AirPoints; ++i)
+        air = air || c.AirRef[i] != 0 || c.AirRef2[i] != 0;
+    QStringList head;
+    for (const QString* t : {&c.HeadSensorNum, &c.HeadPartNum, &c.HeadLotNum, &c.HeadMfgDate, &c.HeadMfgComments})
+        if (!shownText(*t).isEmpty())
+            head << shownText(*t);
+    return {SensorText::writtenSerial(shownText(c.SerialNumber)), SensorText::writtenComments(shownText(c.Comments)),
+            SensorText::writtenPoints(factory, chemical),
+            air ? SensorText::writtenAir(shownText(c.InitDate)) : SensorText::WrittenAirZero,
+            head.isEmpty() ? SensorText::WrittenHeadEmpty : SensorText::writtenHead(head.join(QStringLiteral(", ")))};
+}
+
 // The first byte (1-based) where the two images differ; 0 when equal.
 int firstDifference(const ByteBuffer& a, const ByteBuffer& b)
 {
@@ -55,7 +77,6 @@ Task<WriteResult> SensorWriter::write(const LinkLease& lease, int port)
 {
     WriteResult r;
     r.port = port;
-    const QString& crlf = s_.program.CrLf;
     IDChip& chip = sensor_.Sensor;
 
     if (!lease.held())
@@ -71,16 +92,11 @@ Task<WriteResult> SensorWriter::write(const LinkLease& lease, int port)
     // question is asked holding the link: nothing else talks to the box
     // while it is open.
     bool replaceApproved = false;
-    auto askReplace = [&](int format, const ByteBuffer* image) {
-        const QString boxSerial = s_.link.PortIdent[size_t(port)][0].trimmed();
-        const QString fallback = boxSerial.isEmpty() ? SensorText::SerialUnknown : boxSerial;
-        const QString serial = image ? SensorBackup::serialOf(*image, fallback) : fallback;
-        return s_.dialogs.message(SensorText::ReplaceTitle, SensorText::replaceQuestion(port, format, serial, crlf),
-                                  MsgButtons::YesNo, MsgIcon::Warning);
-    };
     if (guard.kind == WriteVerdict::Kind::AskReplace && guard.format != 0) {
         const auto& known = sensor_.KnownImage[size_t(port)];
-        replaceApproved = co_await askReplace(guard.format, known ? &*known : nullptr) == MsgAnswer::Yes;
+        replaceApproved =
+            co_await askReplace(port, guard.format, known ? std::optional<ByteBuffer>(*known) : std::nullopt)
+            == MsgAnswer::Yes;
         if (!replaceApproved)
             co_return refuse(r, SensorText::unreadableKept(port, guard.format));
         if (!s_.device.isOpen())
@@ -95,16 +111,27 @@ Task<WriteResult> SensorWriter::write(const LinkLease& lease, int port)
         co_return refuse(r, SensorText::refusedField(SensorText::DoubtfulFile));
     if (const std::optional<QString> problem = recordProblem(chip, false))
         co_return refuse(r, SensorText::refusedField(*problem));
+    // A curve whose points this write leaves as the sensor (or the file)
+    // has them is written as stored; only a curve whose points changed is
+    // refitted.
+    const std::optional<StoredCurves> stored =
+        sensor_.Curves && sensor_.Curves->port == port ? sensor_.Curves : std::nullopt;
+    const bool keepChemical = stored && stored->chemicalStands(chip);
+    const bool keepFactory = stored && stored->factoryStands(chip);
+    if (keepChemical)
+        chip.ChemCoeff = stored->ChemCoeff;
+    if (keepFactory)
+        chip.FactoryCoeff = stored->FactoryCoeff;
     if (curves_) {
         // The chemical refit may warn of a default curve and wait for the
         // answer, holding the link like the question above.
-        if (!co_await curves_->refitChemical(chip)) {
+        if (!keepChemical && !co_await curves_->refitChemical(chip)) {
             const QString why = curves_->refusal();
             co_return refuse(r, why.isEmpty() ? SensorText::curveFailed(QStringLiteral("chemical")) : why);
         }
         if (!s_.device.isOpen())
             co_return refuse(r, SensorText::LinkClosed);
-        if (!curves_->refitFactory(chip))
+        if (!keepFactory && !curves_->refitFactory(chip))
             co_return refuse(r, SensorText::curveFailed(QStringLiteral("factory")));
     }
     if (const std::optional<QString> problem = recordProblem(chip))
@@ -124,6 +151,54 @@ Task<WriteResult> SensorWriter::write(const LinkLease& lease, int port)
     }
     sensor_.SensorMemory = image;
 
+    const bool askUnreadable = !replaceApproved;
+    r = co_await send(std::move(r), port, image, askUnreadable, chip.SerialNumber);
+    if (!r.written())
+        co_return r;
+
+    sensor_.DataChanged = false;
+    sensor_.Source = RecordSource::Loaded;
+    sensor_.Curves = StoredCurves::of(chip, port);
+    sensor_.FileDoubts.clear();
+    chip.ReZeroCoeffSaved = chip.ReZeroCoeff;
+    chip.TitrationAdjustSaved = chip.TitrationAdjust;
+    chip.SlopeOffsetSaved = chip.SlopeOffset;
+    emit written(port);
+    co_return r;
+}
+
+Task<WriteResult> SensorWriter::restore(const LinkLease& lease, int port, ByteBuffer image)
+{
+    WriteResult r;
+    r.port = port;
+    if (!lease.held())
+        co_return refuse(r, SensorText::refusedField(SensorText::LinkBusy));
+    if (!s_.device.isOpen())
+        co_return refuse(r, SensorText::LinkClosed);
+    // The user chose these bytes for this sensor: they go as they are.
+    co_return co_await send(std::move(r), port, image, false, SensorBackup::serialOf(image, QString()));
+}
+
+Task<MsgAnswer> SensorWriter::askReplace(int port, int format, std::optional<ByteBuffer> image)
+{
+    const QString boxSerial = s_.link.PortIdent[size_t(port)][0].trimmed();
+    const QString fallback = boxSerial.isEmpty() ? SensorText::SerialUnknown : boxSerial;
+    const QString serial = image ? SensorBackup::serialOf(*image, fallback) : fallback;
+    co_return co_await s_.dialogs.message(
+        SensorText::ReplaceTitle,
+        SensorText::replaceQuestion(port, format, serial, writtenRecord(sensor_.Sensor), s_.program.CrLf),
+        MsgButtons::YesNo, MsgIcon::Warning);
+}
+
+QString SensorWriter::backupSerial(int port, const ByteBuffer& present, const QString& fallback) const
+{
+    const QString boxSerial = shownText(s_.link.PortIdent[size_t(port)][0]);
+    return boxSerial.isEmpty() ? SensorBackup::serialOf(present, fallback) : boxSerial;
+}
+
+Task<WriteResult> SensorWriter::send(WriteResult r, int port, ByteBuffer image, bool askUnreadable, QString serial)
+{
+    const QString& crlf = s_.program.CrLf;
     MemoryStatusMarks::begin(log_, SensorText::Saving, crlf);
     auto& known = sensor_.KnownImage[size_t(port)];
     const bool readFirst = !known || sensor_.KnownImageTurn[size_t(port)] != lease.turn();
@@ -173,9 +248,9 @@ Task<WriteResult> SensorWriter::write(const LinkLease& lease, int port)
 
     // The memory just read may turn out to be one this program cannot read.
     const WriteVerdict now = writeVerdict(sensor_, port);
-    if (now.kind == WriteVerdict::Kind::AskReplace && !replaceApproved) {
+    if (now.kind == WriteVerdict::Kind::AskReplace && askUnreadable) {
         const int format = now.format != 0 ? now.format : present(2);
-        if (co_await askReplace(format, &present) != MsgAnswer::Yes) {
+        if (co_await askReplace(port, format, present) != MsgAnswer::Yes) {
             r.lines << SensorText::unreadableKept(port, format);
             co_return finish(WriteResult::Outcome::Refused);
         }
@@ -186,8 +261,8 @@ Task<WriteResult> SensorWriter::write(const LinkLease& lease, int port)
     }
 
     const SensorBackup::Written backup =
-        SensorBackup::write(s_.program.DataDir, present, SensorBackup::serialOf(present, chip.SerialNumber),
-                            s_.clock.now(), port, SensorText::FileExtension);
+        SensorBackup::write(s_.program.DataDir, present, backupSerial(port, present, serial), s_.clock.now(), port,
+                            SensorText::FileExtension);
     if (backup.path.isEmpty()) {
         r.lines << SensorText::backupNotWritten(backup.error);
         co_return finish(WriteResult::Outcome::Refused);
@@ -253,14 +328,5 @@ Task<WriteResult> SensorWriter::write(const LinkLease& lease, int port)
     }
     r.lines << SensorText::verified(port);
     r.lines.prepend(backupText());
-
-    sensor_.DataChanged = false;
-    sensor_.Source = RecordSource::Loaded;
-    sensor_.FileDoubts.clear();
-    chip.ReZeroCoeffSaved = chip.ReZeroCoeff;
-    chip.TitrationAdjustSaved = chip.TitrationAdjust;
-    chip.SlopeOffsetSaved = chip.SlopeOffset;
-    finish(WriteResult::Outcome::Written);
-    emit written(port);
-    co_return r;
+    co_return finish(WriteResult::Outcome::Written);
 }

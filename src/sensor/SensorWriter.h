@@ -1,8 +1,11 @@
 #pragma once
+#include "core/ByteBuffer.h"
+#include "core/Dialogs.h"
 #include "core/Task.h"
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 struct Services;
 struct SensorState;
@@ -64,12 +67,28 @@ public:
     // at once. The caller keeps `lease` until this procedure has ended.
     Task<WriteResult> write(const LinkLease& lease, int port);
 
+    // Puts `image` (a backup the user chose and confirmed) into the sensor
+    // on `port` as it is: nothing decoded or encoded. The same way as every
+    // write from the backup on: the present memory read and kept as a
+    // backup, begin-write, the image, the confirmation, the read-back
+    // compared. The record is not touched (the caller loads the port again).
+    Task<WriteResult> restore(const LinkLease& lease, int port, ByteBuffer image);
+
 signals:
     // The record is now what the sensor on `port` holds.
     void written(int port);
 
 private:
     WriteResult refuse(WriteResult& r, const QString& line);
+    // The question before a format 101/201 memory is replaced by the record.
+    Task<MsgAnswer> askReplace(int port, int format, std::optional<ByteBuffer> image);
+    // The name of the backup: the serial number the box reports for the
+    // port, else the one the present image names, else `fallback`.
+    QString backupSerial(int port, const ByteBuffer& present, const QString& fallback) const;
+    // From the read of the present memory on: backup, write, confirmation,
+    // verify. `askUnreadable`: ask before replacing a memory found to be
+    // format 101/201 (a record write not yet approved).
+    Task<WriteResult> send(WriteResult r, int port, ByteBuffer image, bool askUnreadable, QString serial);
 
     Services& s_;
     SensorState& sensor_;

@@ -6,6 +6,7 @@
 #include "IOFixture.h"
 #include "io/IOTexts.h"
 #include "core/RuntimeErrors.h"
+#include "sensor/IDChipLayout.h"
 #include "sensor/MemoryProgress.h"
 #include "sensor/SensorTexts.h"
 #include <QFile>
@@ -159,6 +160,33 @@ TEST_F(TerminalClearingTest, ClearingWritesEachOtherSensorWithABackupAndAVerify)
         EXPECT_TRUE(enabled);
     EXPECT_EQ(calTabs.current, CalibrationTabs::DigitalIO);
     EXPECT_TRUE(errors.logText().isEmpty()) << errors.logText().toStdString();
+}
+
+TEST_F(TerminalClearingTest, AClearingKeepsTheCalibrationCurvesTheClearedSensorHolds)
+{
+    // P2 uses pin 19 for remote rezero; its stored curves are not exactly
+    // the fit of its points. A pin change must not move its readings.
+    IDChip chip = sensorRecord(2);
+    chip.DIOMode19 = 5;
+    chip.FactoryCoeff[0] += 0.0234;
+    chip.ChemCoeff[0] += 1.5;
+    ByteBuffer image;
+    ASSERT_TRUE(IDChipEncode(chip, image, errors, clock.now()));
+    ASSERT_TRUE(kxu.storeImage(2, image));
+    setTerminals(1, 0, 0);
+    load(1);
+    dialogs.answers = {MsgAnswer::Ok, MsgAnswer::Ok};
+
+    io->chkDoutRange_Click(19, true);
+    settle(procedures);
+
+    ASSERT_TRUE(io->lastClearing().has_value());
+    ASSERT_EQ(io->lastClearing()->cleared, 1);
+    const ByteBuffer after = kxu.sensor(2)->image();
+    EXPECT_EQ(sensorRecord(2).DIOMode19, 0);
+    const int from = IDChipLayout::PosFactoryCoeff, to = IDChipLayout::PosChemCoeff + 16;
+    for (int i = from; i < to; ++i)
+        ASSERT_EQ(after(i), image(i)) << "coefficient byte " << i;
 }
 
 TEST_F(TerminalClearingTest, AClearingThatFindsNoOtherSensorLogsNoneAfterTheRefresh)

@@ -6,6 +6,7 @@
 #include "link/ProtocolTrace.h"
 #include "SensorMemoryFixture.h"
 #include "sensor/IDChipCodec.h"
+#include "sensor/IDChipLayout.h"
 #include "sensor/SensorBackup.h"
 #include "sensor/SensorFile.h"
 #include "core/RuntimeErrors.h"
@@ -16,6 +17,8 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTimer>
+#include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -210,6 +213,87 @@ TEST_F(SensorMemoryTest, AnUnreadableMemoryIsKeptUnlessTheUserChoosesToReplaceIt
     }
 }
 
+TEST_F(SensorMemoryTest, TheReplaceQuestionSaysWhatIsWrittenAndTheBackupIsNamedAfterTheBoxsSensor)
+{
+    kxu.plug(2);
+    ASSERT_TRUE(kxu.setFormatCode(2, 101));
+    load(2);
+    dialogs.answers.push_back(MsgAnswer::Yes);
+    ASSERT_TRUE(finish(memory->SaveInfoSub())) << log().toStdString();
+
+    ASSERT_EQ(dialogs.count(QStringLiteral("message")), 1);
+    const QString text = dialogs.last()->text;
+    EXPECT_EQ(dialogs.last()->title, QStringLiteral("Replace sensor memory"));
+    for (const char* written : {"Sensor Number: to be set", "Comments: just inited",
+                                "calibration points: 0 factory, 0 chemical", "air reference: all zero (not initialised)",
+                                "sensor head texts: empty", "Restore Backup... puts it back as it was"})
+        EXPECT_TRUE(text.contains(QLatin1String(written))) << written << "\n" << text.toStdString();
+
+    // The box says which sensor this is; the blank record does not.
+    ASSERT_EQ(backups().size(), 1);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^RX4-2408-0123_2026-12-05_\\d{6}_P2\\.RX410$"))
+                    .match(backups()[0])
+                    .hasMatch())
+        << backups()[0].toStdString();
+}
+
+TEST_F(SensorMemoryTest, ABackupIsRestoredExactlyAsItWasAfterItsOwnConfirmation)
+{
+    // A format-101 memory replaced by Yes, then put back from its backup.
+    kxu.plug(2);
+    ASSERT_TRUE(kxu.setFormatCode(2, 101));
+    const ByteBuffer original = sensorImage(2);
+    load(2);
+    dialogs.answers.push_back(MsgAnswer::Yes);
+    ASSERT_TRUE(finish(memory->SaveInfoSub()));
+    ASSERT_EQ(sensorImage(2)(2), 102);
+    const QString backup = backupPath();
+    const ByteBuffer replaced = sensorImage(2);
+
+    // Cancel: nothing is read or written, no backup made.
+    int sent = line.commandsWritten();
+    dialogs.files.push_back(backup);
+    dialogs.answers.push_back(MsgAnswer::Cancel);
+    memory->cmdRestoreBackup_Click();
+    settle(procedures);
+    EXPECT_EQ(line.commandsWritten(), sent);
+    EXPECT_TRUE(sensorImage(2) == replaced);
+    EXPECT_EQ(backups().size(), 1);
+    const ScriptedDialogs::Asked* asked = dialogs.last();
+    ASSERT_NE(asked, nullptr);
+    EXPECT_EQ(asked->title, QStringLiteral("Restore Backup"));
+    EXPECT_EQ(asked->buttons, MsgButtons::OkCancel);
+    for (const QString& named : {QStringLiteral("Sensor #2"), QStringLiteral("RX4-2408-0123"),
+                                 QFileInfo(backup).fileName()})
+        EXPECT_TRUE(asked->text.contains(named)) << named.toStdString() << "\n" << asked->text.toStdString();
+
+    // A file that is not a whole memory image is refused before anything is asked.
+    const QString cut = dir.filePath(QStringLiteral("cut.RX410"));
+    writeFile(cut, QByteArray(2047, '\0'));
+    const int questions = dialogs.count(QStringLiteral("message"));
+    dialogs.files.push_back(cut);
+    memory->cmdRestoreBackup_Click();
+    settle(procedures);
+    EXPECT_EQ(dialogs.count(QStringLiteral("message")), questions);
+    EXPECT_EQ(line.commandsWritten(), sent);
+    EXPECT_TRUE(sensorImage(2) == replaced);
+
+    // Ok: the present memory is backed up, the file's bytes written as they
+    // are, read back and compared; the page shows what the sensor now holds.
+    dialogs.files.push_back(backup);
+    dialogs.answers.push_back(MsgAnswer::Ok);
+    memory->cmdRestoreBackup_Click();
+    settle(procedures);
+    EXPECT_TRUE(memory->lastWrite().written()) << log().toStdString();
+    EXPECT_TRUE(sensorImage(2) == original);
+    ASSERT_EQ(backups().size(), 2);
+    const QString newer = backupPath(0) == backup ? backupPath(1) : backupPath(0);
+    EXPECT_TRUE(SensorFile::read(newer).image == replaced);
+    EXPECT_TRUE(log().contains(QStringLiteral("Verified Sensor #2: memory reads back as written")));
+    EXPECT_EQ(state.Source, RecordSource::Unreadable);
+    EXPECT_EQ(state.knownFormat(2), 101);
+}
+
 TEST_F(SensorMemoryTest, AFileFromAnotherSensorKeepsTheSerialNumberBelowLevelThree)
 {
     const QString other = savedFile(2, QStringLiteral("p2.RX410"));
@@ -233,13 +317,58 @@ TEST_F(SensorMemoryTest, AFileFromAnotherSensorKeepsTheSerialNumberBelowLevelThr
         EXPECT_EQ(state.Sensor.Comments.trimmed(), QStringLiteral("Rinse tank 2")) << c.level;
         EXPECT_EQ(state.Source, RecordSource::File);
         EXPECT_TRUE(state.DataChanged);
-        EXPECT_EQ(log().endsWith(QStringLiteral("\r\nPreserving Existing Serial Number")), c.level < 3) << c.level;
+        EXPECT_EQ(lastLines(log(), 2).contains(QStringLiteral("Preserving Existing Serial Number")), c.level < 3)
+            << c.level;
         if (c.level == 0) {
             // So the level-0 serial number check passes and the write goes to P1.
             EXPECT_TRUE(finish(memory->SaveInfoSub())) << log().toStdString();
             EXPECT_EQ(kxu.sensor(1)->record().Comments.trimmed(), QStringLiteral("Rinse tank 2"));
         }
     }
+}
+
+TEST_F(SensorMemoryTest, AFileFromAnotherHeadKeepsThisHeadsTextsAndAirReferenceBelowLevelFour)
+{
+    const QString other = savedFile(2, QStringLiteral("p2.RX410"));
+    const IDChip own = kxu.sensor(1)->record(), file = kxu.sensor(2)->record();
+    const ByteBuffer ownImage = sensorImage(1);
+    ASSERT_NE(own.HeadSensorNum, file.HeadSensorNum);
+    ASSERT_NE(own.AirRef, file.AirRef);
+    for (int level : {1, 2, 3, 4}) {
+        SCOPED_TRACE(level);
+        state.ExpertLevel = 2;
+        load(1);
+        state.ExpertLevel = level;
+        dialogs.files.push_back(other);
+        memory->LoadSensorFile_Click();
+        settle(procedures);
+        ASSERT_EQ(state.Source, RecordSource::File) << log().toStdString();
+        EXPECT_EQ(log().endsWith(QStringLiteral("\r\nPreserving Existing Head Texts and Air Reference")), level < 4);
+        ASSERT_TRUE(finish(memory->SaveInfoSub())) << log().toStdString();
+
+        const IDChip written = kxu.sensor(1)->record();
+        const IDChip& want = level < 4 ? own : file;
+        EXPECT_EQ(written.HeadSensorNum, want.HeadSensorNum);
+        EXPECT_EQ(written.HeadLotNum, want.HeadLotNum);
+        EXPECT_EQ(written.HeadMfgDate, want.HeadMfgDate);
+        EXPECT_EQ(written.HeadPartNum, want.HeadPartNum);
+        EXPECT_EQ(written.HeadMfgComments, want.HeadMfgComments);
+        EXPECT_EQ(written.AirRef, want.AirRef);
+        EXPECT_EQ(written.AirRef2, want.AirRef2);
+        EXPECT_EQ(written.Comments.trimmed(), QStringLiteral("Rinse tank 2"));   // the file's settings are taken
+        ASSERT_TRUE(kxu.storeImage(1, ownImage));
+    }
+
+    // This head's own values not known (nothing read from it): refused, nothing taken.
+    state.ExpertLevel = 2;
+    select(2);
+    select(1);
+    state.KnownImage[1].reset();
+    dialogs.files.push_back(other);
+    memory->LoadSensorFile_Click();
+    settle(procedures);
+    EXPECT_EQ(lastLines(log(), 2), (QStringList{SensorText::HeadNeeded, QStringLiteral("Existing Info Remains")}));
+    EXPECT_EQ(state.Source, RecordSource::Nothing);
 }
 
 TEST_F(SensorMemoryTest, AFileThatIsNotOneReadableImageLeavesEverythingAsItWas)
@@ -486,7 +615,7 @@ TEST_F(SensorMemoryTest, WithoutALoadThePresentMemoryIsReadForTheBackup)
 {
     const QString other = savedFile(2, QStringLiteral("p2.RX410"));
     select(1);
-    state.ExpertLevel = 3;
+    state.ExpertLevel = 4;   // below it the head's own texts would have to be known first
     dialogs.files.push_back(other);
     memory->LoadSensorFile_Click();   // P1 not loaded in this run's record
     settle(procedures);
@@ -574,7 +703,7 @@ TEST_F(SensorMemoryTest, TheVerifyCatchesASensorThatStoredSomethingElse)
         EXPECT_EQ(tail[0], QStringLiteral("ReFlashed Sensor #1"));
         EXPECT_EQ(tail[1], QStringLiteral("Verify failed: memory differs at byte %1").arg(at));
         EXPECT_TRUE(tail[2].startsWith(QStringLiteral("Backup: backups/RX4-2408-0117_")));
-        EXPECT_TRUE(tail[2].endsWith(QStringLiteral("(restore it with Load Sensor File, then Save Memory)")));
+        EXPECT_TRUE(tail[2].endsWith(QStringLiteral("(put it back with Restore Backup...)")));
         EXPECT_TRUE(state.DataChanged);
         EXPECT_TRUE(*state.KnownImage[1] == sensorImage(1));   // the next backup is what it holds
         EXPECT_FALSE(sensorImage(1) == state.SensorMemory);
@@ -695,6 +824,7 @@ TEST_F(SensorMemoryTest, WritesThatMustNotHappenSendNothing)
         {"a chemical fit that failed",
          [this] {
              finish(memory->LoadInfoSub());
+             state.Sensor.ChemConc[2] += 0.5;   // a changed point: the curve is fitted again
              curves->chemicalFails = true;
          },
          QStringLiteral("Unable to Save: the chemical calibration fit failed")},
@@ -1004,6 +1134,64 @@ TEST_F(SensorMemoryTest, ASensorFileHoldsTheRecordAndIsOnlyReplacedWhenAllowed)
     EXPECT_EQ(dialogs.count(QStringLiteral("save")), asked);
     EXPECT_TRUE(dialogs.last()->text.startsWith(
         QStringLiteral("Problem saving data file!\r\nAre you sure there is data to save?\r\nNo data has been saved!")));
+}
+
+TEST_F(SensorMemoryTest, AWriteRefitsOnlyTheCurvesWhosePointsChanged)
+{
+    // P1's stored curves are not exactly the fit of its points (fitted by
+    // other means): what the sensor computes with must survive any write
+    // that leaves the points alone.
+    IDChip stored = kxu.sensor(1)->record();
+    stored.FactoryCoeff[0] += 0.0234;
+    stored.ChemCoeff[0] += 1.5;
+    ByteBuffer storedImage;
+    ASSERT_TRUE(IDChipEncode(stored, storedImage, errors, clock.now()));
+    auto bytes = [](const ByteBuffer& image, int pos) {
+        return QByteArray(reinterpret_cast<const char*>(image.data()) + pos - 1, 16);
+    };
+    // The written curve is the fit of the written points.
+    auto isFit = [this](const IDChip& written, bool factory) {
+        IDChip f = written;
+        RegressionObject reg(&errors);
+        const CurveFit fit = factory ? GetCalCoeff(f, reg, errors) : GetConcCalCoeff(f, reg, errors);
+        const auto& want = factory ? f.FactoryCoeff : f.ChemCoeff;
+        const auto& got = factory ? written.FactoryCoeff : written.ChemCoeff;
+        bool same = fit == CurveFit::Fitted;
+        for (int i = 0; i < 4; ++i)
+            same = same && std::fabs(got[size_t(i)] - want[size_t(i)]) <= 1e-6 * std::fabs(want[size_t(i)]) + 1e-12;
+        return same;
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> edit;
+        bool factoryKept, chemKept;
+    };
+    const Case cases[] = {
+        {"a comment", [&] { editComment(QStringLiteral("Bath 1 after service")); }, true, true},
+        {"a factory point", [&] { state.Sensor.FactoryIoR[3] += 0.0002; memory->markChanged(); }, false, true},
+        {"the factory points' temperature coefficient",
+         [&] { state.Sensor.FTCC1 = -0.00012; memory->markChanged(); }, false, true},
+        {"a chemical point", [&] { state.Sensor.ChemConc[4] += 0.4; memory->markChanged(); }, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(kxu.storeImage(1, storedImage));
+        finish(memory->LoadInfoSub());
+        c.edit();
+        ASSERT_TRUE(finish(memory->SaveInfoSub())) << log().toStdString();
+        const ByteBuffer after = sensorImage(1);
+        IDChip written;
+        ByteBuffer scratch;
+        ASSERT_TRUE(IDChipDecode(written, after, scratch, 102, errors));
+        EXPECT_EQ(bytes(after, IDChipLayout::PosFactoryCoeff) == bytes(storedImage, IDChipLayout::PosFactoryCoeff),
+                  c.factoryKept);
+        EXPECT_EQ(bytes(after, IDChipLayout::PosChemCoeff) == bytes(storedImage, IDChipLayout::PosChemCoeff),
+                  c.chemKept);
+        if (!c.factoryKept)
+            EXPECT_TRUE(isFit(written, true));
+        if (!c.chemKept)
+            EXPECT_TRUE(isFit(written, false));
+    }
 }
 
 TEST_F(SensorMemoryTest, TheLinkGoneForgetsWhatTheSensorsHeld)

@@ -133,6 +133,30 @@ TEST_F(SensorPageWindowTest, AValueEditedInTheGridIsMarkedAndSaved)
     EXPECT_EQ(find<QProgressBar>("memoryProgress")->value(), find<QProgressBar>("memoryProgress")->maximum());
 }
 
+TEST_F(SensorPageWindowTest, RestoreBackupPutsAKeptMemoryBack)
+{
+    setLevel("superior517");
+    window->mainTabs()->setCurrentIndex(3);
+    click("LoadInfo");
+    const ByteBuffer before = kxu.sensor(1)->image();
+    dialogs.inputs.push_back(QStringLiteral("After service"));
+    pressValue(QStringLiteral("Comments"));
+    click("SaveInfo");
+    ASSERT_EQ(kxu.sensor(1)->record().Comments.trimmed(), QStringLiteral("After service"));
+    const QDir backups(dataDir() + QStringLiteral("/backups"));
+    ASSERT_EQ(backups.entryList(QDir::Files).size(), 1);
+
+    QPushButton* restore = find<QPushButton>("cmdRestoreBackup");
+    EXPECT_EQ(restore->text(), QStringLiteral("Restore Backup..."));
+    EXPECT_TRUE(restore->isEnabled());
+    dialogs.files.push_back(backups.filePath(backups.entryList(QDir::Files).first()));
+    dialogs.answers.push_back(MsgAnswer::Ok);
+    click("cmdRestoreBackup");
+    EXPECT_TRUE(kxu.sensor(1)->image() == before);
+    EXPECT_EQ(grid()->item(rowOf(QStringLiteral("Comments")), 1)->text(), QStringLiteral("Bath 1 supply"));
+    EXPECT_FALSE(find<QLabel>("DataChanged")->isVisible());
+}
+
 TEST_F(SensorPageWindowTest, ChoosingAnotherPortWithUnsavedEditsCanBeCancelled)
 {
     setLevel("superior517");
