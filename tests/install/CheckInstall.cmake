@@ -73,7 +73,7 @@ endforeach()
 # The copyright file is in Debian's machine-readable form and names the program.
 file(READ "${PREFIX}/share/doc/410-link/copyright" copyright)
 if(NOT copyright MATCHES "^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"
-   OR NOT copyright MATCHES "\nUpstream-Name: 410-link\n" OR NOT copyright MATCHES "\nFiles: \*\n"
+   OR NOT copyright MATCHES "\nUpstream-Name: 410-link\n" OR NOT copyright MATCHES "\nFiles: \\*\n"
    OR NOT copyright MATCHES "\nLicense: [^\n]+\n")
   message(FATAL_ERROR "the copyright file is not a Debian copyright file for 410-link:\n${copyright}")
 endif()
