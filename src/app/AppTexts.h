@@ -44,10 +44,13 @@ inline QString gettingStartedText(const QString& crlf)
         QStringLiteral("Open the link: on the Connection tab choose the serial port of the KXU box and press "
                        "Open, or press Find Box to try COM1 to COM12 in turn. When the box answers, the "
                        "Data Graph and Data Logging tabs appear."),
+        QString(),
         QStringLiteral("Graph: the Data Graph tab plots the live readings of each sensor port, with "
                        "statistics; the plot can be paused, saved or copied as a picture."),
+        QString(),
         QStringLiteral("Log: the Data Logging tab writes the readings to a CSV file at the interval you "
                        "choose; Load Saved Data on the Connection tab shows a log again."),
+        QString(),
         QStringLiteral("Sensor memory and TIR: without expert mode the Connection tab loads a sensor's "
                        "memory and saves it back to the same sensor, and Show TIR Diagnostics opens the "
                        "TIR tab (the light curve of each sensor)."),
