@@ -7,12 +7,20 @@ install(FILES ${PROJECT_SOURCE_DIR}/packaging/410-link.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/410-link.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
-install(FILES ${PROJECT_SOURCE_DIR}/packaging/serial-access.txt ${PROJECT_SOURCE_DIR}/README.md
+# The same icon drawn at two sizes, for desktops that do not read SVG.
+foreach(size 32 256)
+  install(FILES ${PROJECT_SOURCE_DIR}/packaging/410-link-${size}.png
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps RENAME 410-link.png)
+endforeach()
+# The README of the installed program (the one at the top of the source tree
+# is about building it), the serial-access note and the copyright statement.
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/README.md ${PROJECT_SOURCE_DIR}/packaging/serial-access.txt
+              ${PROJECT_SOURCE_DIR}/packaging/copyright
         DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/410-link)
 
 set(CPACK_PACKAGE_NAME "410-link")
 set(CPACK_PACKAGE_VENDOR "410-link developers")
-set(CPACK_PACKAGE_CONTACT "410-link developers <support@invalid>")
+set(CPACK_PACKAGE_CONTACT "410-link developers <410-link@localhost>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "Commissioning, calibration and data logging for the RX-410 concentration measurement system")
 set(CPACK_PACKAGE_DESCRIPTION
@@ -25,7 +33,12 @@ set(CPACK_GENERATOR "DEB")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION "science")
 set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
-set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://invalid/410-link")
+# The project has no public web page: the package gets a Homepage field only
+# when one is given (-DKXU_PACKAGE_HOMEPAGE=https://...).
+set(KXU_PACKAGE_HOMEPAGE "" CACHE STRING "Homepage field of the Debian package (none when empty)")
+if(KXU_PACKAGE_HOMEPAGE)
+  set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${KXU_PACKAGE_HOMEPAGE}")
+endif()
 # The libraries the programs link (libc6, libstdc++6, libgcc-s1, libqt6core6,
 # libqt6gui6, libqt6widgets6, libqt6serialport6) with their versions, found by
 # dpkg-shlibdeps; Qt's platform plugins are loaded at run time, not linked, so

@@ -1,4 +1,5 @@
 #include "app/AppOptions.h"
+#include "core/ProgramState.h"
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 
@@ -86,7 +87,13 @@ QString helpText(const QString& settingsPath)
     parser.addHelpOption();
     parser.addVersionOption();
     parser.addOptions(options());
-    return parser.helpText() + QStringLiteral(R"(
+    // Qt's usage line names the program by the path it was started with, or
+    // by a placeholder when the help is printed before an application object
+    // exists (as it is): it always says the program's name instead.
+    QString usage = parser.helpText();
+    usage.replace(0, usage.indexOf(QLatin1Char('\n')),
+                  QStringLiteral("Usage: %1 [options]").arg(ProgramState().ProgramName));
+    return usage + QStringLiteral(R"(
 Attaching a box:
   Connect the KXU electronics box with a serial cable (or a USB-serial
   adapter), start 410-link, choose the port in the list and press Open, or

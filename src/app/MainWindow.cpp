@@ -18,6 +18,8 @@
 #include "sensor/SensorMemoryController.h"
 #include "sensor/SensorPage.h"
 #include <QAction>
+#include <QGuiApplication>
+#include <QIcon>
 #include <QCloseEvent>
 #include <QLabel>
 #include <QMenuBar>
@@ -30,6 +32,16 @@
 #include <QVBoxLayout>
 
 namespace {
+// The program's icon, drawn from packaging/410-link.svg at the sizes
+// window decorations and task bars use.
+QIcon programIcon()
+{
+    QIcon icon;
+    icon.addFile(QStringLiteral(":/icons/410-link-32.png"), QSize(32, 32));
+    icon.addFile(QStringLiteral(":/icons/410-link-256.png"), QSize(256, 256));
+    return icon;
+}
+
 template <class T, class Base>
 std::unique_ptr<Base> ownUnless(Base* given)
 {
@@ -122,6 +134,8 @@ void MainWindow::FormLoad()
     try {
         setObjectName(QStringLiteral("MainWindow"));
         setWindowTitle(AppText::windowTitle(state_.ProgramName, state_.VersionText));
+        // On the application, so that every window and dialog carries it.
+        QGuiApplication::setWindowIcon(programIcon());
 
         auto* central = new QWidget(this);
         tabs_ = new MainTabStrip(central);
@@ -226,6 +240,9 @@ void MainWindow::buildMenus()
     helpAction->setObjectName(QStringLiteral("Help"));
     helpAction->setShortcut(QKeySequence::HelpContents);
     connect(helpAction, &QAction::triggered, this, &MainWindow::Help_Click);
+    QAction* gettingStarted = help->addAction(AppText::GettingStartedMenu);
+    gettingStarted->setObjectName(QStringLiteral("GettingStarted"));
+    connect(gettingStarted, &QAction::triggered, this, &MainWindow::GettingStarted_Click);
     QAction* aboutAction = help->addAction(QStringLiteral("&About 410-link"));
     aboutAction->setObjectName(QStringLiteral("About"));
     connect(aboutAction, &QAction::triggered, this, &MainWindow::About_Click);
@@ -416,6 +433,21 @@ Task<> MainWindow::HelpSub()
                                   MsgButtons::Ok, MsgIcon::Information);
     } catch (const std::exception& e) {
         errors_.report(QStringLiteral("Help_Click"), describeFailure(e));
+    }
+}
+
+void MainWindow::GettingStarted_Click()
+{
+    procedures_.start(QStringLiteral("GettingStarted_Click"), GettingStartedSub());
+}
+
+Task<> MainWindow::GettingStartedSub()
+{
+    try {
+        co_await dialogs_.message(AppText::GettingStartedTitle, AppText::gettingStartedText(state_.CrLf),
+                                  MsgButtons::Ok, MsgIcon::Information);
+    } catch (const std::exception& e) {
+        errors_.report(QStringLiteral("GettingStarted_Click"), describeFailure(e));
     }
 }
 

@@ -99,6 +99,7 @@ public:
 
     void Exit_Click();
     void Help_Click();
+    void GettingStarted_Click();
     void About_Click();
 
 protected:
@@ -119,6 +120,7 @@ private:
     void showTab(int tab);
     Task<> ExitSub();
     Task<> HelpSub();
+    Task<> GettingStartedSub();
     Task<> AboutSub();
     Task<> farewellThenClose();
     void expertLevelChanged(int level);

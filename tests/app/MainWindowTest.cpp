@@ -21,6 +21,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -450,6 +451,30 @@ TEST_F(MainWindowTest, HelpShowsTheSupportText)
     EXPECT_TRUE(dialogs.last()->text.startsWith(QStringLiteral("410-link Version 4.5.1\r\n")));
     EXPECT_TRUE(dialogs.last()->text.contains(QStringLiteral("service department")));
     EXPECT_EQ(dialogs.last()->buttons, MsgButtons::Ok);
+}
+
+TEST_F(MainWindowTest, GettingStartedTellsTheKeyTasksAndWhatEachExpertLevelUnlocks)
+{
+    find<QAction>("GettingStarted")->trigger();
+    ASSERT_EQ(dialogs.count(QStringLiteral("message")), 1);
+    EXPECT_EQ(dialogs.last()->title, QStringLiteral("410-link: Getting Started"));
+    const QString text = dialogs.last()->text;
+    for (const char* needle : {"Open", "Find Box", "Data Graph", "Data Logging", "Help > About 410-link",
+                               "Enable Expert Mode", "Level 1:", "Level 2:", "Level 3:", "Level 4:",
+                               "Sensor Calibration", "Digital I/O", "TIR"})
+        EXPECT_TRUE(text.contains(QLatin1String(needle))) << needle;
+    EXPECT_EQ(dialogs.last()->buttons, MsgButtons::Ok);
+}
+
+TEST_F(MainWindowTest, TheProgramShowsItsIconOnEveryWindow)
+{
+    // Set on the application, so the window and every dialog carry it.
+    const QIcon icon = QGuiApplication::windowIcon();
+    ASSERT_FALSE(icon.isNull());
+    const QList<QSize> sizes = icon.availableSizes();
+    EXPECT_TRUE(sizes.contains(QSize(32, 32))) << sizes.size();
+    EXPECT_TRUE(sizes.contains(QSize(256, 256))) << sizes.size();
+    EXPECT_FALSE(window->windowIcon().pixmap(QSize(32, 32)).isNull());
 }
 
 TEST_F(MainWindowTest, CustomDialogIsOneInstanceForTheWholeRun)

@@ -181,5 +181,8 @@ TEST(AppOptions, HelpTellsHowToAttachABoxAndWhereCodesLive)
                                "/home/u/.config/x/410-link.conf", "ExpertAccess/Level1",
                                "current code of level 4", "readable by its owner only"})
         EXPECT_TRUE(help.contains(QLatin1String(needle))) << needle;
+    // The help is printed before any application object exists: the usage
+    // line still names the program.
+    EXPECT_TRUE(help.startsWith(QLatin1String("Usage: 410-link [options]\n"))) << help.left(60).toStdString();
 }
 }

@@ -13,7 +13,10 @@ set(expected
   bin/kxu-sim
   share/applications/410-link.desktop
   share/doc/410-link/README.md
+  share/doc/410-link/copyright
   share/doc/410-link/serial-access.txt
+  share/icons/hicolor/32x32/apps/410-link.png
+  share/icons/hicolor/256x256/apps/410-link.png
   share/icons/hicolor/scalable/apps/410-link.svg)
 file(GLOB_RECURSE installed RELATIVE "${PREFIX}" LIST_DIRECTORIES false "${PREFIX}/*")
 list(SORT installed)
@@ -52,6 +55,36 @@ endif()
 file(READ "${PREFIX}/share/doc/410-link/serial-access.txt" note)
 if(NOT note MATCHES "usermod -aG dialout")
   message(FATAL_ERROR "serial-access.txt does not say how to join the dialout group")
+endif()
+
+# The installed README is about the installed program: it names no folder of
+# the source tree, and tells how to reach expert mode and try it on kxu-sim.
+file(READ "${PREFIX}/share/doc/410-link/README.md" readme)
+if(readme MATCHES "(^|[^A-Za-z0-9_.-])(scripts|docs|build[A-Za-z-]*)/")
+  message(FATAL_ERROR "the installed README points at '${CMAKE_MATCH_2}/', which is not installed")
+endif()
+foreach(needle "Help > About 410-link" "Level 1" "Level 4" "kxu-sim --link" "--state-dir" "serial-access.txt")
+  string(FIND "${readme}" "${needle}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "the installed README does not mention '${needle}'")
+  endif()
+endforeach()
+
+# The copyright file is in Debian's machine-readable form and names the program.
+file(READ "${PREFIX}/share/doc/410-link/copyright" copyright)
+if(NOT copyright MATCHES "^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"
+   OR NOT copyright MATCHES "\nUpstream-Name: 410-link\n" OR NOT copyright MATCHES "\nFiles: \\*\n"
+   OR NOT copyright MATCHES "\nLicense: [^\n]+\n")
+  message(FATAL_ERROR "the copyright file is not a Debian copyright file for 410-link:\n${copyright}")
+endif()
+
+# The package names who answers for it; no placeholder address or homepage.
+include("${BUILD_DIR}/CPackConfig.cmake")
+if(NOT CPACK_PACKAGE_CONTACT MATCHES "^[^<>]+ <[^@<> ]+@[^@<> ]+>$" OR CPACK_PACKAGE_CONTACT MATCHES "invalid")
+  message(FATAL_ERROR "package maintainer '${CPACK_PACKAGE_CONTACT}' is no name with an address")
+endif()
+if(CPACK_DEBIAN_PACKAGE_HOMEPAGE MATCHES "invalid")
+  message(FATAL_ERROR "package homepage '${CPACK_DEBIAN_PACKAGE_HOMEPAGE}' is a placeholder")
 endif()
 
 # The installed programs run.
