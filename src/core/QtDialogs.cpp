@@ -24,12 +24,11 @@ Task<MsgAnswer> QtDialogs::message(QString title, QString text, MsgButtons butto
         box->setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
         break;
     }
-    if (byDefault == MsgDefault::Safe) {
-        const QMessageBox::StandardButton safe =
-            buttons == MsgButtons::YesNo ? QMessageBox::No
-                                         : (buttons == MsgButtons::Ok ? QMessageBox::Ok : QMessageBox::Cancel);
-        box->setDefaultButton(safe);
-    }
+    const bool yesNo = buttons == MsgButtons::YesNo || buttons == MsgButtons::YesNoCancel;
+    if (byDefault == MsgDefault::Accept || buttons == MsgButtons::Ok)
+        box->setDefaultButton(yesNo ? QMessageBox::Yes : QMessageBox::Ok);
+    else
+        box->setDefaultButton(buttons == MsgButtons::YesNo ? QMessageBox::No : QMessageBox::Cancel);
     DialogWait wait(box);
     co_await wait;
     switch (box->standardButton(box->clickedButton())) {

@@ -203,7 +203,7 @@ Task<> ConnectionManager::cmdCloseSub()
 {
     try {
         if (co_await s_.dialogs.message(ConnText::CloseTitle, ConnText::closeQuestion(s_.program.CrLf),
-                                        MsgButtons::OkCancel, MsgIcon::Warning)
+                                        MsgButtons::OkCancel, MsgIcon::Warning, MsgDefault::Safe)
             == MsgAnswer::Cancel)
             co_return;
         // Outputs left forced stay so in the box after the port closes.

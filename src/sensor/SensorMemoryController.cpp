@@ -521,7 +521,7 @@ Task<> SensorMemoryController::RestoreBackupSub()
                                                                     boxSerial.isEmpty() ? SensorText::SerialUnknown
                                                                                         : boxSerial,
                                                                     name, file.image(2), sensor_.DataChanged, crlf),
-                                        MsgButtons::OkCancel, MsgIcon::Warning)
+                                        MsgButtons::OkCancel, MsgIcon::Warning, MsgDefault::Safe)
             != MsgAnswer::Ok)
             co_return;
         // The port and the box are those the question named.

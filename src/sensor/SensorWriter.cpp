@@ -152,7 +152,7 @@ Task<WriteResult> SensorWriter::write(const LinkLease& lease, int port)
     sensor_.SensorMemory = image;
 
     const bool askUnreadable = !replaceApproved;
-    r = co_await send(std::move(r), port, image, askUnreadable, chip.SerialNumber);
+    r = co_await send(std::move(r), lease.turn(), port, image, askUnreadable, chip.SerialNumber);
     if (!r.written())
         co_return r;
 
@@ -176,7 +176,7 @@ Task<WriteResult> SensorWriter::restore(const LinkLease& lease, int port, ByteBu
     if (!s_.device.isOpen())
         co_return refuse(r, SensorText::LinkClosed);
     // The user chose these bytes for this sensor: they go as they are.
-    co_return co_await send(std::move(r), port, image, false, SensorBackup::serialOf(image, QString()));
+    co_return co_await send(std::move(r), lease.turn(), port, image, false, SensorBackup::serialOf(image, QString()));
 }
 
 Task<MsgAnswer> SensorWriter::askReplace(int port, int format, std::optional<ByteBuffer> image)
@@ -187,7 +187,7 @@ Task<MsgAnswer> SensorWriter::askReplace(int port, int format, std::optional<Byt
     co_return co_await s_.dialogs.message(
         SensorText::ReplaceTitle,
         SensorText::replaceQuestion(port, format, serial, writtenRecord(sensor_.Sensor), s_.program.CrLf),
-        MsgButtons::YesNo, MsgIcon::Warning);
+        MsgButtons::YesNo, MsgIcon::Warning, MsgDefault::Safe);
 }
 
 QString SensorWriter::backupSerial(int port, const ByteBuffer& present, const QString& fallback) const
@@ -196,12 +196,13 @@ QString SensorWriter::backupSerial(int port, const ByteBuffer& present, const QS
     return boxSerial.isEmpty() ? SensorBackup::serialOf(present, fallback) : boxSerial;
 }
 
-Task<WriteResult> SensorWriter::send(WriteResult r, int port, ByteBuffer image, bool askUnreadable, QString serial)
+Task<WriteResult> SensorWriter::send(WriteResult r, quint64 turn, int port, ByteBuffer image, bool askUnreadable,
+                                     QString serial)
 {
     const QString& crlf = s_.program.CrLf;
     MemoryStatusMarks::begin(log_, SensorText::Saving, crlf);
     auto& known = sensor_.KnownImage[size_t(port)];
-    const bool readFirst = !known || sensor_.KnownImageTurn[size_t(port)] != lease.turn();
+    const bool readFirst = !known || sensor_.KnownImageTurn[size_t(port)] != turn;
     progress_.start((readFirst ? ByteBuffer::Size : 0) + ProceedBytes + ByteBuffer::Size + ConfirmBytes
                     + ByteBuffer::Size);
     // The backup as the log names it: its path under the data directory.
@@ -242,7 +243,7 @@ Task<WriteResult> SensorWriter::send(WriteResult r, int port, ByteBuffer image, 
             co_return finish(WriteResult::Outcome::Refused);
         }
         known = *read;
-        sensor_.KnownImageTurn[size_t(port)] = lease.turn();
+        sensor_.KnownImageTurn[size_t(port)] = turn;
     }
     const ByteBuffer present = *known;
 
@@ -314,7 +315,7 @@ Task<WriteResult> SensorWriter::send(WriteResult r, int port, ByteBuffer image, 
     }
     r.differsAt = firstDifference(*back, image);
     sensor_.KnownImage[size_t(port)] = *back;
-    sensor_.KnownImageTurn[size_t(port)] = lease.turn();
+    sensor_.KnownImageTurn[size_t(port)] = turn;
     if (r.differsAt != 0) {
         if (!confirmed && *back == present) {
             // The write did not take: the sensor keeps what it had, which

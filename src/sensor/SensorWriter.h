@@ -87,8 +87,11 @@ private:
     QString backupSerial(int port, const ByteBuffer& present, const QString& fallback) const;
     // From the read of the present memory on: backup, write, confirmation,
     // verify. `askUnreadable`: ask before replacing a memory found to be
-    // format 101/201 (a record write not yet approved).
-    Task<WriteResult> send(WriteResult r, int port, ByteBuffer image, bool askUnreadable, QString serial);
+    // format 101/201 (a record write not yet approved). `turn`: the hold of
+    // the link the write runs in (an image read under it is the present
+    // memory).
+    Task<WriteResult> send(WriteResult r, quint64 turn, int port, ByteBuffer image, bool askUnreadable,
+                           QString serial);
 
     Services& s_;
     SensorState& sensor_;

@@ -215,6 +215,7 @@ TEST_F(DigitalIOWindowTest, TheOverrideNoteShowsHereAndOnTheConnectionPage)
     EXPECT_FALSE(shown("lblOverrideAOs"));
     click("OverrideAOsHigh");   // confirmed (the scripted answer is OK)
     EXPECT_EQ(dialogs.last()->title, QStringLiteral("Force analog and digital outputs"));
+    EXPECT_EQ(dialogs.last()->byDefault, MsgDefault::Safe);   // Enter forces nothing
     EXPECT_EQ(kxu.outputOverride(), KxuBox::OutputOverride::High);
     EXPECT_TRUE(shown("lblOverrideAOs"));
     EXPECT_EQ(find<QLabel>("lblOverrideAOs")->text(),

@@ -1064,6 +1064,7 @@ TEST_F(SensorMemoryTest, InitialisingANewHeadMakesItWritable)
     EXPECT_EQ(line.commandsWritten(), sent);
     EXPECT_EQ(dialogs.last()->title, QStringLiteral("RX-410 Initialization Warning"));
     EXPECT_EQ(dialogs.last()->buttons, MsgButtons::OkCancel);
+    EXPECT_EQ(dialogs.last()->byDefault, MsgDefault::Safe);   // Enter initialises nothing
 
     // The readings as the box sent them, from the trace of the exchange.
     struct Readings : TraceSink {
