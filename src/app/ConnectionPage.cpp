@@ -188,7 +188,7 @@ void ConnectionPage::addSection(QWidget* section) { sections_->addWidget(section
 void ConnectionPage::holdMemoryFrame(QWidget* frame)
 {
     if (frame) {
-        memoryRow_->insertWidget(0, frame, 1);
+        memoryRow_->insertWidget(0, frame, 0, Qt::AlignLeft);
         frame->show();
     }
     sensorBox_->setVisible(!frame);

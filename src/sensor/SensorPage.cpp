@@ -181,7 +181,7 @@ QWidget* SensorPage::buildMemoryFrame(const QStringList& sensorEntries)
     memoryStatus_->setAccessibleName(QStringLiteral("Memory status log"));
     memoryStatus_->setReadOnly(true);
     memoryStatus_->setTabChangesFocus(true);
-    memoryStatus_->setMinimumHeight(memoryStatus_->fontMetrics().lineSpacing() * 8);
+    memoryStatus_->setMinimumHeight(memoryStatus_->fontMetrics().lineSpacing() * 5);
     auto* logLabel = new QLabel(QStringLiteral("Memory &status:"), frame);
     logLabel->setBuddy(memoryStatus_);
 
@@ -209,8 +209,10 @@ QWidget* SensorPage::buildMemoryFrame(const QStringList& sensorEntries)
     layout->addWidget(progress_);
     layout->addWidget(logLabel);
     layout->addWidget(memoryStatus_, 1);
-    // Wide enough for the log's longest lines (a backup's name).
-    frame->setFixedWidth(frame->fontMetrics().horizontalAdvance(QLatin1Char('x')) * 50);
+    // Wide enough for the log's longest lines (a backup's name) and for its
+    // buttons whole, and no wider: the page's grid takes the rest.
+    frame->setMinimumWidth(frame->fontMetrics().horizontalAdvance(QLatin1Char('x')) * 50);
+    frame->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
 
     connect(sensorSelect_, qOverload<int>(&QComboBox::activated), &logic_, &SensorMemoryController::SensorSelect_Click);
     connect(loadInfo_, &QPushButton::clicked, &logic_, &SensorMemoryController::LoadInfo_Click);

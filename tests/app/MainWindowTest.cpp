@@ -194,6 +194,25 @@ TEST_F(MainWindowTest, KeyboardUsersStartAtOpenAndEveryAltKeyIsOnePlace)
     }
 }
 
+// A 1280x800 laptop: the window fits on every page at every level.
+TEST_F(MainWindowTest, TheWindowFitsA1280x800Screen)
+{
+    openBox(1);
+    for (int level : {0, 4}) {
+        window->state().ExpertLevel = level;
+        emit window->events().expertLevelChanged(level);
+        QTabWidget* tabs = find<QTabWidget>("TabMainWindow");
+        for (int t = 0; t < tabs->count(); ++t) {
+            if (!tabs->isTabVisible(t))
+                continue;
+            tabs->setCurrentIndex(t);
+            const QSize min = window->minimumSizeHint();
+            EXPECT_LE(min.width(), 1280) << "level " << level << ", tab " << t;
+            EXPECT_LE(min.height(), 800 - 60) << "level " << level << ", tab " << t;   // title bar and panel
+        }
+    }
+}
+
 // A label that shows a value is read out as its value; what the value is
 // comes from its caption (a buddy label) or its description.
 TEST_F(MainWindowTest, ValueLabelsExposeTheirTextAndCaptionsNameThem)
