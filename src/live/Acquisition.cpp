@@ -63,9 +63,10 @@ Task<bool> Acquisition::acquire()
         // point takes the real time elapsed, however long. The error label
         // shows from the second failure in a row.
         live.CommGap = true;
-        if (live.FailCount > 0)
+        if (live.FailCount > 0) {
             controls_.lblErrorVisible = true;
-        else
+            controls_.lcdLive = false;   // its last values stay, marked as not live
+        } else
             live.FailCount += 1;
         co_return false;
     }
@@ -98,6 +99,7 @@ Task<bool> Acquisition::acquire()
     }
 
     controls_.lblErrorVisible = false;
+    controls_.lcdLive = true;
     live.FailCount = 0;
     co_return stored;
 }

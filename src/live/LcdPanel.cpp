@@ -23,6 +23,13 @@ LcdPanel::LcdPanel(const LinkState& link, LiveState& live, LiveControls& control
 
 int LcdPanel::refreshCount() const { return state_.SNCRefreshCount; }
 
+void LcdPanel::blank()
+{
+    texts_.sn.clear();
+    texts_.value.clear();
+    texts_.temp.clear();
+}
+
 void LcdPanel::LCD_Update2()
 {
     try {

@@ -45,6 +45,8 @@ public:
     bool takeRefreshDue() { return std::exchange(refreshDue_, false); }
 
     const Texts& texts() const { return texts_; }
+    // No readings on show (a saved log is shown instead of live data).
+    void blank();
     int refreshCount() const;
 
 private:

@@ -306,7 +306,8 @@ void LiveDataController::showLoadedData(const LoadedDataLayout& layout)
         controls_.ClearScreenEnabled = false;
         controls_.graphScaleEnabled = false;
         controls_.lblErrorVisible = false;
-        controls_.lcdLive = false;   // the panel keeps the last live readings: they are not the file's
+        controls_.lcdLive = false;
+        lcd_.blank();   // the last live readings are not the file's
         const QString path = layout.FileName;
         QString name = QFileInfo(path).fileName();
         const int backslash = name.lastIndexOf(QLatin1Char('\\'));

@@ -222,6 +222,7 @@ TEST(Acquisition, ImpossibleReadingsAreAFailedExchange)
 TEST(Acquisition, SecondConsecutiveFailureShowsTheErrorUntilTheNextGoodPoint)
 {
     AcquisitionRig rig;
+    rig.controls.lcdLive = true;   // a box talking
     ASSERT_TRUE(rig.cycle(1));
     rig.failLive = 1;
     EXPECT_FALSE(rig.cycle(2));
@@ -233,13 +234,16 @@ TEST(Acquisition, SecondConsecutiveFailureShowsTheErrorUntilTheNextGoodPoint)
     rig.failLive = 3;
     EXPECT_FALSE(rig.cycle(4));
     EXPECT_FALSE(rig.controls.lblErrorVisible);
+    EXPECT_TRUE(rig.controls.lcdLive);
     EXPECT_FALSE(rig.cycle(5));
     EXPECT_TRUE(rig.controls.lblErrorVisible);
+    EXPECT_FALSE(rig.controls.lcdLive);   // the LCD's last values are marked as not live
     EXPECT_TRUE(rig.state.Live.CommGap);
     EXPECT_FALSE(rig.cycle(6));
     EXPECT_TRUE(rig.controls.lblErrorVisible);
     EXPECT_TRUE(rig.cycle(7));
     EXPECT_FALSE(rig.controls.lblErrorVisible);
+    EXPECT_TRUE(rig.controls.lcdLive);
     EXPECT_EQ(rig.state.Live.FailCount, 0);
 }
 

@@ -211,6 +211,9 @@ TEST(DataGraphPage, LoadedLogShowsWhatIsNotThereAndTheLcdIsNotLive)
     EXPECT_EQ(tabs->tabTextColor(2), QColor(255, 0, 0));
     EXPECT_FALSE(rig.ctl.controls().lcdLive);
     EXPECT_FALSE(lcd->isLive());
+    // The last live readings are not shown beside a file of other values.
+    EXPECT_TRUE(rig.ctl.lcd().texts().value.trimmed().isEmpty());
+    EXPECT_TRUE(rig.ctl.lcd().texts().temp.trimmed().isEmpty());
     EXPECT_NE(value->palette().color(QPalette::WindowText), liveColour);
     EXPECT_TRUE(value->accessibleDescription().contains(QStringLiteral("not live")));
 
