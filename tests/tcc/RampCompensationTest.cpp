@@ -39,6 +39,19 @@ protected:
         acquire(RampPoints);
         return reportedSpread(first, state().Live.Data.Head);
     }
+    // Logs `points` points on the Data Logging page; the log file (empty
+    // when logging did not start).
+    QString logPoints(int points)
+    {
+        find<QTabWidget>("TabMainWindow")->setCurrentIndex(2);
+        find<QPushButton>("Start")->click();
+        if (!state().LoggingActive)
+            return QString();
+        const QString file = state().LogFilePath;
+        acquire(points);
+        find<QPushButton>("Start")->click();   // stop
+        return file;
+    }
     // The measures the wizard shows.
     struct Flatness {
         double maxMin, slope, range;
@@ -191,12 +204,8 @@ TEST_F(RampCompensationTest, TheWizardSaysWhereItsStartingCoefficientsComeFrom)
 {
     setLevel(1);
     showPort(2);
-    find<QTabWidget>("TabMainWindow")->setCurrentIndex(2);
-    find<QPushButton>("Start")->click();
-    ASSERT_TRUE(state().LoggingActive);
-    const QString file = state().LogFilePath;
-    acquire(20);
-    find<QPushButton>("Start")->click();   // stop
+    const QString file = logPoints(20);
+    ASSERT_FALSE(file.isEmpty());
     findTempComp([&](TCCWizardWindow& w) {
         EXPECT_EQ(w.wizard().controls().seedSource, TCCText::seedFromSensor(2));
         const QLabel* label = w.findChild<QLabel*>(QStringLiteral("lblSeedSource"));
@@ -243,12 +252,8 @@ TEST_F(RampCompensationTest, OnAReloadedLogTheWizardStartsFromTheLoggedSensorsRe
 {
     setLevel(1);
     showPort(2);
-    find<QTabWidget>("TabMainWindow")->setCurrentIndex(2);
-    find<QPushButton>("Start")->click();
-    ASSERT_TRUE(state().LoggingActive);
-    const QString file = state().LogFilePath;
-    acquire(20);
-    find<QPushButton>("Start")->click();   // stop
+    const QString file = logPoints(20);
+    ASSERT_FALSE(file.isEmpty());
     const IDChip logged = memoryOf(2);
     const IDChip other = memoryOf(1);
     ASSERT_FALSE(logged.SerialNumber.trimmed().isEmpty());
