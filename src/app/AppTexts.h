@@ -18,6 +18,7 @@ inline QString windowTitle(const QString& programName, const QString& version)
 
 inline const QString HelpTitle = QStringLiteral("410-link Help");
 inline const QString OptionsMenu = QStringLiteral("O&ptions");
+inline const QString BoxNotAnswering = QStringLiteral("The box is not answering");
 inline const QString ReconnectAction = QStringLiteral("&Reconnect Automatically");
 inline const QString ReconnectTip = QStringLiteral(
     "When the link is lost (adapter pulled, box switched off), open it again by itself "

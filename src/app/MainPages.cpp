@@ -36,6 +36,7 @@ QWidget* graphPage(const PageContext& context, AppState& state, PageLinks& links
 {
     LiveDataTab* page = LiveGraphPage::create(context, state);
     links.live = &page->controller();
+    links.graphPage = page;
     // The wizard loads and writes the sensor through the sensor page, whose
     // row comes later: it is looked up when the button is pressed.
     attachTCCWizard(context, *page, [&links] { return links.sensorMemory; });
@@ -78,8 +79,16 @@ QWidget* digitalIOPage(const PageContext& context, AppState& state, PageLinks& l
     DigitalIOPage* page = DigitalIOPage::create(context, state, state, *links.sensorMemory, links.calibrationTabs);
     links.calibrationTabs->setPage(CalibrationTabs::DigitalIO, page);
     links.forcedOutputs = &page->outputOverride();
+    // Forced outputs are said wherever the user looks: the Connection and
+    // graph pages and the status bar.
+    links.overrideNotice = [page] { return page->createOverrideNotice(); };
     if (links.connectionPage)
         links.connectionPage->addSection(page->createOverrideNotice());
+    if (links.graphPage) {
+        QWidget* onGraph = page->createOverrideNotice();
+        onGraph->setObjectName(QStringLiteral("lblOverrideAOsGraph"));
+        links.graphPage->addNotice(onGraph);
+    }
     return nullptr;
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 
 struct AppState;
 struct PageContext;
@@ -6,6 +7,7 @@ class CalibrationTabs;
 class ConnectionPage;
 class ForcedOutputs;
 class LiveDataController;
+class LiveDataTab;
 class LoggingSubsystem;
 class RecordKeeper;
 class SensorMemoryController;
@@ -30,6 +32,10 @@ struct PageLinks {
     // The output override of the Digital I/O page: Close and Exit ask about
     // outputs left forced.
     ForcedOutputs* forcedOutputs = nullptr;
+    // The graph page itself: other pages put notices on it.
+    LiveDataTab* graphPage = nullptr;
+    // Makes one more "outputs forced" notice (it shows and hides itself).
+    std::function<QWidget*()> overrideNotice;
 };
 
 // The page table of the main tab strip: one row per page, in tab order. A row

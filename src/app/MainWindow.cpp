@@ -1,4 +1,5 @@
 #include "app/MainWindow.h"
+#include "live/LiveDataController.h"
 #include <QPointer>
 #include "about/AboutBox.h"
 #include "about/ExpertControlsView.h"
@@ -168,6 +169,26 @@ void MainWindow::FormLoad()
         // Read out as its value; what it is comes from its description.
         statusLink_->setAccessibleDescription(QStringLiteral("Link status"));
         statusBar()->addPermanentWidget(statusLink_, 1);
+        // What the user must not miss, on every page: a box that has stopped
+        // answering, outputs left forced.
+        statusNoReply_ = new QLabel(AppText::BoxNotAnswering, this);
+        statusNoReply_->setObjectName(QStringLiteral("statusNoReply"));
+        statusNoReply_->setStyleSheet(QStringLiteral("QLabel { color: #b00020; font-weight: bold; }"));
+        statusNoReply_->hide();
+        statusBar()->addPermanentWidget(statusNoReply_);
+        if (pages_.live) {
+            LiveDataController* live = pages_.live;
+            connect(live, &LiveDataController::controlsChanged, this, [this, live] {
+                statusNoReply_->setVisible(live->controls().lblErrorVisible && device_.isOpen());
+            });
+        }
+        if (pages_.overrideNotice) {
+            QWidget* forced = pages_.overrideNotice();
+            forced->setObjectName(QStringLiteral("statusOutputsForced"));
+            if (auto* label = qobject_cast<QLabel*>(forced))
+                label->setWordWrap(false);
+            statusBar()->addPermanentWidget(forced);
+        }
 
         // Only the connection tab shows until a box answers.
         tabs_->setCurrentIndex(MainTab::Connection);

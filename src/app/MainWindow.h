@@ -158,6 +158,7 @@ private:
     ConnectionPage* connectionPage_ = nullptr;
     ErrorPanel* errorPanel_ = nullptr;
     QLabel* statusLink_ = nullptr;
+    QLabel* statusNoReply_ = nullptr;   // shown while the box does not answer
     QAction* traceAction_ = nullptr;
     CustomDialog* customDialog_ = nullptr;
     MessageDialog* messageDialog_ = nullptr;

@@ -160,6 +160,11 @@ QWidget* LiveDataTab::buildTabs()
     return box;
 }
 
+void LiveDataTab::addNotice(QWidget* notice)
+{
+    sideLayout_->insertWidget(0, notice);
+}
+
 QWidget* LiveDataTab::buildSidePanel()
 {
     auto* side = new QWidget(this);
@@ -167,6 +172,7 @@ QWidget* LiveDataTab::buildSidePanel()
     auto* v = new QVBoxLayout(side);
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(8);
+    sideLayout_ = v;
 
     lcd_ = new LcdPanelView(side);
     connect(lcd_, &LcdPanelView::pauseClicked, this, [this](bool on) { controller_.LCD_Pause_Click(on); });

@@ -18,6 +18,8 @@ class QTabBar;
 // fields, the LCD panel, the statistics box and the acquisition controls.
 // It shows the state of its LiveDataController and forwards every user
 // action to it.
+class QVBoxLayout;
+
 class LiveDataTab : public QWidget {
     Q_OBJECT
 public:
@@ -39,9 +41,14 @@ public:
     // statAverage_Click: the statistics text to the clipboard.
     void statAverage_Click();
 
+    // A notice of another page shown above the LCD (it shows and hides
+    // itself), such as the one that says the outputs are forced.
+    void addNotice(QWidget* notice);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+
 
 private:
     QWidget* buildSidePanel();
@@ -73,4 +80,5 @@ private:
     QLabel* initYet_;
     bool sncAlertShown_ = false;
     bool sizesKept_ = false;
+    QVBoxLayout* sideLayout_ = nullptr;
 };

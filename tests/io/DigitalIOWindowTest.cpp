@@ -5,6 +5,7 @@
 #include "app/AppState.h"
 #include "app/MainPages.h"
 #include "core/ErrorReporter.h"
+#include "core/MainTabs.h"
 #include "io/CaptionRow.h"
 #include "sensor/CalibrationTabs.h"
 #include "sensor/IDChipCodec.h"
@@ -222,6 +223,10 @@ TEST_F(DigitalIOWindowTest, TheOverrideNoteShowsHereAndOnTheConnectionPage)
               QStringLiteral("NOTE: Analog Outputs and Digital Outputs are currently in Override Mode"));
     window->mainTabs()->setCurrentIndex(0);
     EXPECT_TRUE(shown("lblOverrideAOsNotice"));
+    EXPECT_TRUE(shown("statusOutputsForced"));   // on every page
+    window->mainTabs()->setCurrentIndex(MainTab::Graph);
+    EXPECT_TRUE(shown("lblOverrideAOsGraph"));
+    window->mainTabs()->setCurrentIndex(0);
 
     // Expert mode turned off: the buttons go, the note stays while the override does.
     setLevel("");
@@ -233,6 +238,7 @@ TEST_F(DigitalIOWindowTest, TheOverrideNoteShowsHereAndOnTheConnectionPage)
     EXPECT_FALSE(shown("lblOverrideAOs"));
     window->mainTabs()->setCurrentIndex(0);
     EXPECT_FALSE(shown("lblOverrideAOsNotice"));
+    EXPECT_FALSE(shown("statusOutputsForced"));
 }
 
 

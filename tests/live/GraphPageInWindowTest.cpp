@@ -95,6 +95,11 @@ TEST(GraphPageInWindow, CommErrorIsNotCutAt1600By1000)
     EXPECT_GE(error->height(), error->heightForWidth(error->width()));
     EXPECT_EQ(error->visibleRegion().boundingRect(), error->rect());
     EXPECT_TRUE(rig.window->errorPanel()->isVisible());
+    // The status bar says it on every page, beside the link's own state.
+    auto* noReply = rig.window->findChild<QLabel*>(QStringLiteral("statusNoReply"));
+    ASSERT_NE(noReply, nullptr);
+    EXPECT_TRUE(noReply->isVisible());
+    EXPECT_EQ(noReply->text(), QStringLiteral("The box is not answering"));
 }
 
 // A new point repaints what changed: it never lays the window out again,
