@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
@@ -205,7 +206,12 @@ TCCWizardWindow::TCCWizardWindow(TCCWizard& wizard, Dialogs& dialogs, const Serv
             repaint();
     });
     refresh();
-    resize(1180, 820);
+    // Roomy where the screen allows, within it where it does not (a
+    // 1280x800 laptop keeps Update Sensor and Exit on screen).
+    QSize size(1180, 820);
+    if (const QScreen* s = screen())
+        size = size.boundedTo(s->availableGeometry().size() * 95 / 100);
+    resize(size);
 }
 
 TCCWizardWindow::~TCCWizardWindow()

@@ -15,11 +15,13 @@
 #include <QGroupBox>
 #include <QHash>
 #include <QLabel>
+#include <QScreen>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -155,6 +157,20 @@ TEST_F(WizardWindowTest, AFarOffPointNeitherWidensTheWindowNorHidesItsValues)
     EXPECT_TRUE(ymax->text().endsWith(QChar(0x2026))) << ymax->text().toStdString();
     EXPECT_EQ(find<QLineEdit>("IoRRange")->text(), shown().IoRRange);
     EXPECT_EQ(find<QLineEdit>("IoRRange")->cursorPosition(), 0);   // its first digits in view
+}
+
+// The wizard opens within its screen, whatever the screen's size (the
+// offscreen screen of the tests is smaller than the wizard's roomy size),
+// and no smaller than it needs; its minimum fits a 1280x800 laptop.
+TEST_F(WizardWindowTest, TheWizardOpensWithinItsScreen)
+{
+    open();
+    const QSize room = window->screen()->availableGeometry().size();
+    const QSize least = window->minimumSizeHint();
+    EXPECT_LE(window->width(), std::max(room.width(), least.width()));
+    EXPECT_LE(window->height(), std::max(room.height(), least.height()));
+    EXPECT_LE(least.width(), 1280);
+    EXPECT_LE(least.height(), 800 - 60);
 }
 
 // ---- typing and the arrow bars ----
