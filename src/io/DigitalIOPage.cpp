@@ -27,6 +27,7 @@
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QTableWidget>
+#include <algorithm>
 #include <QVBoxLayout>
 
 namespace {
@@ -273,6 +274,13 @@ QWidget* DigitalIOPage::buildTable()
         for (int c = 0; c < 2; ++c)
             table_->setItem(p - 1, c, new QTableWidgetItem);
     table_->setFixedHeight(table_->horizontalHeader()->sizeHint().height() + 4 * rowHeight + 2 * table_->frameWidth());
+    // Wide enough that no mode a cell may show is cut short.
+    const QFontMetrics fm = table_->fontMetrics();
+    int widestCell = fm.horizontalAdvance(IOText::terminalColumn(20));
+    for (int mode = 1; mode <= 7; ++mode)
+        widestCell = std::max(widestCell, fm.horizontalAdvance(IOText::modeCell(mode)));
+    const int rowHeader = fm.horizontalAdvance(IOText::selectedPort(4)) + 16;
+    table_->setMinimumWidth(rowHeader + 2 * (widestCell + 24) + 2 * table_->frameWidth());
     auto* layout = new QVBoxLayout(frame);
     layout->addWidget(table_);
     layout->addStretch(1);

@@ -7,10 +7,12 @@
 #include "core/ErrorReporter.h"
 #include "core/MainTabs.h"
 #include "io/CaptionRow.h"
+#include "io/IOTexts.h"
 #include "sensor/CalibrationTabs.h"
 #include "sensor/IDChipCodec.h"
 #include "sensor/SensorTexts.h"
 #include <QAccessible>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -53,9 +55,12 @@ protected:
         strip()->setCurrentIndex(CalibrationTabs::DigitalIO);
     }
     // A button clicked, and the procedure it starts run to its end.
+    // A click near the button's left end, where a check box has its box and
+    // its text (a wide check box is not hit at its centre).
     void click(const char* name)
     {
-        QTest::mouseClick(find<QAbstractButton>(name), Qt::LeftButton);
+        QAbstractButton* b = find<QAbstractButton>(name);
+        QTest::mouseClick(b, Qt::LeftButton, Qt::NoModifier, QPoint(std::min(8, b->width() / 2), b->height() / 2));
         settle();
     }
     bool shown(const char* name) const { return find<QWidget>(name)->isVisible(); }
@@ -144,6 +149,16 @@ TEST_F(DigitalIOWindowTest, TheControlsEditTheRecordAndSaveMemoryWritesIt)
     EXPECT_EQ(table->item(0, 0)->text(), QStringLiteral("4: both alarms"));
     EXPECT_EQ(table->verticalHeaderItem(0)->text(), QStringLiteral("P1 (selected)"));
     EXPECT_EQ(table->item(1, 1)->text(), QStringLiteral("3: alarm on sensor problem"));
+    // No cell is cut short, whatever mode it may show, at the window's
+    // smallest width.
+    window->resize(window->minimumSizeHint());
+    QApplication::processEvents();
+    for (int mode = 1; mode <= 7; ++mode) {
+        const QString longest = IOText::modeCell(mode);
+        for (int c = 0; c < 2; ++c)
+            EXPECT_LE(table->fontMetrics().horizontalAdvance(longest) + 8, table->columnWidth(c))
+                << longest.toStdString();
+    }
 
     QLineEdit* delay = find<QLineEdit>("txtDoutDelay19");
     delay->selectAll();
