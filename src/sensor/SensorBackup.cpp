@@ -50,24 +50,23 @@ QString fileName(const QString& serial, const QDateTime& when, int port, const Q
         + QString::number(port) + QLatin1Char('.') + extension;
 }
 
-Written write(const QString& dataDir, const ByteBuffer& image, const QString& serial, const QDateTime& when, int port,
-              const QString& extension)
+Written writeNew(const QString& dataDir, const char* folder, const QString& name, const ByteBuffer& image)
 {
     Written w;
     QDir dir(dataDir);
-    if (!dir.mkpath(QString::fromLatin1(Folder))) {
-        w.error = QStringLiteral("cannot make %1").arg(QDir::toNativeSeparators(dir.filePath(QString::fromLatin1(Folder))));
+    if (!dir.mkpath(QString::fromLatin1(folder))) {
+        w.error = QStringLiteral("cannot make %1").arg(QDir::toNativeSeparators(dir.filePath(QString::fromLatin1(folder))));
         return w;
     }
-    dir.cd(QString::fromLatin1(Folder));
-    const QString name = fileName(serial, when, port, extension);
+    dir.cd(QString::fromLatin1(folder));
+    const QFileInfo named(name);
     QString path = dir.filePath(name);
     for (int k = 2; PlainFile::taken(path); ++k) {   // a link at the name counts as taken
         if (k > MaxCopies) {
             w.error = QStringLiteral("no free name for %1").arg(name);
             return w;
         }
-        path = dir.filePath(QFileInfo(name).completeBaseName() + QStringLiteral("_%1.").arg(k) + extension);
+        path = dir.filePath(named.completeBaseName() + QStringLiteral("_%1.").arg(k) + named.suffix());
     }
     QString error;
     if (!SensorFile::write(path, image, error, FileSave::Mode::NewOnly)) {
@@ -76,6 +75,12 @@ Written write(const QString& dataDir, const ByteBuffer& image, const QString& se
     }
     w.path = path;
     return w;
+}
+
+Written write(const QString& dataDir, const ByteBuffer& image, const QString& serial, const QDateTime& when, int port,
+              const QString& extension)
+{
+    return writeNew(dataDir, Folder, fileName(serial, when, port, extension), image);
 }
 
 }

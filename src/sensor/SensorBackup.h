@@ -22,6 +22,10 @@ struct Written {
     QString path;    // the file written (empty on failure)
     QString error;   // why not
 };
+// Writes the image as `name` under `dataDir`/`folder` (made when missing). A
+// name that is taken (a file, a folder, a link) gets "_2", "_3", ... before
+// its extension: nothing is ever written over or through a link.
+Written writeNew(const QString& dataDir, const char* folder, const QString& name, const ByteBuffer& image);
 // Writes the image under `dataDir`/backups (made when missing). A name that
 // is taken (a file, a folder, a link) gets "_2", "_3", ... before its
 // extension: no backup is ever written over or through a link.
