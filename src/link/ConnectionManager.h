@@ -151,6 +151,8 @@ public:
     Task<bool> resumeLink();
 
     const QString& statusText() const { return status_; }
+    // The name the box gave with its firmware ("D341Ez"); empty when it did not.
+    const QString& boxName() const { return identity_.name; }
     const ConnectionControls& controls() const { return controls_; }
 
 signals:

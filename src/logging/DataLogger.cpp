@@ -1,4 +1,5 @@
 #include "logging/DataLogger.h"
+#include "logging/LoggedReadings.h"
 #include "core/ProgramState.h"
 #include "link/LinkState.h"
 #include "live/LiveState.h"
@@ -723,8 +724,12 @@ void DataLogger::LogDataNow()
             dataLogLineCnt_ = 0;
         }
         const QString line = ConstructSaveLine(st_.live.Live.Data.Head, logUnaveraged_);
-        if (!line.isEmpty())
+        if (!line.isEmpty()) {
             pending_.push_back(line);
+            if (readings_)
+                readings_->readingLogged(st_.live.Live.Data, st_.live.Live.Data.Head,
+                                         LogLineFormat::layoutOf(st_, logUnaveraged_));
+        }
         flushPending();
         showRunningStatus();
 

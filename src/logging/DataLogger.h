@@ -12,6 +12,7 @@
 #include <functional>
 
 struct LoggingParts;
+class LoggedReadings;
 class ErrorReporter;
 class Dialogs;
 class Clock;
@@ -126,6 +127,9 @@ public:
     // The logging page is being shown: its controls from the stored state.
     void refreshControls();
 
+    // Also hands every logged reading to `readings` (none: the log alone).
+    void setLoggedReadings(LoggedReadings* readings) { readings_ = readings; }
+
     // What the graph side tells the logging timer (defaults: not paused, no error).
     void setGraphQueries(std::function<bool()> pauseGraphChecked, std::function<bool()> commErrorShown);
 
@@ -184,6 +188,7 @@ private:
     Clock& clock_;
     Procedures& procedures_;
     QTimer tmrLogData_;
+    LoggedReadings* readings_ = nullptr;
     std::function<bool()> pauseGraphChecked_;
     std::function<bool()> commErrorShown_;
 

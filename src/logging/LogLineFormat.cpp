@@ -71,47 +71,65 @@ QString joinFields(const QString (&lead)[3], const QString* portFields, int coun
     return s;
 }
 
+const char* const* columnNames(int dataMode, int* count)
+{
+    static const char* const basic[] = {"Conc", "Temp", "IoR@20C"};
+    static const char* const all[] = {"Conc", "FTemp", "STemp", "IoR@20C", "IoR", "PP"};
+    *count = columnsPerPort(dataMode);
+    return dataMode == 0 ? basic : all;
+}
+
 QString legendLine(const Layout& layout)
 {
-    static const char* const basic[] = {"_Conc", "_Temp", "_IoR@20C"};
-    static const char* const all[] = {"_Conc", "_FTemp", "_STemp", "_IoR@20C", "_IoR", "_PP"};
-    const int per = columnsPerPort(layout.dataMode);
-    const char* const* names = layout.dataMode == 0 ? basic : all;
+    int per = 0;
+    const char* const* names = columnNames(layout.dataMode, &per);
     std::vector<QString> fields;
     for (int p = 1; p <= 4; ++p) {
         if (layout.portActive[p] == 0)
             continue;
         for (int c = 0; c < per; ++c)
-            fields.push_back(portTag(p) + QLatin1String(names[c]));
+            fields.push_back(portTag(p) + QLatin1Char('_') + QLatin1String(names[c]));
     }
     const QString lead[3] = {LoggingTexts::LegendStart, QStringLiteral("Date"), QStringLiteral("Time")};
     return joinFields(lead, fields.data(), static_cast<int>(fields.size()), per, layout.separator);
+}
+
+int portFields(const RingBuffer& data, int i, const Layout& layout, int p, Field* out)
+{
+    if (i < 1)
+        throw std::out_of_range("log line index");
+    const int P = layout.highPrecision ? 5 : 2;
+    const bool u = layout.unaveraged;
+    const PortSeries& s = data.Ports[static_cast<size_t>(p)];
+    const size_t k = static_cast<size_t>(i);
+    int n = 0;
+    out[n++] = {(u ? s.ConcU : s.Conc).at(k), P + 2};
+    out[n++] = {(u ? s.FTempU : s.FTemp).at(k), 4};
+    if (layout.dataMode == 0) {
+        out[n++] = {(u ? s.IoR20CU : s.IoR20C).at(k), P + 5};
+    } else {
+        out[n++] = {s.STemp.at(k), 4};
+        out[n++] = {(u ? s.IoR20CU : s.IoR20C).at(k), P + 5};
+        out[n++] = {(u ? s.IoRU : s.IoR).at(k), P + 5};
+        out[n++] = {(u ? s.PPU : s.PP).at(k), P + 3};
+    }
+    return n;
 }
 
 QString dataLine(const RingBuffer& data, int i, const Layout& layout)
 {
     if (i < 1)
         throw std::out_of_range("log line index");
-    const int P = layout.highPrecision ? 5 : 2;
-    const bool u = layout.unaveraged;
     const int per = columnsPerPort(layout.dataMode);
     QString fields[4 * 6];
     int n = 0;
     for (int p = 1; p <= 4; ++p) {
         if (layout.portActive[p] == 0)
             continue;
-        const PortSeries& s = data.Ports[static_cast<size_t>(p)];
-        const size_t k = static_cast<size_t>(i);
-        fields[n++] = fmt((u ? s.ConcU : s.Conc).at(k), P + 2);
-        fields[n++] = fmt((u ? s.FTempU : s.FTemp).at(k), 4);
-        if (layout.dataMode == 0) {
-            fields[n++] = fmt((u ? s.IoR20CU : s.IoR20C).at(k), P + 5);
-        } else {
-            fields[n++] = fmt(s.STemp.at(k), 4);
-            fields[n++] = fmt((u ? s.IoR20CU : s.IoR20C).at(k), P + 5);
-            fields[n++] = fmt((u ? s.IoRU : s.IoR).at(k), P + 5);
-            fields[n++] = fmt((u ? s.PPU : s.PP).at(k), P + 3);
-        }
+        Field values[6];
+        const int count = portFields(data, i, layout, p, values);
+        for (int c = 0; c < count; ++c)
+            fields[n++] = fmt(values[c].value, values[c].digits);
     }
     const size_t k = static_cast<size_t>(i);
     const QString lead[3] = {fmt(static_cast<double>(data.Time.at(k)) / 1000.0, 3), data.DateStr.at(k),

@@ -29,6 +29,19 @@ QString headerBlock(const LoggingParts& st, bool unaveraged);
 // empty column between ports.
 QString legendLine(const Layout& layout);
 
+// One logged value and the decimals its column shows.
+struct Field {
+    double value = 0;
+    int digits = 0;
+};
+// The logged values of port p (1..4) at data-buffer index i, in the order of
+// its columns (at most 6, written to `out`); returns how many. Throws
+// std::out_of_range as dataLine does.
+int portFields(const RingBuffer& data, int i, const Layout& layout, int p, Field* out);
+// The names of a port's columns after "Pn_" ("Conc", "FTemp", ...); *count
+// gets how many the layout's data mode has.
+const char* const* columnNames(int dataMode, int* count);
+
 // One data line for data-buffer index i. Throws std::out_of_range when i or
 // a needed series is outside the buffer.
 QString dataLine(const RingBuffer& data, int i, const Layout& layout);

@@ -7,6 +7,7 @@
 #include "link/LinkState.h"
 #include "link/Services.h"
 #include "live/LiveDataController.h"
+#include "logging/LoggingLink.h"
 #include "logging/LoggingTab.h"
 #include "logging/LoggingTexts.h"
 #include <QGroupBox>
@@ -25,33 +26,24 @@ LoggingSubsystem::LoggingSubsystem(const PageContext& context, const LoggingPart
     connect(&loader_, &SavedDataLoader::filenameChosen, &logger_, &DataLogger::showFilename);
 
     ShellEvents& events = context.events;
+    // A box opened: the graph goes back to live data before the logger
+    // starts a new file for it.
     connect(&events, &ShellEvents::linkOpened, this, [this] {
         setLoadSavedDataEnabled(false);
         loader_.backToLive();
-        logger_.linkOpened();
     });
-    connect(&events, &ShellEvents::boxIdentified, this, &LoggingSubsystem::offerDataTypes);
-    // A lost line leaves the controls as a Close does; a logging run waits
-    // for the link.
+    LoggingLink::followLink(logger_, events);
     // While a lost line is awaited the graph holds the live points it goes
     // on with: no saved log is loaded over them.
     ConnectionManager& connection = context.connection;
-    connect(&events, &ShellEvents::lineLost, this, [this, &connection] {
-        setLoadSavedDataEnabled(!connection.awaitingReturn());
-        logger_.linkLost();
-    });
+    connect(&events, &ShellEvents::lineLost, this,
+            [this, &connection] { setLoadSavedDataEnabled(!connection.awaitingReturn()); });
     connect(&connection, &ConnectionManager::controlsChanged, this, [this, &connection](const ConnectionControls& c) {
         if (!connection.awaitingReturn() && !c.cmdCloseEnabled)
             setLoadSavedDataEnabled(true);
     });
-    connect(&events, &ShellEvents::linkResumed, this, [this] {
-        setLoadSavedDataEnabled(false);
-        logger_.linkResumed();
-    });
-    connect(&events, &ShellEvents::linkClosed, this, [this] {
-        stopLogging();
-        setLoadSavedDataEnabled(true);
-    });
+    connect(&events, &ShellEvents::linkResumed, this, [this] { setLoadSavedDataEnabled(false); });
+    connect(&events, &ShellEvents::linkClosed, this, [this] { setLoadSavedDataEnabled(true); });
     connect(&events, &ShellEvents::tabEntered, this, [this](int newTab, int) {
         if (newTab == MainTab::Logging)
             enteringLoggingTab();
@@ -60,11 +52,8 @@ LoggingSubsystem::LoggingSubsystem(const PageContext& context, const LoggingPart
 
 void LoggingSubsystem::connectToGraph(LiveDataController& graph)
 {
-    graph.setPointLogger(&logger_);
+    LoggingLink::attachToAcquisition(logger_, graph);
     LiveDataController* g = &graph;
-    logger_.setGraphQueries([g] { return g->controls().PauseGraph; }, [g] { return g->controls().lblErrorVisible; });
-    connect(g, &LiveDataController::clearAllGraphsStarted, &logger_, &DataLogger::clearAllGraphsStarted);
-    connect(g, &LiveDataController::clearAllGraphsFinished, &logger_, &DataLogger::clearAllGraphsFinished);
     connect(&loader_, &SavedDataLoader::dataLoaded, g,
             [g](const LoadedDataLayout& layout) { g->showLoadedData(layout); });
 }

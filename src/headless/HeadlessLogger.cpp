@@ -1,0 +1,264 @@
+#include "headless/HeadlessLogger.h"
+#include "app/Startup.h"
+#include "core/Clock.h"
+#include "link/PortMap.h"
+#include "link/QtSerialDevice.h"
+#include "logging/LoggingLink.h"
+#include "publish/MqttClient.h"
+#include "publish/ReadingMessage.h"
+#include "publish/ReadingPublisher.h"
+#include <QDir>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+
+namespace {
+constexpr int MqttGoodbyeMs = 3000;
+constexpr int MqttReportMs = 10000;
+
+// Letters, digits, '-', '_' and '.' only: a topic level and a file name part.
+QString plainId(const QString& text)
+{
+    QString id = text;
+    id.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_.-]")), QStringLiteral("_"));
+    return id.left(64);
+}
+}
+
+QString HeadlessLogger::boxIdFor(const LoggerOptions& options)
+{
+    if (!options.boxId.isEmpty())
+        return options.boxId;
+    const QString canonical = QFileInfo(options.device).canonicalFilePath();
+    for (const SystemSerialPort& port : PortMap::systemPorts())
+        if (!port.serialNumber.isEmpty()
+            && (port.path == options.device || (!canonical.isEmpty() && port.path == canonical)))
+            return plainId(port.serialNumber);
+    return plainId(QFileInfo(options.device).fileName());
+}
+
+HeadlessLogger::HeadlessLogger(const LoggerOptions& options, SerialDevice& device, Clock& clock, Say say,
+                               QObject* parent)
+    : QObject(parent),
+      options_(options),
+      clock_(clock),
+      say_(std::move(say)),
+      errors_(state_.VersionText, clock_),
+      dialogs_([this](const QString& line) { say_(line); }),
+      device_(device),
+      transport_(device_, clock_, errors_),
+      protocol_(transport_, state_, errors_),
+      procedures_(errors_),
+      services_{state_, state_, errors_, dialogs_, clock_, device_, transport_, link_, protocol_, procedures_},
+      memoryStatus_(state_.CrLf),
+      connection_(services_, memoryStatus_, events_),
+      reconnect_(connection_, device_, events_),
+      context_{services_, connection_, [this]() -> MessageDialog& { return dialogs_; }, memoryStatus_, tabs_, events_},
+      live_(context_, state_),
+      logger_(state_.loggingParts(), errors_, dialogs_, [this]() -> MessageDialog& { return dialogs_; }, clock_,
+              procedures_),
+      boxId_(boxIdFor(options))
+{
+    const QString dir = options_.dir.isEmpty() ? Startup::defaultDataDir() : options_.dir;
+    Startup::Main(state_, errors_, dir, false);
+    connection_.setPortIndex(0);
+    connection_.setReconnect(true);
+    if (auto* line = dynamic_cast<QtSerialDevice*>(&device_))
+        connect(line, &QtSerialDevice::lineLost, &connection_, &ConnectionManager::LineLost);
+    LoggingLink::followLink(logger_, events_);
+    LoggingLink::attachToAcquisition(logger_, live_);
+
+    // Every failure the program reports becomes a line of its own.
+    connect(&errors_, &ErrorReporter::logChanged, this, [this](const QString& text) {
+        const QString added = text.mid(errorLogLength_).trimmed();
+        errorLogLength_ = int(text.size());
+        for (const QString& line : added.split(QRegularExpression(QStringLiteral("[\\r\\n]+")), Qt::SkipEmptyParts))
+            say_(QStringLiteral("error: ") + line);
+    });
+    connect(&events_, &ShellEvents::lineLost, this, &HeadlessLogger::sayLinkLost);
+    connect(&events_, &ShellEvents::linkResumed, this, [this] {
+        giveUp_.stop();
+        const double away = lostAt_.isValid() ? double(lostAt_.msecsTo(clock_.now())) / 1000.0 : 0.0;
+        say_(QStringLiteral("the same box is back on %1 after %2 s: logging goes on in %3")
+                 .arg(options_.device, QString::number(away, 'f', 1), state_.LogFilePath));
+    });
+    // Another box on the awaited line opens as new: it says who it is, and
+    // the log goes on in a new file under its own header.
+    connect(&events_, &ShellEvents::openAttemptEnded, this, [this] {
+        if (!opened_ || !device_.isOpen())
+            return;
+        giveUp_.stop();
+        say_(QStringLiteral("another box answered on %1: talking to %2, firmware %3; sensors: %4")
+                 .arg(options_.device, connection_.boxName(), QString::number(state_.FirmwareVersion), sensorsText()));
+    });
+    connect(&logger_, &DataLogger::statusChanged, this, &HeadlessLogger::sayLogFile);
+
+    giveUp_.setSingleShot(true);
+    connect(&giveUp_, &QTimer::timeout, this, [this] {
+        say_(QStringLiteral("%1 stayed away for %2 s: giving up").arg(options_.device).arg(options_.giveUpSeconds));
+        endWith(LinkNeverBack);
+    });
+}
+
+HeadlessLogger::~HeadlessLogger()
+{
+    ender_ = Task<>();
+    procedures_.stopAll();
+    link_.tmrGetMore().stop();
+    reconnect_.retryTimer().stop();
+    logger_.setLoggedReadings(nullptr);
+}
+
+void HeadlessLogger::start()
+{
+    if (options_.publish) {
+        const QString clientId = QStringLiteral("410-log-%1-%2")
+                                     .arg(boxId_)
+                                     .arg(QRandomGenerator::global()->generate() & 0xffffff, 6, 16, QLatin1Char('0'));
+        mqtt_ = std::make_unique<MqttClient>(options_.mqtt, clientId,
+                                             ReadingMessage::statusTopic(options_.mqtt.topicRoot, boxId_),
+                                             ReadingPublisher::offlinePayload());
+        publisher_ = std::make_unique<ReadingPublisher>(*mqtt_, state_, clock_, events_, options_.mqtt.topicRoot, boxId_);
+        connect(mqtt_.get(), &MqttClient::problem, this, [this](const QString& text) { say_(text); });
+        connect(mqtt_.get(), &MqttClient::connectedChanged, this, [this](bool up) {
+            if (ending_)
+                return;
+            say_(up ? QStringLiteral("MQTT: connected to %1:%2, publishing on %3/%4/...")
+                          .arg(options_.mqtt.host)
+                          .arg(options_.mqtt.effectivePort())
+                          .arg(options_.mqtt.topicRoot, boxId_)
+                    : QStringLiteral("MQTT: the broker went away; readings wait in the queue (at most %1)")
+                          .arg(options_.mqtt.queueLimit));
+        });
+        // What the full queue dropped is said, never dropped silently.
+        auto* report = new QTimer(this);
+        connect(report, &QTimer::timeout, this, [this, shown = quint64(0)]() mutable {
+            const quint64 dropped = mqtt_->queue().dropped();
+            if (dropped != shown)
+                say_(QStringLiteral("MQTT: the queue was full: %1 messages dropped so far, the oldest first")
+                         .arg(dropped));
+            shown = dropped;
+        });
+        report->start(MqttReportMs);
+        QString problem;
+        if (!mqtt_->start(&problem)) {
+            say_(QStringLiteral("MQTT: ") + problem);
+            endWith(BadArguments);
+            return;
+        }
+        logger_.setLoggedReadings(publisher_.get());
+        publisher_->publishStatus();
+    }
+    procedures_.start(QStringLiteral("410-log"), run());
+}
+
+Task<> HeadlessLogger::run()
+{
+    say_(QStringLiteral("opening %1 at %2 baud").arg(options_.device).arg(options_.baud));
+    co_await connection_.cmdOpenSub();
+    if (!device_.isOpen() || !connection_.controls().cmdCloseEnabled) {
+        const QString why = connection_.controls().openProblem.isEmpty() ? connection_.statusText()
+                                                                         : connection_.controls().openProblem;
+        say_(QStringLiteral("no box on %1 (%2)").arg(options_.device, why));
+        endWith(NoBox);
+        co_return;
+    }
+    opened_ = true;
+    say_(QStringLiteral("talking to %1, firmware %2; sensors: %3")
+             .arg(connection_.boxName().isEmpty() ? QStringLiteral("the box") : connection_.boxName(),
+                  QString::number(state_.FirmwareVersion), sensorsText()));
+
+    logger_.txtFilename_Change(QDir(QFileInfo(state_.LogFilePath).absolutePath()).filePath(options_.name + QStringLiteral(".csv")));
+    logger_.txtLogRoll_Change(QString::number(options_.linesPerFile));
+    logger_.txtStopLogTmr_Change(QStringLiteral("0"));
+    logger_.cboxWhen_Click(options_.every);
+    logger_.btnDataSelect_Click(options_.dataSelect);
+    for (int p = 1; p <= 4; ++p)
+        logger_.Port_Click(p, true);
+    co_await logger_.StartSub();
+    if (!state_.LoggingActive) {
+        say_(QStringLiteral("logging did not start"));
+        endWith(CannotLog);
+        co_return;
+    }
+    say_(QStringLiteral("logging %1 data, every %2, %3 lines a file")
+             .arg(ReadingMessage::dataType(LogLineFormat::layoutOf(state_.loggingParts(), logger_.LogUnaveraged())),
+                  LoggerOptionsParser::everyText(options_.every))
+             .arg(options_.linesPerFile));
+}
+
+void HeadlessLogger::sayLogFile()
+{
+    if (state_.LoggingActive && state_.LogFilePath != logFile_) {
+        logFile_ = state_.LogFilePath;
+        say_(QStringLiteral("logging to ") + logFile_);
+    } else if (!state_.LoggingActive && !logFile_.isEmpty() && !ending_ && opened_) {
+        // The run ended by itself (a box without its data type, a time limit).
+        logFile_.clear();
+        say_(QStringLiteral("logging stopped"));
+        endWith(CannotLog);
+    }
+}
+
+void HeadlessLogger::sayLinkLost()
+{
+    lostAt_ = clock_.now();
+    const QString detail = connection_.controls().linkLostDetail;
+    say_(QStringLiteral("link lost%1; waiting for %2 to come back")
+             .arg(detail.isEmpty() ? QString() : QStringLiteral(" (") + detail + QLatin1Char(')'), options_.device));
+    if (options_.giveUpSeconds > 0)
+        giveUp_.start(options_.giveUpSeconds * 1000);
+}
+
+QString HeadlessLogger::sensorsText() const
+{
+    QStringList parts;
+    for (int p = 1; p <= 4; ++p) {
+        const QString serial = state_.PortIdent[size_t(p)][0].trimmed();
+        parts << QStringLiteral("P%1 %2").arg(p).arg(serial.isEmpty() ? QStringLiteral("none") : serial);
+    }
+    return parts.join(QStringLiteral(", "));
+}
+
+void HeadlessLogger::stop() { endWith(Stopped); }
+
+void HeadlessLogger::endWith(int code)
+{
+    if (ending_)
+        return;
+    ending_ = true;
+    ender_ = end(code);
+}
+
+Task<> HeadlessLogger::end(int code)
+{
+    giveUp_.stop();
+    reconnect_.retryTimer().stop();
+    const bool logged = state_.LoggingActive;
+    const int lines = logger_.PointsLogged();
+    const int files = logger_.NumFiles();
+    const QString last = state_.LogFilePath;
+    // The last line is whole: lines are written whole, and those still
+    // waiting for the file go to it now (or to a file of their own).
+    logger_.stopLogging();
+    if (logged)
+        say_(QStringLiteral("stopped logging: %1 lines in %2 file(s), the last %3").arg(lines).arg(files).arg(last));
+    if (device_.isOpen()) {
+        LinkLease lease = co_await link_.take();
+        co_await connection_.EndLink();
+    }
+    say_(QStringLiteral("stopped"));
+    if (mqtt_) {
+        connect(mqtt_.get(), &MqttClient::finished, this, [this, code] {
+            const PublishQueue& q = mqtt_->queue();
+            say_(QStringLiteral("MQTT: %1 messages acknowledged, %2 dropped when the queue was full, %3 not sent")
+                     .arg(q.acknowledgedCount())
+                     .arg(q.dropped())
+                     .arg(q.size()));
+            emit finished(code);
+        });
+        publisher_->finish(MqttGoodbyeMs);
+        co_return;
+    }
+    emit finished(code);
+}
