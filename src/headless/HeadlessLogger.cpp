@@ -3,6 +3,7 @@
 #include "core/Clock.h"
 #include "link/PortMap.h"
 #include "link/QtSerialDevice.h"
+#include "link/SerialDevice.h"
 #include "logging/LoggingLink.h"
 #include "publish/MqttClient.h"
 #include "publish/ReadingMessage.h"
@@ -157,8 +158,10 @@ Task<> HeadlessLogger::run()
     say_(QStringLiteral("opening %1 at %2 baud").arg(options_.device).arg(options_.baud));
     co_await connection_.cmdOpenSub();
     if (!device_.isOpen() || !connection_.controls().cmdCloseEnabled) {
-        const QString why = connection_.controls().openProblem.isEmpty() ? connection_.statusText()
-                                                                         : connection_.controls().openProblem;
+        // The window's texts name the COM number; here the device is what counts.
+        QString why = connection_.controls().openProblem.isEmpty() ? connection_.statusText()
+                                                                   : connection_.controls().openProblem;
+        why.replace(SerialDevice::portName(1), options_.device);
         say_(QStringLiteral("no box on %1 (%2)").arg(options_.device, why));
         endWith(NoBox);
         co_return;

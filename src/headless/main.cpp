@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QTextStream>
+#include <QTimer>
 #include <cstdio>
 
 int main(int argc, char** argv)
@@ -53,6 +54,7 @@ int main(int argc, char** argv)
         logger.stop();
     });
     QObject::connect(&logger, &HeadlessLogger::finished, &app, [](int code) { QCoreApplication::exit(code); });
-    logger.start();
+    // Started by the event loop, so that a run that ends at once still ends it.
+    QTimer::singleShot(0, &logger, &HeadlessLogger::start);
     return app.exec();
 }

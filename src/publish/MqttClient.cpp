@@ -125,14 +125,24 @@ void MqttClient::connectNow()
     const int port = options_.effectivePort();
     Session* s = session.get();
     s->connector = QThread::create([s, host, port] {
-        mosquitto_connect_async(s->mosq, host.constData(), port, KeepAliveSeconds);
-        // The loop connects again by itself when this first try failed.
-        s->loopStarted = mosquitto_loop_start(s->mosq) == MOSQ_ERR_SUCCESS;
+        // A first try that fails leaves libmosquitto's loop waiting for ever:
+        // the loop runs only once the connection is under way, and a
+        // failed try is made again from here.
+        int rc = mosquitto_connect_async(s->mosq, host.constData(), port, KeepAliveSeconds);
+        if (rc == MOSQ_ERR_SUCCESS) {
+            rc = mosquitto_loop_start(s->mosq);
+            s->loopStarted = rc == MOSQ_ERR_SUCCESS;
+        }
+        if (rc != MOSQ_ERR_SUCCESS) {
+            MqttClient* owner = s->owner;
+            const int g = s->generation;
+            QMetaObject::invokeMethod(owner, [owner, g] { owner->onConnectFailed(g); }, Qt::QueuedConnection);
+        }
     });
     session_ = std::move(session);
     s->connector->start();
     // Said once until a connection comes: the broker is not there.
-    if (!reportedUnreachable_)
+    if (!reportedUnreachable_ && !unreachable_.isActive())
         unreachable_.start(UnreachableAfterMs);
 }
 
@@ -216,6 +226,15 @@ void MqttClient::onDisconnected(int generation, int)
     // Made anew: the queue alone resends what the broker did not acknowledge.
     dropSession();
     retry_.start(RetryMs);
+}
+
+void MqttClient::onConnectFailed(int generation)
+{
+    if (!session_ || generation != session_->generation)
+        return;
+    dropSession();
+    if (!finishing_)
+        retry_.start(RetryMs);
 }
 
 void MqttClient::onAcknowledged(int generation, int mid)

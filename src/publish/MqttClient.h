@@ -56,6 +56,7 @@ private:
     void onConnected(int generation, int rc);
     void onDisconnected(int generation, int rc);
     void onAcknowledged(int generation, int mid);
+    void onConnectFailed(int generation);
     void endFinishing();
 
     MqttOptions options_;
