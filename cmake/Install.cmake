@@ -2,7 +2,12 @@
 # it (`cpack -G DEB` in a Release build directory).
 include(GNUInstallDirs)
 
-install(TARGETS 410-link kxu-sim RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS 410-link 410-log kxu-sim RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# 410-log as a service: a unit per device, the user it runs as.
+set(KXU_LOG_PROGRAM "${CMAKE_INSTALL_FULL_BINDIR}/410-log")
+configure_file(${PROJECT_SOURCE_DIR}/packaging/410-log@.service.in ${PROJECT_BINARY_DIR}/410-log@.service @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/410-log@.service DESTINATION lib/systemd/system)
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/410-log.sysusers DESTINATION lib/sysusers.d RENAME 410-log.conf)
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/410-link.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/410-link.svg
@@ -24,7 +29,7 @@ set(CPACK_PACKAGE_CONTACT "410-link developers <410-link@localhost>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "Commissioning, calibration and data logging for the RX-410 concentration measurement system")
 set(CPACK_PACKAGE_DESCRIPTION
-    "410-link talks over a serial line to the KXU electronics box of the RX-410 liquid concentration measurement system: it polls, plots and logs live readings, reads and writes sensor memories and calibrations and diagnoses the sensors. kxu-sim, a simulated box on a pseudo-terminal, comes with it.")
+    "410-link talks over a serial line to the KXU electronics box of the RX-410 liquid concentration measurement system: it polls, plots and logs live readings, reads and writes sensor memories and calibrations and diagnoses the sensors. 410-log logs without a window, as a service, and can publish the readings over MQTT. kxu-sim, a simulated box on a pseudo-terminal, comes with it.")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_INSTALL_DIRECTORY "410-link")
 set(CPACK_STRIP_FILES ON)
@@ -45,5 +50,8 @@ endif()
 # they are named here: without them no window opens.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
+# Makes the service's user when the package is installed.
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA "${PROJECT_SOURCE_DIR}/packaging/debian/postinst")
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION TRUE)
 
 include(CPack)

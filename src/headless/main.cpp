@@ -1,5 +1,6 @@
 // 410-log: logs an RX-410 box's readings without a window (see --help).
 #include "core/Clock.h"
+#include "core/ProgramState.h"
 #include "headless/HeadlessLogger.h"
 #include "headless/LoggerOptions.h"
 #include "headless/StopSignals.h"
@@ -28,7 +29,7 @@ int main(int argc, char** argv)
         return 0;
     }
     if (options.showVersion) {
-        out << "410-log 4.5.1\n";
+        out << "410-log " << ProgramState().VersionText << '\n';
         return 0;
     }
 

@@ -54,6 +54,8 @@ struct BadCase {
     const char* says;
 };
 
+void PrintTo(const BadCase& c, std::ostream* os) { *os << c.says; }
+
 class LoggerOptionsRefused : public ::testing::TestWithParam<BadCase> {};
 
 TEST_P(LoggerOptionsRefused, SaysWhatTheOptionTakes)

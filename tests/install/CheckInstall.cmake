@@ -10,7 +10,10 @@ endif()
 
 set(expected
   bin/410-link
+  bin/410-log
   bin/kxu-sim
+  lib/systemd/system/410-log@.service
+  lib/sysusers.d/410-log.conf
   share/applications/410-link.desktop
   share/doc/410-link/README.md
   share/doc/410-link/copyright
@@ -93,6 +96,37 @@ execute_process(COMMAND "${PREFIX}/bin/410-link" --version
 if(NOT rc EQUAL 0 OR NOT out MATCHES "^410-link ${VERSION}")
   message(FATAL_ERROR "installed 410-link --version: ${rc} '${out}${err}'")
 endif()
+execute_process(COMMAND "${PREFIX}/bin/410-log" --version
+                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT rc EQUAL 0 OR NOT out MATCHES "^410-log ${VERSION}")
+  message(FATAL_ERROR "installed 410-log --version: ${rc} '${out}${err}'")
+endif()
+
+# The service unit starts 410-log on the instance's device, as the user the
+# sysusers file makes, in the dialout group; systemd finds nothing wrong in it.
+file(READ "${PREFIX}/lib/systemd/system/410-log@.service" unit)
+foreach(needle "\nExecStart=/[^ ]*/410-log --com /dev/%I --dir /var/lib/410-log/%i " "\nUser=rx410-log\n"
+        "\nSupplementaryGroups=dialout\n" "\nRestart=on-failure\n" "\nStateDirectory=410-log/%i\n")
+  if(NOT unit MATCHES "${needle}")
+    message(FATAL_ERROR "the 410-log unit lacks '${needle}':\n${unit}")
+  endif()
+endforeach()
+file(READ "${PREFIX}/lib/sysusers.d/410-log.conf" users)
+if(NOT users MATCHES "\nu rx410-log " OR NOT users MATCHES "\nm rx410-log dialout\n")
+  message(FATAL_ERROR "the sysusers file does not make rx410-log a member of dialout:\n${users}")
+endif()
+find_program(ANALYZE systemd-analyze)
+if(ANALYZE)
+  file(COPY "${PREFIX}/lib/systemd/system/410-log@.service" DESTINATION "${PREFIX}/verify")
+  file(RENAME "${PREFIX}/verify/410-log@.service" "${PREFIX}/verify/410-log@ttyUSB0.service")
+  execute_process(COMMAND "${ANALYZE}" verify --man=no "${PREFIX}/verify/410-log@ttyUSB0.service"
+                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0 AND NOT "${out}${err}" MATCHES "(No such file|not found|Failed to .*(bus|connect))")
+    message(FATAL_ERROR "systemd-analyze verify: ${rc} '${out}${err}'")
+  endif()
+  file(REMOVE_RECURSE "${PREFIX}/verify")
+endif()
+
 execute_process(COMMAND "${PREFIX}/bin/kxu-sim" --help
                 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT rc EQUAL 0 OR NOT "${out}${err}" MATCHES "link-unplug")
