@@ -1,41 +1,22 @@
 #include "headless/HeadlessLogger.h"
 #include "app/Startup.h"
 #include "core/Clock.h"
-#include "link/PortMap.h"
 #include "link/QtSerialDevice.h"
 #include "link/SerialDevice.h"
 #include "logging/LoggingLink.h"
-#include "publish/MqttClient.h"
 #include "publish/ReadingMessage.h"
-#include "publish/ReadingPublisher.h"
+#include "publish/ReadingPublishing.h"
 #include <QDir>
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <QRegularExpression>
 
 namespace {
 constexpr int MqttGoodbyeMs = 3000;
-constexpr int MqttReportMs = 10000;
-
-// Letters, digits, '-', '_' and '.' only: a topic level and a file name part.
-QString plainId(const QString& text)
-{
-    QString id = text;
-    id.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_.-]")), QStringLiteral("_"));
-    return id.left(64);
-}
 }
 
 QString HeadlessLogger::boxIdFor(const LoggerOptions& options)
 {
-    if (!options.boxId.isEmpty())
-        return options.boxId;
-    const QString canonical = QFileInfo(options.device).canonicalFilePath();
-    for (const SystemSerialPort& port : PortMap::systemPorts())
-        if (!port.serialNumber.isEmpty()
-            && (port.path == options.device || (!canonical.isEmpty() && port.path == canonical)))
-            return plainId(port.serialNumber);
-    return plainId(QFileInfo(options.device).fileName());
+    return options.boxId.isEmpty() ? ReadingPublishing::boxIdForDevice(options.device) : options.boxId;
 }
 
 HeadlessLogger::HeadlessLogger(const LoggerOptions& options, SerialDevice& device, Clock& clock, Say say,
@@ -113,42 +94,19 @@ HeadlessLogger::~HeadlessLogger()
 void HeadlessLogger::start()
 {
     if (options_.publish) {
-        const QString clientId = QStringLiteral("410-log-%1-%2")
-                                     .arg(boxId_)
-                                     .arg(QRandomGenerator::global()->generate() & 0xffffff, 6, 16, QLatin1Char('0'));
-        mqtt_ = std::make_unique<MqttClient>(options_.mqtt, clientId,
-                                             ReadingMessage::statusTopic(options_.mqtt.topicRoot, boxId_),
-                                             ReadingPublisher::offlinePayload());
-        publisher_ = std::make_unique<ReadingPublisher>(*mqtt_, state_, clock_, events_, options_.mqtt.topicRoot, boxId_);
-        connect(mqtt_.get(), &MqttClient::problem, this, [this](const QString& text) { say_(text); });
-        connect(mqtt_.get(), &MqttClient::connectedChanged, this, [this](bool up) {
-            if (ending_)
-                return;
-            say_(up ? QStringLiteral("MQTT: connected to %1:%2, publishing on %3/%4/...")
-                          .arg(options_.mqtt.host)
-                          .arg(options_.mqtt.effectivePort())
-                          .arg(options_.mqtt.topicRoot, boxId_)
-                    : QStringLiteral("MQTT: the broker went away; readings wait in the queue (at most %1)")
-                          .arg(options_.mqtt.queueLimit));
+        publishing_ = std::make_unique<ReadingPublishing>(options_.mqtt, boxId_, state_, clock_, events_);
+        connect(publishing_.get(), &ReadingPublishing::problem, this, [this](const QString& text) { say_(text); });
+        connect(publishing_.get(), &ReadingPublishing::stateChanged, this, [this] {
+            if (!ending_)
+                say_(publishing_->stateText());
         });
-        // What the full queue dropped is said, never dropped silently.
-        auto* report = new QTimer(this);
-        connect(report, &QTimer::timeout, this, [this, shown = quint64(0)]() mutable {
-            const quint64 dropped = mqtt_->queue().dropped();
-            if (dropped != shown)
-                say_(QStringLiteral("MQTT: the queue was full: %1 messages dropped so far, the oldest first")
-                         .arg(dropped));
-            shown = dropped;
-        });
-        report->start(MqttReportMs);
         QString problem;
-        if (!mqtt_->start(&problem)) {
+        if (!publishing_->start(&problem)) {
             say_(QStringLiteral("MQTT: ") + problem);
             endWith(BadArguments);
             return;
         }
-        logger_.setLoggedReadings(publisher_.get());
-        publisher_->publishStatus();
+        logger_.setLoggedReadings(&publishing_->readings());
     }
     procedures_.start(QStringLiteral("410-log"), run());
 }
@@ -251,16 +209,12 @@ Task<> HeadlessLogger::end(int code)
         co_await connection_.EndLink();
     }
     say_(QStringLiteral("stopped"));
-    if (mqtt_) {
-        connect(mqtt_.get(), &MqttClient::finished, this, [this, code] {
-            const PublishQueue& q = mqtt_->queue();
-            say_(QStringLiteral("MQTT: %1 messages acknowledged, %2 dropped when the queue was full, %3 not sent")
-                     .arg(q.acknowledgedCount())
-                     .arg(q.dropped())
-                     .arg(q.size()));
+    if (publishing_) {
+        connect(publishing_.get(), &ReadingPublishing::finished, this, [this, code] {
+            say_(publishing_->summary());
             emit finished(code);
         });
-        publisher_->finish(MqttGoodbyeMs);
+        publishing_->finish(MqttGoodbyeMs);
         co_return;
     }
     emit finished(code);

@@ -22,8 +22,7 @@
 #include <memory>
 
 class Clock;
-class MqttClient;
-class ReadingPublisher;
+class ReadingPublishing;
 class SerialDevice;
 
 // The logger without a window: the window's link, acquisition and logging
@@ -49,8 +48,6 @@ public:
 
     DataLogger& logger() { return logger_; }
     const AppState& state() const { return state_; }
-    ReadingPublisher* publisher() { return publisher_.get(); }
-    MqttClient* mqtt() { return mqtt_.get(); }
     // The box's name in the published topics.
     const QString& boxId() const { return boxId_; }
     // The box id the command line gives, else the USB adapter's serial
@@ -88,8 +85,7 @@ private:
     PageContext context_;
     LiveDataController live_;
     DataLogger logger_;
-    std::unique_ptr<MqttClient> mqtt_;
-    std::unique_ptr<ReadingPublisher> publisher_;
+    std::unique_ptr<ReadingPublishing> publishing_;
     QString boxId_;
     QTimer giveUp_;
     QDateTime lostAt_;

@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <mosquitto.h>
 #include <mutex>
+#include <sys/socket.h>
 
 namespace {
 void initLibrary()
@@ -146,7 +147,7 @@ void MqttClient::connectNow()
         unreachable_.start(UnreachableAfterMs);
 }
 
-void MqttClient::dropSession()
+void MqttClient::dropSession(bool goodbye)
 {
     if (!session_)
         return;
@@ -156,9 +157,13 @@ void MqttClient::dropSession()
         delete s->connector;
     }
     if (s->mosq) {
+        // Without a goodbye the broker sees the connection end and publishes
+        // the will (offline); a goodbye (DISCONNECT) drops it, after the last
+        // message of a finish said offline itself.
+        if (!goodbye && mosquitto_socket(s->mosq) >= 0)
+            ::shutdown(mosquitto_socket(s->mosq), SHUT_RDWR);
         // Disconnected, the loop ends by itself: its thread is joined, never
-        // cancelled. (A goodbye to a connected broker drops the will: the
-        // last message of a finish says offline itself.)
+        // cancelled.
         mosquitto_disconnect(s->mosq);
         if (s->loopStarted)
             mosquitto_loop_stop(s->mosq, false);
@@ -262,6 +267,6 @@ void MqttClient::endFinishing()
         return;
     finished_ = true;
     finishDeadline_.stop();
-    dropSession();
+    dropSession(true);
     emit finished();
 }

@@ -51,7 +51,7 @@ signals:
 private:
     struct Session;
     void connectNow();
-    void dropSession();
+    void dropSession(bool goodbye = false);
     void pump();
     void onConnected(int generation, int rc);
     void onDisconnected(int generation, int rc);

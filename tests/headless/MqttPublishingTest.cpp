@@ -92,7 +92,7 @@ TEST_F(MqttPublishing, EveryLoggedLineHasItsMessagesAndABrokerAwayFor30sLosesNon
 {
     QThread::msleep(2000);
     broker->stop();
-    ASSERT_TRUE(logger.waitForLine(QStringLiteral("MQTT: the broker went away"), 10000)) << said();
+    ASSERT_TRUE(logger.waitForLine(QStringLiteral("MQTT: the broker .* is away"), 10000)) << said();
     QThread::msleep(BrokerAwayMs);
     std::string problem;
     ASSERT_TRUE(broker->start(&problem)) << problem;
