@@ -24,6 +24,22 @@ inline const QString ReconnectTip = QStringLiteral(
     "When the link is lost (adapter pulled, box switched off), open it again by itself "
     "as soon as the box is back, keeping the graph and the logging run");
 
+// Options > Publish to MQTT...
+inline const QString PublishAction = QStringLiteral("Publish to &MQTT...");
+inline const QString PublishTip = QStringLiteral(
+    "Send every logged reading to an MQTT broker, as 410-log does: the plant's dashboards get them live");
+inline const QString PublishTitle = QStringLiteral("Publish to MQTT");
+inline const QString PublishEnabled = QStringLiteral("&Publish every logged reading");
+inline const QString PublishBroker = QStringLiteral("&Broker:");
+inline const QString PublishBoxId = QStringLiteral("Box &id:");
+inline const QString PublishCaFile = QStringLiteral("C&A file (TLS):");
+inline const QString PublishCredentials = QStringLiteral("&Credentials file:");
+inline const QString PublishQueue = QStringLiteral("&Queue while away:");
+inline const QString PublishTopics = QStringLiteral(
+    "Readings go to rx410/<box id>/P<port> (one JSON message per logged reading, QoS 1, retained) "
+    "while a logging run is on; rx410/<box id>/status says online or offline and the state of the link. "
+    "The password is read from the credentials file, never kept here.");
+
 // The support text of the Help box: product, version, where support comes from.
 inline QString helpText(const QString& programName, const QString& version, const QString& crlf)
 {

@@ -7,6 +7,8 @@
 #include "app/ConnectionPage.h"
 #include "app/ErrorPanel.h"
 #include "app/MainTabStrip.h"
+#include "app/PublishDialog.h"
+#include "app/WindowPublishing.h"
 #include "app/ReconnectSetting.h"
 #include "app/Startup.h"
 #include "core/Clock.h"
@@ -18,6 +20,7 @@
 #include "link/QtSerialDevice.h"
 #include "sensor/SensorMemoryController.h"
 #include "sensor/SensorPage.h"
+#include "logging/LoggingSubsystem.h"
 #include <QAction>
 #include <QGuiApplication>
 #include <QIcon>
@@ -94,6 +97,8 @@ MainWindow::MainWindow(const MainWindowSeams& seams, QWidget* parent)
 
 MainWindow::~MainWindow()
 {
+    // Publishing lets go of the logger before the pages go.
+    publishing_.reset();
     // Procedures still waiting end first, while all they use exists.
     closing_.reset();
     leavingTab_.reset();
@@ -162,6 +167,12 @@ void MainWindow::FormLoad()
         layout->addWidget(errorPanel_);
         setCentralWidget(central);
 
+        // Publishing to MQTT hands on what logging stores.
+        if (pages_.logging) {
+            publishing_ = std::make_unique<WindowPublishing>(
+                settings_, pages_.logging->logger(), state_, clock_, events_,
+                [this] { return device_.devicePath(connection_.selectedCom()); });
+        }
         buildMenus();
 
         statusLink_ = new QLabel(connection_.statusText(), this);
@@ -181,6 +192,22 @@ void MainWindow::FormLoad()
             connect(live, &LiveDataController::controlsChanged, this, [this, live] {
                 statusNoReply_->setVisible(live->controls().lblErrorVisible && device_.isOpen());
             });
+        }
+        if (publishing_) {
+            statusPublishing_ = new QLabel(this);
+            statusPublishing_->setObjectName(QStringLiteral("statusPublishing"));
+            statusPublishing_->setAccessibleDescription(AppText::PublishTitle);
+            statusPublishing_->hide();
+            statusBar()->addPermanentWidget(statusPublishing_);
+            connect(publishing_.get(), &WindowPublishing::stateChanged, this, [this] {
+                if (!publishing_)
+                    return;   // the window is going
+                statusPublishing_->setText(publishing_->stateText());
+                statusPublishing_->setVisible(publishing_->publishing());
+            });
+            const QString problem = publishing_->startFromSettings();
+            if (!problem.isEmpty())
+                errors_.report(QStringLiteral("Publish"), problem);
         }
         if (pages_.overrideNotice) {
             QWidget* forced = pages_.overrideNotice();
@@ -255,6 +282,13 @@ void MainWindow::buildMenus()
     reconnect->setStatusTip(AppText::ReconnectTip);
     options->setToolTipsVisible(true);
     connect(reconnect, &QAction::toggled, this, &MainWindow::setReconnect);
+    if (publishing_) {
+        QAction* publish = options->addAction(AppText::PublishAction);
+        publish->setObjectName(QStringLiteral("PublishToMqtt"));
+        publish->setToolTip(AppText::PublishTip);
+        publish->setStatusTip(AppText::PublishTip);
+        connect(publish, &QAction::triggered, this, &MainWindow::Publish_Click);
+    }
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     QAction* helpAction = help->addAction(QStringLiteral("&Help"));
@@ -267,6 +301,17 @@ void MainWindow::buildMenus()
     QAction* aboutAction = help->addAction(QStringLiteral("&About 410-link"));
     aboutAction->setObjectName(QStringLiteral("About"));
     connect(aboutAction, &QAction::triggered, this, &MainWindow::About_Click);
+}
+
+void MainWindow::Publish_Click()
+{
+    if (!publishing_)
+        return;
+    // A window of its own: polling and logging go on while it is open.
+    auto* dialog = new PublishDialog(*publishing_, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowModality(Qt::WindowModal);
+    dialog->open();
 }
 
 void MainWindow::setReconnect(bool on)

@@ -50,6 +50,8 @@ struct MainWindowSeams {
 // The main window is the shell: it owns the state of the run, the seams and
 // the link, builds the main tab strip TabMainWindow from the page table, and
 // holds the window-level handlers (tab switch, exit, help, about).
+class WindowPublishing;
+
 class MainWindow : public QMainWindow, private TabControl {
     Q_OBJECT
 public:
@@ -101,6 +103,9 @@ public:
     void Help_Click();
     void GettingStarted_Click();
     void About_Click();
+    // Options > Publish to MQTT...
+    void Publish_Click();
+    WindowPublishing* publishing() { return publishing_.get(); }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -160,6 +165,8 @@ private:
     QLabel* statusLink_ = nullptr;
     QLabel* statusNoReply_ = nullptr;   // shown while the box does not answer
     QAction* traceAction_ = nullptr;
+    QLabel* statusPublishing_ = nullptr;   // publishing to MQTT: the broker and its queue
+    std::unique_ptr<WindowPublishing> publishing_;
     CustomDialog* customDialog_ = nullptr;
     MessageDialog* messageDialog_ = nullptr;
     int currentTab_ = 0;
