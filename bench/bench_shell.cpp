@@ -24,6 +24,7 @@
 // are taken from the build tree next to this program.
 #include "Finish.h"
 #include "KxuSimProcess.h"
+#include "RawReader.h"
 #include "ScriptedDialogs.h"
 #include "WindowSeams.h"
 #include "app/MainWindow.h"
@@ -213,28 +214,6 @@ void BM_ActionLatency(benchmark::State& st)
 }
 BENCHMARK(BM_ActionLatency)->Unit(benchmark::kSecond)->Iterations(1);
 
-// The raw reader of the anchor: command 20, block for 304 bytes, again.
-double rawReaderCpuShare(const QString& path, int ms, int& exchanges)
-{
-    QSerialPort port(path);
-    port.setBaudRate(Baud);
-    if (!port.open(QIODevice::ReadWrite))
-        return -1;
-    const double cpu0 = cpuMs();
-    QElapsedTimer t;
-    t.start();
-    exchanges = 0;
-    while (t.elapsed() < ms) {
-        port.write("\x14", 1);
-        port.waitForBytesWritten(1000);
-        QByteArray got;
-        while (got.size() < 304 && port.waitForReadyRead(3000))
-            got += port.readAll();
-        exchanges += got.size() == 304;
-    }
-    return 100.0 * (cpuMs() - cpu0) / double(t.elapsed());
-}
-
 void BM_CpuWhilePolling(benchmark::State& st)
 {
     constexpr int RunMs = 20000;
@@ -248,7 +227,7 @@ void BM_CpuWhilePolling(benchmark::State& st)
                 st.SkipWithError(sim.problem().c_str());
                 return;
             }
-            rawShare = rawReaderCpuShare(sim.device(), RunMs, rawExchanges);
+            rawShare = rawReaderCpuShare(sim.device(), Baud, RunMs, rawExchanges);
             sim.stop();
         }
         Rig rig;

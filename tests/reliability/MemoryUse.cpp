@@ -2,6 +2,13 @@
 #include <cstdio>
 #include <unistd.h>
 
+// GCC says AddressSanitizer with __SANITIZE_ADDRESS__, Clang with
+// __has_feature; under it the C library's statistics read 0.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) && !defined(__SANITIZE_ADDRESS__)
+#define __SANITIZE_ADDRESS__ 1
+#endif
+#endif
 #if defined(__SANITIZE_ADDRESS__)
 // The sanitizer's allocator statistics (declared here: GCC ships no header).
 extern "C" size_t __sanitizer_get_current_allocated_bytes(void);

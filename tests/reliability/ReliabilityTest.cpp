@@ -114,6 +114,18 @@ TEST(Reliability, ShortSoakWithInjectedFaults)
                                           QStringLiteral("11")});
 }
 
+// 410-log's logger against the kxu-sim program with a fault every 1.5 s on
+// average, the line pulled now and then.
+TEST(Reliability, ShortHeadlessSoakWithInjectedFaults)
+{
+    QTemporaryDir dir;
+    runProgram(QStringLiteral(LOG_SOAK_RUN),
+               {QStringLiteral("--sim"), QStringLiteral(KXU_SIM_EXECUTABLE), QStringLiteral("--dir"), dir.path(),
+                QStringLiteral("--seconds"), QStringLiteral("25"), QStringLiteral("--fault-every-ms"),
+                QStringLiteral("1500"), QStringLiteral("--rollover"), QStringLiteral("300"), QStringLiteral("--seed"),
+                QStringLiteral("5")});
+}
+
 TEST(Reliability, KillDuringLoggingLosesNoLine)
 {
     QTemporaryDir dir;

@@ -138,7 +138,9 @@ int main(int argc, char** argv)
     problems << logs.problems;
     if (logs.dataLines != stored)
         problems << QStringLiteral("%1 points stored, %2 lines logged").arg(stored).arg(logs.dataLines);
-    if (heapEnd > heapStart + heapStart / 20)
+    if (heapStart == 0)
+        problems << QStringLiteral("the heap in use could not be read");
+    else if (heapEnd > heapStart + heapStart / 20)
         problems << QStringLiteral("the heap grew from %1 to %2 bytes").arg(heapStart).arg(heapEnd);
 
     std::printf("cycles %lld, points stored and logged %lld, log files %d, seconds %.1f\n", cycles, stored,
