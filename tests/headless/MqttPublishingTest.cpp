@@ -11,6 +11,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QThread>
 #include <gtest/gtest.h>
 #include <map>
@@ -156,6 +158,110 @@ TEST_F(MqttPublishing, ALoggerThatDiesLeavesItsWillOnTheStatusTopic)
         QThread::msleep(50);
     }
     EXPECT_TRUE(status.contains("\"state\":\"offline\"")) << status.toStdString();
+}
+
+}
+
+namespace {
+
+// Runs `program` with `args`; its output when it fails.
+std::string run(const QString& program, const QStringList& args, const QString& folder)
+{
+    QProcess p;
+    p.setWorkingDirectory(folder);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(program, args);
+    if (!p.waitForFinished(60000) || p.exitCode() != 0)
+        return program.toStdString() + " failed: " + p.readAll().toStdString();
+    return std::string();
+}
+
+// A broker that takes TLS only, with a certificate for 127.0.0.1 from a CA
+// of the test's own, and a user and password only.
+class MqttSecured : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    KxuSimProcess sim;
+    std::unique_ptr<MqttBroker> broker;
+
+    QString file(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
+    void SetUp() override
+    {
+        if (!QFile::exists(MqttBroker::program()) || QStandardPaths::findExecutable(QStringLiteral("openssl")).isEmpty()
+            || QStandardPaths::findExecutable(QStringLiteral("mosquitto_passwd")).isEmpty())
+            GTEST_SKIP() << "needs mosquitto, mosquitto_passwd and openssl";
+        const QString d = dir.path();
+        QFile ext(file("ext.cnf"));
+        ASSERT_TRUE(ext.open(QIODevice::WriteOnly));
+        ext.write("subjectAltName=IP:127.0.0.1\n");
+        ext.close();
+        for (const QStringList& args :
+             {QStringList{"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", "ca.key", "-out", "ca.pem", "-days",
+                          "2", "-subj", "/CN=410-log test CA"},
+              QStringList{"req", "-newkey", "rsa:2048", "-nodes", "-keyout", "server.key", "-out", "server.csr", "-subj",
+                          "/CN=127.0.0.1"},
+              QStringList{"x509", "-req", "-in", "server.csr", "-CA", "ca.pem", "-CAkey", "ca.key", "-CAcreateserial",
+                          "-out", "server.pem", "-days", "2", "-extfile", "ext.cnf"}}) {
+            const std::string failed = run(QStringLiteral("openssl"), args, d);
+            ASSERT_TRUE(failed.empty()) << failed;
+        }
+        const std::string failed = run(QStringLiteral("mosquitto_passwd"),
+                                       {QStringLiteral("-b"), QStringLiteral("-c"), file("passwd"),
+                                        QStringLiteral("plant"), QStringLiteral("s3cret word")},
+                                       d);
+        ASSERT_TRUE(failed.empty()) << failed;
+        broker = std::make_unique<MqttBroker>(file("broker"));
+        broker->setListenerOptions(QStringLiteral("cafile %1\ncertfile %2\nkeyfile %3\nallow_anonymous false\npassword_file %4")
+                                       .arg(file("ca.pem"), file("server.pem"), file("server.key"), file("passwd")));
+        std::string problem;
+        ASSERT_TRUE(broker->start(&problem)) << problem;
+        ASSERT_TRUE(sim.start(QStringLiteral(KXU_SIM_EXECUTABLE),
+                              {QStringLiteral("--link"), file("box"), QStringLiteral("--instant")}))
+            << sim.problem();
+    }
+    void writeAuth(const QByteArray& content)
+    {
+        QFile auth(file("auth"));
+        ASSERT_TRUE(auth.open(QIODevice::WriteOnly));
+        auth.write(content);
+        auth.close();
+        ASSERT_TRUE(QFile::setPermissions(file("auth"), QFile::ReadOwner | QFile::WriteOwner));
+    }
+    QStringList loggerArgs() const
+    {
+        return {QStringLiteral("--com"), file("box"), QStringLiteral("--dir"), file("logs"),
+                QStringLiteral("--mqtt"), QStringLiteral("127.0.0.1:%1").arg(broker->port()),
+                QStringLiteral("--mqtt-cafile"), file("ca.pem"), QStringLiteral("--mqtt-auth"), file("auth")};
+    }
+};
+
+TEST_F(MqttSecured, TlsAndThePasswordFromAnOwnerOnlyFileReachTheBroker)
+{
+    writeAuth("plant\ns3cret word\n");
+    LoggerProcess logger;
+    logger.start(loggerArgs());
+    ASSERT_TRUE(logger.waitForLine(QStringLiteral("MQTT: connected to 127\\.0\\.0\\.1"), 20000)) << logger.said().toStdString();
+    ASSERT_TRUE(logger.waitForLine(QStringLiteral("logging to "), 20000)) << logger.said().toStdString();
+    QThread::msleep(1000);
+    ASSERT_EQ(logger.terminate(), 0) << logger.said().toStdString();
+    const QRegularExpressionMatch acked =
+        QRegularExpression(QStringLiteral("MQTT: (\\d+) messages acknowledged, 0 dropped when the queue was full, 0 not sent"))
+            .match(logger.said());
+    ASSERT_TRUE(acked.hasMatch()) << logger.said().toStdString();
+    EXPECT_GT(acked.captured(1).toInt(), 10);
+}
+
+TEST_F(MqttSecured, AWrongPasswordIsSaidAndLoggingGoesOn)
+{
+    writeAuth("plant\npw-not-right-7731\n");
+    LoggerProcess logger;
+    logger.start(loggerArgs());
+    EXPECT_TRUE(logger.waitForLine(QStringLiteral("MQTT: the broker 127\\.0\\.0\\.1 refused the connection"), 20000))
+        << logger.said().toStdString();
+    EXPECT_TRUE(logger.waitForLine(QStringLiteral("logging to "), 20000)) << logger.said().toStdString();
+    EXPECT_EQ(logger.terminate(), 0) << logger.said().toStdString();
+    // Never in what it says: the password.
+    EXPECT_FALSE(logger.said().contains(QStringLiteral("pw-not-right-7731"))) << logger.said().toStdString();
 }
 
 }

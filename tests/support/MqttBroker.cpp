@@ -60,11 +60,12 @@ bool MqttBroker::start(std::string* problem)
     // Started by root, mosquitto becomes the user named here (by default
     // "mosquitto", who could not write its sessions into this folder).
     const passwd* me = ::getpwuid(::geteuid());
-    f.write(QStringLiteral("listener %1 127.0.0.1\nallow_anonymous true\npersistence true\npersistence_location %2/\n"
-                           "max_queued_messages 0\nuser %3\n")
+    f.write(QStringLiteral("per_listener_settings false\npersistence true\npersistence_location %2/\n"
+                           "max_queued_messages 0\nuser %3\nlistener %1 127.0.0.1\n%4\n")
                 .arg(port_)
                 .arg(folder_)
                 .arg(me ? QString::fromLocal8Bit(me->pw_name) : QStringLiteral("root"))
+                .arg(listenerOptions_.isEmpty() ? QStringLiteral("allow_anonymous true") : listenerOptions_)
                 .toUtf8());
     f.close();
     process_.setProgram(program());

@@ -12,6 +12,8 @@ class MqttBroker {
 public:
     explicit MqttBroker(const QString& folder);
     ~MqttBroker();
+    // Lines added to the listener's configuration (TLS files, a password file).
+    void setListenerOptions(const QString& lines) { listenerOptions_ = lines; }
     // False (and why) when the broker does not start or listen.
     bool start(std::string* problem);
     void stop();
@@ -21,6 +23,7 @@ public:
 
 private:
     QString folder_;
+    QString listenerOptions_;
     int port_ = 0;
     QProcess process_;
 };
