@@ -5,6 +5,7 @@
 #include "core/ErrorReporter.h"
 #include "core/RuntimeErrors.h"
 #include "plot/CanvasImage.h"
+#include "plot/PlotAxes.h"
 #include "plot/PlotCanvas.h"
 #include <QClipboard>
 #include <QEvent>
@@ -16,8 +17,6 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr int CanvasMargin = 4;
-
 const char* const MainNames[4] = {"txt_Xmin", "txt_Xmax", "txt_Ymin", "txt_Ymax"};
 const char* const ZoomNames[4] = {"txt_Xmin2", "txt_Xmax2", "txt_Ymin2", "txt_Ymax2"};
 
@@ -42,6 +41,10 @@ CalCurveWindow::CalCurveWindow(CalibrationSubsystem& logic, QWidget* parent)
     lbl_Yaxis_ = namedLabel("lbl_Yaxis");
     lbl_Yaxis_->setWordWrap(true);
     lbl_Yaxis_->setAlignment(Qt::AlignCenter);
+    // The canvases draw the axis titles with their units; the labels keep
+    // the bare titles for whoever reads them, out of sight.
+    lbl_Xaxis_->hide();
+    lbl_Yaxis_->hide();
     QWidget* main = axisFrame(picCalCurve_, "picCalCurve", MainNames, mainTexts_, lbl_Xaxis_, lbl_Yaxis_);
     picCalCurve_->setAccessibleName(CalibrationText::MainCanvasName);
 
@@ -107,8 +110,8 @@ QWidget* CalCurveWindow::axisFrame(PlotCanvas*& canvas, const char* canvasName, 
     auto* w = new QWidget;
     canvas = new PlotCanvas(w);
     canvas->setObjectName(QLatin1String(canvasName));
-    canvas->setMargins(QMargins(CanvasMargin, CanvasMargin, CanvasMargin, CanvasMargin));
-    canvas->setMinimumSize(220, 160);
+    PlotAxes::setUp(*canvas);
+    canvas->setMinimumSize(300, 220);
     for (int k = 0; k < 4; ++k)
         texts[k] = namedLabel(names[k]);
     auto* grid = new QGridLayout(w);

@@ -335,6 +335,11 @@ inline const QString FactoryYAxis = QStringLiteral("Index of Refraction");
 inline const QString ChemXAxis = QStringLiteral("Temperature Compensated Index of Refraction");
 inline const QString ChemYAxis = QStringLiteral("Chemical Concentration");
 inline const QString ZoomTitle = QStringLiteral("Zoom to Calibration Range");
+// The units the plots' axis titles add to the axis labels.
+inline const QString PixelUnit = QStringLiteral("(pixels)");
+inline const QString IoRUnit = QStringLiteral("(RIU)");
+inline const QString ConcUnit = QStringLiteral("(%)");
+inline QString axisTitle(const QString& label, const QString& unit) { return label + QLatin1Char(' ') + unit; }
 inline const QString Equation = QStringLiteral("Equation: Y = A*X^3 + B*X^2 +C*X + D");
 inline const QString CoeffLetters = QStringLiteral("A\r\nB\r\nC\r\nD");
 // What assistive tools read for the curve window's canvases and value labels

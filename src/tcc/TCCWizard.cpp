@@ -524,6 +524,9 @@ void TCCWizard::TempCIoR_Click(bool checked)
 void TCCWizard::fillPlot(TCCPlot& plot, bool byTemperature, double TCPoint::*y, bool withFit)
 {
     plot = TCCPlot();
+    plot.byTemperature = byTemperature;
+    plot.xTitle = byTemperature ? TCCText::TemperatureAxisTitle : TCCText::TimeAxisTitle;
+    plot.yTitle = y == &TCPoint::IoR ? TCCText::IoRAxisTitle : TCCText::CIoRAxisTitle;
     if (!state_.rangeValid())
         return;
     const size_t n = static_cast<size_t>(state_.RangeCount);
