@@ -92,8 +92,12 @@ CalCurveWindow::CalCurveWindow(CalibrationSubsystem& logic, QWidget* parent)
     layout->addWidget(CalCurve_);
     resize(960, 560);
     // Either canvas saves the whole curve frame: caption, both plots, axis texts and coefficients.
-    CanvasImage::install(*picCalCurve_, *CalCurve_, logic_.context().services);
-    CanvasImage::install(*picCalCurveZoom_, *CalCurve_, logic_.context().services);
+    CanvasImage::install(*picCalCurve_, *CalCurve_, logic_.context().services, [this] {
+        return CalibrationText::curvePictureTitle(plot_.factory, false, logic_.shownPort());
+    });
+    CanvasImage::install(*picCalCurveZoom_, *CalCurve_, logic_.context().services, [this] {
+        return CalibrationText::curvePictureTitle(plot_.factory, true, logic_.shownPort());
+    });
 
     connect(&logic_, &CalibrationSubsystem::changed, this, [this] {
         if (isVisible())

@@ -362,6 +362,14 @@ inline QString curveMissesPoint(int slot, double departure)
         .arg(departure, 0, 'f', 3);
 }
 inline const QString CurveNoRecord = QStringLiteral("no sensor record loaded");
+// The curve pictures: "Factory calibration curve P1", "Chemical calibration curve zoom P2".
+inline QString curvePictureTitle(bool factory, bool zoom, int port)
+{
+    QString t = factory ? QStringLiteral("Factory calibration curve") : QStringLiteral("Chemical calibration curve");
+    if (zoom)
+        t += QStringLiteral(" zoom");
+    return port > 0 ? t + QStringLiteral(" P") + QString::number(port) : t;
+}
 inline QString curveWindowTitle(int port)
 {
     return port > 0 ? CurveWindowTitle + QStringLiteral(" - Sensor #") + QString::number(port) : CurveWindowTitle;

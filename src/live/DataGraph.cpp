@@ -113,6 +113,14 @@ int DataGraph::selectedGraphIndex() const
                                           : tab * GraphQuantity::Count + q + 1;
 }
 
+QString DataGraph::pictureTitle() const
+{
+    const int tab = controls_.TabSensorNum;
+    const QString port = tab == GraphPorts::AllPortsTab ? LiveText::AllPortsName : QStringLiteral("P") + QString::number(tab + 1);
+    return LiveText::GraphPictureTitle + QLatin1Char(' ') + port + QLatin1Char(' ')
+        + GraphQuantity::tabTitle(controls_.TabWhichData);
+}
+
 bool DataGraph::singlePort() const { return controls_.TabSensorNum != GraphPorts::AllPortsTab; }
 
 void DataGraph::selectGraph()

@@ -88,6 +88,8 @@ public:
     void resetAxes();
     // GraphIndex of the selected tabs.
     int selectedGraphIndex() const;
+    // What the graph shows, for the name of its picture: "Data graph P2 IoR".
+    QString pictureTitle() const;
 
     void TabSensorNum_Click(int tab);
     void TabWhichData_Click(int quantity);

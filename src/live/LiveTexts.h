@@ -25,6 +25,9 @@ inline const QString LcdPause = QStringLiteral("Pause LCD");
 // Data graph
 inline const QString GraphTitleSuffix = QStringLiteral(" Data Graph and Logging");
 inline const QString XAxisTitle = QStringLiteral("Time (h:m:s)");
+// The data graph's picture: "Data graph P2 IoR", "Data graph All ports Fluid Temp".
+inline const QString GraphPictureTitle = QStringLiteral("Data graph");
+inline const QString AllPortsName = QStringLiteral("All ports");
 // Captions of the spans of the two axes (lblXsize, lblYsize).
 inline const QString XSpanCaption = QStringLiteral("Time span:");
 inline const QString YSpanCaption = QStringLiteral("Y span:");

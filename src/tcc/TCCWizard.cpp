@@ -521,6 +521,8 @@ void TCCWizard::TempCIoR_Click(bool checked)
 
 // ---- drawing ----
 
+QString TCCWizard::pictureTitle(bool left) const { return TCCText::pictureTitle(left, setup_.port); }
+
 void TCCWizard::fillPlot(TCCPlot& plot, bool byTemperature, double TCPoint::*y, bool withFit)
 {
     plot = TCCPlot();

@@ -165,6 +165,8 @@ public:
     const QString& refusal() const { return refusal_; }
     // Where the wizard reports its failures.
     ErrorReporter& errors() const { return errors_; }
+    // The name of a plot's picture: "TCC uncompensated IoR P2".
+    QString pictureTitle(bool left) const;
 
     // Redraws the plots and measures from the current points.
     void DisplayCompPlot();

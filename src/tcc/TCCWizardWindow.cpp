@@ -320,7 +320,7 @@ QWidget* TCCWizardWindow::buildPlot(bool left)
         canvas->setCursor(Qt::ArrowCursor);
     }
     if (services_)
-        CanvasImage::install(*canvas, *box, *services_);
+        CanvasImage::install(*canvas, *box, *services_, [this, left] { return wizard_.pictureTitle(left); });
 
     auto* v = new QVBoxLayout(box);
     v->setContentsMargins(0, 0, 0, 0);

@@ -89,8 +89,14 @@ TIRPage::TIRPage(const PageContext& context, const TIRParts& parts, QWidget* par
     layout->addLayout(frames, 1);
     layout->addWidget(buildStatus());
     layout->addWidget(buildButtons());
-    CanvasImage::install(*picIDAirRef_, *Frame16_, context.services);
-    CanvasImage::install(*picTIRZoom_, *Frame17_, context.services);
+    auto tabText = [](const QTabBar* tabs) { return tabs->tabText(tabs->currentIndex()).trimmed(); };
+    CanvasImage::install(*picIDAirRef_, *Frame16_, context.services, [this, tabText] {
+        return TIRText::PictureTitle + QLatin1Char(' ') + tabText(TIRTabSensorNum_) + QLatin1Char(' ')
+            + tabText(TabDataType_);
+    });
+    CanvasImage::install(*picTIRZoom_, *Frame17_, context.services, [this, tabText] {
+        return TIRText::ZoomPictureTitle + QLatin1Char(' ') + tabText(TIRTabSensorNum_);
+    });
 
     // Forward the user's actions.
     connect(TIRTabSensorNum_, &QTabBar::currentChanged, this, [this, &d](int tab) {

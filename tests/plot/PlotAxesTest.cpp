@@ -71,3 +71,26 @@ TEST(PlotAxes, DrawnRangeKeepsTheExtremesOffTheFrame)
 }
 
 }
+
+#include "plot/PictureName.h"
+
+namespace {
+
+TEST(PictureName, TitlePortAndTimeWithoutCharactersBadInFileNames)
+{
+    const QDateTime at(QDate(2026, 12, 13), QTime(22, 10, 41));
+    struct Row {
+        QString title, name;
+    };
+    for (const Row& r : {Row{QStringLiteral("Data graph P2 IoR"), QStringLiteral("Data graph P2 IoR 2026-12-13 2210")},
+                         Row{QStringLiteral("Data graph All ports IoR@20C"),
+                             QStringLiteral("Data graph All ports IoR@20C 2026-12-13 2210")},
+                         Row{QStringLiteral("a/b\\c:d*e?f\"g<h>i|j"), QStringLiteral("a-b-c-d-e-f-g-h-i-j 2026-12-13 2210")},
+                         Row{QStringLiteral("  two\tlines\nhere  "), QStringLiteral("two lines here 2026-12-13 2210")},
+                         Row{QStringLiteral("ends in dots.."), QStringLiteral("ends in dots 2026-12-13 2210")},
+                         Row{QString(), QStringLiteral("Plot 2026-12-13 2210")}}) {
+        EXPECT_EQ(PictureName::of(r.title, at), r.name) << r.title.toStdString();
+    }
+}
+
+}
