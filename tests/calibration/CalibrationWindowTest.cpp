@@ -261,6 +261,40 @@ TEST_F(CalibrationWindowTest, TheCurveWindowShowsTheRecordOfItsPort)
     EXPECT_TRUE(window->errors().logText().isEmpty()) << window->errors().logText().toStdString();
 }
 
+// The point lists of the factory and chemical tables are headed column by
+// column: each header names its list and stands over it.
+TEST_F(CalibrationWindowTest, EachPointListHasItsHeaderOverIt)
+{
+    setLevel("superior517");
+    struct Row {
+        int tab;
+        const char* list;
+        QString header;
+    };
+    for (const Row& r : {Row{CalibrationTabs::Factory, "lstIRFactory", QStringLiteral("IOR@20C")},
+                         Row{CalibrationTabs::Factory, "lstPPtemp", QStringLiteral("PP@Temp")},
+                         Row{CalibrationTabs::Factory, "lstTemp", QStringLiteral("Temp")},
+                         Row{CalibrationTabs::Chemical, "lstIR20C", QStringLiteral("IoR@20degC")},
+                         Row{CalibrationTabs::Chemical, "lstConc", QStringLiteral("Concentration (%)")}}) {
+        openCalibration(r.tab);
+        auto* list = find<QListWidget>(r.list);
+        ASSERT_NE(list, nullptr);
+        ASSERT_TRUE(list->isVisible()) << r.list;
+        QLabel* header = nullptr;
+        for (QLabel* l : window->findChildren<QLabel*>())
+            if (l->buddy() == list && l->isVisible())
+                header = l;
+        ASSERT_NE(header, nullptr) << r.list;
+        EXPECT_EQ(header->text(), r.header);
+        const QRect h(header->mapTo(window.get(), QPoint(0, 0)), header->size());
+        const QRect l(list->mapTo(window.get(), QPoint(0, 0)), list->size());
+        EXPECT_LE(h.bottom(), l.top()) << r.list;
+        EXPECT_GE(h.left(), l.left() - 1) << r.list;
+        EXPECT_LE(h.right(), l.right() + 1) << r.list;
+        EXPECT_LT(l.top() - h.bottom(), 12) << r.list;
+    }
+}
+
 // Both views of either curve have ticks with their values and axis titles
 // with units, as every plot of the program.
 TEST_F(CalibrationWindowTest, TheCurvePlotsHaveTicksAndAxisTitlesWithUnits)
