@@ -58,7 +58,8 @@ inline const QString NonNumeric = QStringLiteral("User entered non-numeric data 
 
 // ------------------------------------------------------------ factory table
 inline const QString FactoryFrame = QStringLiteral("Factory Calibration Table");
-inline const QString FactoryHeading = QStringLiteral("IOR@20C     PP@Temp     Temp");
+// The headers of the table's three columns.
+inline const QStringList FactoryColumns = {QStringLiteral("IOR@20C"), QStringLiteral("PP@Temp"), QStringLiteral("Temp")};
 inline const QString NewIRtempLabel = QStringLiteral("IR@20degC");
 inline const QString NewIRtempDefault = QStringLiteral("1.33300");
 inline const QString AddFactoryCal = QStringLiteral("Get Data and Add Point");
@@ -89,7 +90,8 @@ inline QString slopeRefused(const QString& reading)
 
 // ----------------------------------------------------------- chemical table
 inline const QString ChemicalFrame = QStringLiteral("Chemical Calibration");
-inline const QString ChemicalHeading = QStringLiteral("IoR@20degC        Concentration (%)");
+// The headers of the table's two columns.
+inline const QStringList ChemicalColumns = {QStringLiteral("IoR@20degC"), QStringLiteral("Concentration (%)")};
 inline const QString ChemNameLabel = QStringLiteral("Chemical Name:");
 inline const QString ChemNameDefault = QStringLiteral("H2O2");
 inline const QString NewIR20CDefault = QStringLiteral("1.33300");
