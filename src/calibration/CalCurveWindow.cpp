@@ -41,10 +41,6 @@ CalCurveWindow::CalCurveWindow(CalibrationSubsystem& logic, QWidget* parent)
     lbl_Yaxis_ = namedLabel("lbl_Yaxis");
     lbl_Yaxis_->setWordWrap(true);
     lbl_Yaxis_->setAlignment(Qt::AlignCenter);
-    // The canvases draw the axis titles with their units; the labels keep
-    // the bare titles for whoever reads them, out of sight.
-    lbl_Xaxis_->hide();
-    lbl_Yaxis_->hide();
     QWidget* main = axisFrame(picCalCurve_, "picCalCurve", MainNames, mainTexts_, lbl_Xaxis_, lbl_Yaxis_);
     picCalCurve_->setAccessibleName(CalibrationText::MainCanvasName);
 
@@ -90,7 +86,7 @@ CalCurveWindow::CalCurveWindow(CalibrationSubsystem& logic, QWidget* parent)
     inner->addLayout(side, 2);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(CalCurve_);
-    resize(960, 560);
+    resize(1040, 580);
     // Either canvas saves the whole curve frame: caption, both plots, axis texts and coefficients.
     CanvasImage::install(*picCalCurve_, *CalCurve_, logic_.context().services, [this] {
         return CalibrationText::curvePictureTitle(plot_.factory, false, logic_.shownPort());
@@ -118,21 +114,38 @@ QWidget* CalCurveWindow::axisFrame(PlotCanvas*& canvas, const char* canvasName, 
     canvas->setMinimumSize(300, 220);
     for (int k = 0; k < 4; ++k)
         texts[k] = namedLabel(names[k]);
-    auto* grid = new QGridLayout(w);
-    grid->setSpacing(2);
-    grid->addWidget(texts[3], 0, 0, Qt::AlignRight | Qt::AlignTop);        // Ymax
-    if (yLabel)
-        grid->addWidget(yLabel, 1, 0);
-    grid->addWidget(texts[2], 2, 0, Qt::AlignRight | Qt::AlignBottom);     // Ymin
-    grid->addWidget(canvas, 0, 1, 3, 3);
-    grid->addWidget(texts[0], 3, 1, Qt::AlignLeft);                        // Xmin
-    if (xLabel)
-        grid->addWidget(xLabel, 3, 2);
-    grid->addWidget(texts[1], 3, 3, Qt::AlignRight);                       // Xmax
-    grid->setColumnStretch(2, 1);
-    grid->setRowStretch(1, 1);
-    if (yLabel)
-        yLabel->setMaximumWidth(fontMetrics().horizontalAdvance(QLatin1Char('x')) * 14);
+    // The exact ends of the view, in a line under the plot: its ticks stand
+    // at round values inside them.
+    auto* ends = new QHBoxLayout;
+    ends->setSpacing(4);
+    auto caption = [w](const QString& text) {
+        auto* l = new QLabel(text, w);
+        l->setStyleSheet(QStringLiteral("color: #555;"));
+        return l;
+    };
+    ends->addWidget(caption(CalibrationText::XRangeCaption));
+    ends->addWidget(texts[0]);
+    ends->addWidget(caption(CalibrationText::RangeTo));
+    ends->addWidget(texts[1]);
+    ends->addSpacing(16);
+    ends->addWidget(caption(CalibrationText::YRangeCaption));
+    ends->addWidget(texts[2]);
+    ends->addWidget(caption(CalibrationText::RangeTo));
+    ends->addWidget(texts[3]);
+    ends->addStretch(1);
+    auto* v = new QVBoxLayout(w);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(2);
+    v->addWidget(canvas, 1);
+    v->addLayout(ends);
+    // The canvas draws the axis titles with their units; the labels keep
+    // the bare titles for whoever reads them, out of sight.
+    for (QLabel* l : {xLabel, yLabel}) {
+        if (l) {
+            l->setParent(w);
+            l->hide();
+        }
+    }
     return w;
 }
 

@@ -350,6 +350,10 @@ inline const QString ZoomCanvasName = QStringLiteral("Calibration curve, zoomed 
 inline const QString AxisTextDescriptions[4] = {QStringLiteral("X axis, left end"), QStringLiteral("X axis, right end"),
                                                 QStringLiteral("Y axis, bottom"), QStringLiteral("Y axis, top")};
 inline const QString ZoomPrefix = QStringLiteral("Zoom: ");
+// The line of a view's ends under each curve plot: "X from 1.33300 to 1.45000   Y from 0 to 100".
+inline const QString XRangeCaption = QStringLiteral("X from");
+inline const QString YRangeCaption = QStringLiteral("Y from");
+inline const QString RangeTo = QStringLiteral("to");
 inline const QString CoeffsDescription =
     QStringLiteral("Coefficients A, B, C, D, one a line; double-click to copy them");
 inline const QString FormLoadName = QStringLiteral("frmCalCurve: Form_Load");

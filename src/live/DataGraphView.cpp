@@ -119,6 +119,7 @@ DataGraphView::DataGraphView(DataGraph& graph, QWidget* parent) : QWidget(parent
     xRow->addWidget(dateMin_);
     xRow->addStretch(1);
     xRow->addWidget(xSizeCaption);
+    xRow->addSpacing(4);
     xRow->addWidget(xSize_);
     xRow->addStretch(1);
     xRow->addWidget(dateMax_);

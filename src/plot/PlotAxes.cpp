@@ -1,6 +1,7 @@
 #include "plot/PlotAxes.h"
 #include "plot/PlotCanvas.h"
 #include "plot/PrettyFormat.h"
+#include <QFontMetrics>
 #include <algorithm>
 #include <cmath>
 
@@ -93,9 +94,15 @@ void begin(PlotCanvas& c, const Axis& x, const Axis& y)
             texts.xTicks << label;
         }
     }
-    c.pixelText(QPointF(r.center().x(), r.bottom() + TickLength + 4 + lineH), x.title, TickText,
-                Qt::AlignHCenter | Qt::AlignTop);
-    c.pixelText(QPointF(4, 3), y.title, TickText, Qt::AlignLeft | Qt::AlignTop);
+    // A title longer than the canvas is wide keeps its ends: what it begins
+    // with and its unit.
+    const QFontMetrics fm(c.font());
+    const QString xTitle = fm.elidedText(x.title, Qt::ElideMiddle, c.width() - 8);
+    const double half = fm.horizontalAdvance(xTitle) / 2.0;
+    const double xAt = std::max(4 + half, std::min<double>(r.center().x(), c.width() - 4 - half));
+    c.pixelText(QPointF(xAt, r.bottom() + TickLength + 4 + lineH), xTitle, TickText, Qt::AlignHCenter | Qt::AlignTop);
+    c.pixelText(QPointF(4, 3), fm.elidedText(y.title, Qt::ElideMiddle, c.width() - 8), TickText,
+                Qt::AlignLeft | Qt::AlignTop);
     c.setAxisTexts(std::move(texts));
 }
 
