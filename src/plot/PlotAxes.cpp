@@ -16,6 +16,7 @@ constexpr int TickLength = 4;
 constexpr double FontPoints = 8.5;
 constexpr int LabelGapPx = 24;   // between neighbouring labels of the bottom axis
 constexpr int MaxDecimals = 11;
+constexpr int TitleTop = 3;   // the upright axis's title, over the upper left corner
 
 bool usable(const Axis& a) { return std::isfinite(a.min) && std::isfinite(a.max) && a.max > a.min; }
 
@@ -73,6 +74,8 @@ void begin(PlotCanvas& c, const Axis& x, const Axis& y)
                 continue;
             c.pixelLine(QPointF(r.left(), py), QPointF(r.right() + 1, py), Grid);
             c.pixelLine(QPointF(r.left() - TickLength, py), QPointF(r.left(), py), Frame);
+            if (py - lineH / 2.0 < TitleTop + lineH)
+                continue;   // the label would run into the axis title above it
             const QString label = tickText(y, yt, v);
             c.pixelText(QPointF(r.left() - TickLength - 3, py), label, TickText, Qt::AlignRight | Qt::AlignVCenter);
             texts.yTicks << label;
@@ -101,7 +104,7 @@ void begin(PlotCanvas& c, const Axis& x, const Axis& y)
     const double half = fm.horizontalAdvance(xTitle) / 2.0;
     const double xAt = std::max(4 + half, std::min<double>(r.center().x(), c.width() - 4 - half));
     c.pixelText(QPointF(xAt, r.bottom() + TickLength + 4 + lineH), xTitle, TickText, Qt::AlignHCenter | Qt::AlignTop);
-    c.pixelText(QPointF(4, 3), fm.elidedText(y.title, Qt::ElideMiddle, c.width() - 8), TickText,
+    c.pixelText(QPointF(4, TitleTop), fm.elidedText(y.title, Qt::ElideMiddle, c.width() - 8), TickText,
                 Qt::AlignLeft | Qt::AlignTop);
     c.setAxisTexts(std::move(texts));
 }

@@ -38,6 +38,10 @@ TEST(PlotAxes, DrawsTicksWithLabelsAndBothTitles)
     EXPECT_GE(t.yTicks.size(), 3);
     expectLabelsInside(t.xTicks, 1.333, 1.45, "x");
     expectLabelsInside(t.yTicks, 0, 100, "y");
+    // The tick at the top edge keeps its grid line but not its label, which
+    // would run into the axis title over the corner.
+    EXPECT_FALSE(t.yTicks.contains(QStringLiteral("100")));
+    EXPECT_TRUE(t.yTicks.contains(QStringLiteral("0")));
     // The canvas is scaled to the ranges: the plot area's corners are the range's.
     EXPECT_NEAR(canvas.toUser(canvas.plotRect().topLeft()).x(), 1.333, 1e-9);
     EXPECT_NEAR(canvas.toUser(canvas.plotRect().topLeft()).y(), 100, 1e-9);
