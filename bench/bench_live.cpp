@@ -22,6 +22,7 @@
 #include "live/GraphPainter.h"
 #include "link/Codecs.h"
 #include "live/LiveControls.h"
+#include "plot/PlotAxes.h"
 #include "plot/PlotCanvas.h"
 #include "plot/PlotPixelData.h"
 #include <QApplication>
@@ -92,8 +93,7 @@ struct GraphBench {
     {
         fillGraphBuffer(state);
         canvas.resize(1000, 500);
-        canvas.setMargins(QMargins(GraphPainter::LeftMargin, GraphPainter::TopMargin, GraphPainter::RightMargin,
-                                   GraphPainter::BottomMargin));
+        PlotAxes::setUp(canvas);
         graph.resetAxes();
         controls.TabSensorNum = 4;
         graph.setRedraw([this] { GraphPainter::paint(canvas, graph.view(), graph.labels()); });

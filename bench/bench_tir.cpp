@@ -20,6 +20,7 @@
 #include "link/LinkControl.h"
 #include "link/PortMap.h"
 #include "link/QtSerialDevice.h"
+#include "plot/PlotAxes.h"
 #include "plot/PlotCanvas.h"
 #include "sensor/IDChip.h"
 #include "tir/FirstDerivative.h"
@@ -168,8 +169,8 @@ void BM_Redraw(benchmark::State& st)
     int stage = 0;
     TIRAnalysis::display(t, c, d, TIRDisplaySetup{}, stage);
     PlotCanvas main, zoom;
-    main.setMargins(QMargins(TIRPainter::LeftMargin, TIRPainter::TopMargin, TIRPainter::RightMargin, TIRPainter::BottomMargin));
-    zoom.setMargins(main.contentsMargins());
+    PlotAxes::setUp(main);
+    PlotAxes::setUp(zoom);
     main.resize(1000, 520);
     zoom.resize(300, 520);
     for (auto _ : st) {

@@ -1,35 +1,38 @@
 #include "calibration/CalCurvePainter.h"
+#include "plot/PlotAxes.h"
 #include "plot/PlotCanvas.h"
 
 namespace CalCurvePainter {
 
 namespace {
-const QColor Grid(225, 225, 225);
 const QColor Curve(Qt::blue);
 const QColor Marker(200, 0, 0);
-constexpr int GridLines = 4;
 }
 
 void paint(PlotCanvas& canvas, const CurvePlot& plot, const CurvePlot::Axis& axis)
 {
     const PlotRect& r = axis.rect;
-    canvas.Cls();
-    canvas.Scale(r.Xmin, r.Ymax, r.Xmax, r.Ymin);
-    for (int k = 1; k < GridLines; ++k) {
-        const double x = r.Xmin + (r.Xmax - r.Xmin) * k / GridLines;
-        const double y = r.Ymin + (r.Ymax - r.Ymin) * k / GridLines;
-        canvas.Line(x, r.Ymin, x, r.Ymax, Grid);
-        canvas.Line(r.Xmin, y, r.Xmax, y, Grid);
-    }
+    PlotAxes::Axis x;
+    x.min = r.Xmin;
+    x.max = r.Xmax;
+    x.title = plot.xTitle;
+    PlotAxes::Axis y;
+    y.min = r.Ymin;
+    y.max = r.Ymax;
+    y.title = plot.yTitle;
+    PlotAxes::begin(canvas, x, y);
     if (!plot.curveX.empty() && r.Xmin != r.Xmax && r.Ymin != r.Ymax) {
         canvas.setForeColor(Curve);
         PlotPixelData(canvas, plot.curveX, plot.curveY, r);
     }
+    const QRectF inside = QRectF(canvas.plotRect()).adjusted(0, 0, 1, 1);
     for (const CurvePlot::Point& p : plot.points) {
         const QPointF at = canvas.toPixel(p.x, p.y);
-        canvas.pixelRect(QRectF(at.x() - MarkerHalf, at.y() - MarkerHalf, 2 * MarkerHalf, 2 * MarkerHalf), Marker);
+        if (inside.contains(at))
+            canvas.pixelRect(QRectF(at.x() - MarkerHalf, at.y() - MarkerHalf, 2 * MarkerHalf, 2 * MarkerHalf),
+                             Marker);
     }
-    canvas.Refresh();
+    PlotAxes::end(canvas);
 }
 
 }

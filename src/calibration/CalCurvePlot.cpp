@@ -40,6 +40,8 @@ CurvePlot buildCurvePlot(IDChip c, bool factory, bool hasRecord, RegressionObjec
     p.caption = factory ? CalibrationText::FactoryCurveCaption : CalibrationText::ChemCurveCaption;
     p.xLabel = factory ? CalibrationText::FactoryXAxis : CalibrationText::ChemXAxis;
     p.yLabel = factory ? CalibrationText::FactoryYAxis : CalibrationText::ChemYAxis;
+    p.xTitle = CalibrationText::axisTitle(p.xLabel, factory ? CalibrationText::PixelUnit : CalibrationText::IoRUnit);
+    p.yTitle = CalibrationText::axisTitle(p.yLabel, factory ? CalibrationText::IoRUnit : CalibrationText::ConcUnit);
     p.main.rect = factory ? FactoryMain : ChemMain;
     if (factory) {
         p.main.xMin = QStringLiteral("1");

@@ -28,6 +28,7 @@ struct CurvePlot {
     bool hasRecord = false;
     CurveFit fit = CurveFit::Failed;
     QString caption, xLabel, yLabel;
+    QString xTitle, yTitle;      // the labels with their units, as the plots' axes show them
     QString coeffText;           // "A", "B", "C", "D" lines (cubic first)
     QString status;              // fitted, default curve, failed, no record
     std::vector<double> curveX, curveY;   // empty when no curve is drawn

@@ -5,6 +5,7 @@
 #include "core/ErrorReporter.h"
 #include "core/RuntimeErrors.h"
 #include "plot/CanvasImage.h"
+#include "plot/PlotAxes.h"
 #include "plot/PlotCanvas.h"
 #include <QClipboard>
 #include <QEvent>
@@ -16,8 +17,6 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr int CanvasMargin = 4;
-
 const char* const MainNames[4] = {"txt_Xmin", "txt_Xmax", "txt_Ymin", "txt_Ymax"};
 const char* const ZoomNames[4] = {"txt_Xmin2", "txt_Xmax2", "txt_Ymin2", "txt_Ymax2"};
 
@@ -87,10 +86,14 @@ CalCurveWindow::CalCurveWindow(CalibrationSubsystem& logic, QWidget* parent)
     inner->addLayout(side, 2);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(CalCurve_);
-    resize(960, 560);
+    resize(1040, 580);
     // Either canvas saves the whole curve frame: caption, both plots, axis texts and coefficients.
-    CanvasImage::install(*picCalCurve_, *CalCurve_, logic_.context().services);
-    CanvasImage::install(*picCalCurveZoom_, *CalCurve_, logic_.context().services);
+    CanvasImage::install(*picCalCurve_, *CalCurve_, logic_.context().services, [this] {
+        return CalibrationText::curvePictureTitle(plot_.factory, false, logic_.shownPort());
+    });
+    CanvasImage::install(*picCalCurveZoom_, *CalCurve_, logic_.context().services, [this] {
+        return CalibrationText::curvePictureTitle(plot_.factory, true, logic_.shownPort());
+    });
 
     connect(&logic_, &CalibrationSubsystem::changed, this, [this] {
         if (isVisible())
@@ -107,25 +110,42 @@ QWidget* CalCurveWindow::axisFrame(PlotCanvas*& canvas, const char* canvasName, 
     auto* w = new QWidget;
     canvas = new PlotCanvas(w);
     canvas->setObjectName(QLatin1String(canvasName));
-    canvas->setMargins(QMargins(CanvasMargin, CanvasMargin, CanvasMargin, CanvasMargin));
-    canvas->setMinimumSize(220, 160);
+    PlotAxes::setUp(*canvas);
+    canvas->setMinimumSize(300, 220);
     for (int k = 0; k < 4; ++k)
         texts[k] = namedLabel(names[k]);
-    auto* grid = new QGridLayout(w);
-    grid->setSpacing(2);
-    grid->addWidget(texts[3], 0, 0, Qt::AlignRight | Qt::AlignTop);        // Ymax
-    if (yLabel)
-        grid->addWidget(yLabel, 1, 0);
-    grid->addWidget(texts[2], 2, 0, Qt::AlignRight | Qt::AlignBottom);     // Ymin
-    grid->addWidget(canvas, 0, 1, 3, 3);
-    grid->addWidget(texts[0], 3, 1, Qt::AlignLeft);                        // Xmin
-    if (xLabel)
-        grid->addWidget(xLabel, 3, 2);
-    grid->addWidget(texts[1], 3, 3, Qt::AlignRight);                       // Xmax
-    grid->setColumnStretch(2, 1);
-    grid->setRowStretch(1, 1);
-    if (yLabel)
-        yLabel->setMaximumWidth(fontMetrics().horizontalAdvance(QLatin1Char('x')) * 14);
+    // The exact ends of the view, in a line under the plot: its ticks stand
+    // at round values inside them.
+    auto* ends = new QHBoxLayout;
+    ends->setSpacing(4);
+    auto caption = [w](const QString& text) {
+        auto* l = new QLabel(text, w);
+        l->setStyleSheet(QStringLiteral("color: #555;"));
+        return l;
+    };
+    ends->addWidget(caption(CalibrationText::XRangeCaption));
+    ends->addWidget(texts[0]);
+    ends->addWidget(caption(CalibrationText::RangeTo));
+    ends->addWidget(texts[1]);
+    ends->addSpacing(16);
+    ends->addWidget(caption(CalibrationText::YRangeCaption));
+    ends->addWidget(texts[2]);
+    ends->addWidget(caption(CalibrationText::RangeTo));
+    ends->addWidget(texts[3]);
+    ends->addStretch(1);
+    auto* v = new QVBoxLayout(w);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(2);
+    v->addWidget(canvas, 1);
+    v->addLayout(ends);
+    // The canvas draws the axis titles with their units; the labels keep
+    // the bare titles for whoever reads them, out of sight.
+    for (QLabel* l : {xLabel, yLabel}) {
+        if (l) {
+            l->setParent(w);
+            l->hide();
+        }
+    }
     return w;
 }
 

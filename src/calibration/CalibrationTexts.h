@@ -58,7 +58,8 @@ inline const QString NonNumeric = QStringLiteral("User entered non-numeric data 
 
 // ------------------------------------------------------------ factory table
 inline const QString FactoryFrame = QStringLiteral("Factory Calibration Table");
-inline const QString FactoryHeading = QStringLiteral("IOR@20C     PP@Temp     Temp");
+// The headers of the table's three columns.
+inline const QStringList FactoryColumns = {QStringLiteral("IOR@20C"), QStringLiteral("PP@Temp"), QStringLiteral("Temp")};
 inline const QString NewIRtempLabel = QStringLiteral("IR@20degC");
 inline const QString NewIRtempDefault = QStringLiteral("1.33300");
 inline const QString AddFactoryCal = QStringLiteral("Get Data and Add Point");
@@ -89,7 +90,8 @@ inline QString slopeRefused(const QString& reading)
 
 // ----------------------------------------------------------- chemical table
 inline const QString ChemicalFrame = QStringLiteral("Chemical Calibration");
-inline const QString ChemicalHeading = QStringLiteral("IoR@20degC        Concentration (%)");
+// The headers of the table's two columns.
+inline const QStringList ChemicalColumns = {QStringLiteral("IoR@20degC"), QStringLiteral("Concentration (%)")};
 inline const QString ChemNameLabel = QStringLiteral("Chemical Name:");
 inline const QString ChemNameDefault = QStringLiteral("H2O2");
 inline const QString NewIR20CDefault = QStringLiteral("1.33300");
@@ -335,6 +337,11 @@ inline const QString FactoryYAxis = QStringLiteral("Index of Refraction");
 inline const QString ChemXAxis = QStringLiteral("Temperature Compensated Index of Refraction");
 inline const QString ChemYAxis = QStringLiteral("Chemical Concentration");
 inline const QString ZoomTitle = QStringLiteral("Zoom to Calibration Range");
+// The units the plots' axis titles add to the axis labels.
+inline const QString PixelUnit = QStringLiteral("(pixels)");
+inline const QString IoRUnit = QStringLiteral("(RIU)");
+inline const QString ConcUnit = QStringLiteral("(%)");
+inline QString axisTitle(const QString& label, const QString& unit) { return label + QLatin1Char(' ') + unit; }
 inline const QString Equation = QStringLiteral("Equation: Y = A*X^3 + B*X^2 +C*X + D");
 inline const QString CoeffLetters = QStringLiteral("A\r\nB\r\nC\r\nD");
 // What assistive tools read for the curve window's canvases and value labels
@@ -343,6 +350,10 @@ inline const QString ZoomCanvasName = QStringLiteral("Calibration curve, zoomed 
 inline const QString AxisTextDescriptions[4] = {QStringLiteral("X axis, left end"), QStringLiteral("X axis, right end"),
                                                 QStringLiteral("Y axis, bottom"), QStringLiteral("Y axis, top")};
 inline const QString ZoomPrefix = QStringLiteral("Zoom: ");
+// The line of a view's ends under each curve plot: "X from 1.33300 to 1.45000   Y from 0 to 100".
+inline const QString XRangeCaption = QStringLiteral("X from");
+inline const QString YRangeCaption = QStringLiteral("Y from");
+inline const QString RangeTo = QStringLiteral("to");
 inline const QString CoeffsDescription =
     QStringLiteral("Coefficients A, B, C, D, one a line; double-click to copy them");
 inline const QString FormLoadName = QStringLiteral("frmCalCurve: Form_Load");
@@ -357,6 +368,14 @@ inline QString curveMissesPoint(int slot, double departure)
         .arg(departure, 0, 'f', 3);
 }
 inline const QString CurveNoRecord = QStringLiteral("no sensor record loaded");
+// The curve pictures: "Factory calibration curve P1", "Chemical calibration curve zoom P2".
+inline QString curvePictureTitle(bool factory, bool zoom, int port)
+{
+    QString t = factory ? QStringLiteral("Factory calibration curve") : QStringLiteral("Chemical calibration curve");
+    if (zoom)
+        t += QStringLiteral(" zoom");
+    return port > 0 ? t + QStringLiteral(" P") + QString::number(port) : t;
+}
 inline QString curveWindowTitle(int port)
 {
     return port > 0 ? CurveWindowTitle + QStringLiteral(" - Sensor #") + QString::number(port) : CurveWindowTitle;

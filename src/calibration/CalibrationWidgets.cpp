@@ -1,5 +1,6 @@
 #include "calibration/CalibrationWidgets.h"
 #include <QEvent>
+#include <QGridLayout>
 #include <QLabel>
 #include <QScrollBar>
 #include <QSignalBlocker>
@@ -47,6 +48,25 @@ private:
 }
 
 void followVisibility(QLabel* label, QWidget* control) { new VisibilityFollower(label, control); }
+
+QGridLayout* headedColumns(const std::vector<QListWidget*>& lists, const QStringList& headers)
+{
+    auto* grid = new QGridLayout;
+    grid->setHorizontalSpacing(0);
+    grid->setVerticalSpacing(2);
+    for (size_t k = 0; k < lists.size(); ++k) {
+        const int column = static_cast<int>(k);
+        auto* header = new QLabel(k < size_t(headers.size()) ? headers[column] : QString());
+        header->setBuddy(lists[k]);
+        header->setContentsMargins(4, 0, 4, 0);
+        header->setStyleSheet(QStringLiteral("font-weight: bold;"));
+        grid->addWidget(header, 0, column);
+        grid->addWidget(lists[k], 1, column);
+        grid->setColumnStretch(column, 1);
+    }
+    grid->setRowStretch(1, 1);
+    return grid;
+}
 
 ListColumns::ListColumns(std::vector<QListWidget*> lists, QObject* parent) : QObject(parent), lists_(std::move(lists))
 {

@@ -7,6 +7,7 @@
 #include <functional>
 #include <vector>
 
+class QGridLayout;
 class QLabel;
 class QWidget;
 
@@ -34,6 +35,10 @@ void roomForNumber(QLineEdit* box);
 // `label` is shown exactly while `control` is not hidden (the expert level
 // withdraws some controls; their captions go with them).
 void followVisibility(QLabel* label, QWidget* control);
+
+// The lists side by side, each under its header (a label that names it for
+// assistive tools too), with no gap between the columns.
+QGridLayout* headedColumns(const std::vector<QListWidget*>& lists, const QStringList& headers);
 
 // Lists shown side by side as the columns of one table: one row selected in
 // all of them, scrolled together.

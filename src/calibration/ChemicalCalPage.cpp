@@ -49,7 +49,6 @@ QWidget* ChemicalCalPage::buildChemFrame()
     auto* nameLabel = new QLabel(T::ChemNameLabel);
     nameLabel->setBuddy(ChemName_);
 
-    auto* heading = new QLabel(T::ChemicalHeading);
     lstIR20C_ = named(new QListWidget, "lstIR20C", tr("Chemical points: IoR@20"));
     lstConc_ = named(new QListWidget, "lstConc", tr("Chemical points: concentration"));
     for (QListWidget* l : {lstIR20C_, lstConc_})
@@ -59,10 +58,7 @@ QWidget* ChemicalCalPage::buildChemFrame()
         list == 0 ? chem.lstIR20C_Click(row) : chem.lstConc_Click(row);
     };
     lists_->doubleClicked = [&chem](int list) { list == 0 ? chem.lstIR20C_DblClick() : chem.lstConc_DblClick(); };
-    auto* listRow = new QHBoxLayout;
-    listRow->setSpacing(0);
-    listRow->addWidget(lstIR20C_);
-    listRow->addWidget(lstConc_);
+    QGridLayout* listRow = headedColumns({lstIR20C_, lstConc_}, T::ChemicalColumns);
 
     newIR20C_ = named(new QLineEdit, "newIR20C", tr("New point: IoR@20"));
 
@@ -98,7 +94,6 @@ QWidget* ChemicalCalPage::buildChemFrame()
 
     auto* layout = new QVBoxLayout(frameChemCal_);
     layout->addLayout(nameRow);
-    layout->addWidget(heading);
     layout->addLayout(listRow, 1);
     layout->addLayout(entry);
     layout->addLayout(buttons);

@@ -42,7 +42,6 @@ QWidget* FactoryCalPage::buildTableFrame()
     FactoryCalibration& f = logic_.factory();
     auto* frame = named(new QGroupBox(T::FactoryFrame), "Expert_FactoryCal");
 
-    auto* heading = new QLabel(T::FactoryHeading);
     lstIRFactory_ = named(new QListWidget, "lstIRFactory", tr("Factory points: IoR@20"));
     lstPPtemp_ = named(new QListWidget, "lstPPtemp", tr("Factory points: pixel position"));
     lstTemp_ = named(new QListWidget, "lstTemp", tr("Factory points: temperature"));
@@ -55,11 +54,7 @@ QWidget* FactoryCalPage::buildTableFrame()
     lists_->doubleClicked = [&f](int list) {
         list == 0 ? f.lstIRFactory_DblClick() : list == 1 ? f.lstPPtemp_DblClick() : f.lstTemp_DblClick();
     };
-    auto* listRow = new QHBoxLayout;
-    listRow->setSpacing(0);
-    listRow->addWidget(lstIRFactory_);
-    listRow->addWidget(lstPPtemp_);
-    listRow->addWidget(lstTemp_);
+    QGridLayout* listRow = headedColumns({lstIRFactory_, lstPPtemp_, lstTemp_}, T::FactoryColumns);
 
     newIRtemp_ = named(new QLineEdit, "newIRtemp", tr("IoR@20 of the reference fluid on the sensor"));
 
@@ -89,7 +84,6 @@ QWidget* FactoryCalPage::buildTableFrame()
     buttons->addWidget(LaunchCalCurve_, 2, 0, 1, 2);
 
     auto* layout = new QVBoxLayout(frame);
-    layout->addWidget(heading);
     layout->addLayout(listRow, 1);
     layout->addLayout(entry);
     layout->addLayout(buttons);

@@ -43,6 +43,7 @@ DataGraph::DataGraph(LiveState& live, const LinkState& link, LiveControls& contr
     : state_(live), link_(link), controls_(controls), dialogs_(dialogs), errors_(errors), procedures_(procedures)
 {
     labels_.YaxisName = GraphQuantity::unitText(GraphQuantity::Conc);
+    labels_.yTitle = GraphQuantity::tabTitle(GraphQuantity::Conc) + QLatin1Char(' ') + labels_.YaxisName;
     labels_.statTitle = LiveText::StatTitleSingle;
     trackRef_.fill(std::numeric_limits<double>::quiet_NaN());
 }
@@ -50,7 +51,24 @@ DataGraph::DataGraph(LiveState& live, const LinkState& link, LiveControls& contr
 void DataGraph::setPlotSize(int widthPx, int heightPx)
 {
     plotW_ = std::max(1, widthPx);
-    plotH_ = std::max(1, heightPx);
+    const int h = std::max(1, heightPx);
+    if (h != plotH_) {
+        // Another height takes another number of ticks, and the limit
+        // fields follow their decimals.
+        plotH_ = h;
+        placeYTicks();
+        yLimitTexts();
+    }
+}
+
+void DataGraph::placeYTicks() { view_.yTicks = AxisTicks::uprightTicks(view_.drawYmin, view_.drawYmax, plotH_); }
+
+void DataGraph::yLimitTexts()
+{
+    // As many decimals as the tick labels show, and never fewer than the quantity's.
+    const int d = std::max(view_.digits, view_.yTicks.at.empty() ? 0 : view_.yTicks.decimals);
+    labels_.lblYmin = PrettyFormat(view_.Ymin, d, 0);
+    labels_.lblYmax = PrettyFormat(view_.Ymax, d, 0);
 }
 
 void DataGraph::resetAxes()
@@ -69,6 +87,9 @@ void DataGraph::resetAxes()
     view_.Xmax = 1;
     view_.Ymin = 0;
     view_.Ymax = 1;
+    view_.drawYmin = 0;
+    view_.drawYmax = 1;
+    view_.yTicks = {};
     labels_.crosshair = false;
     labels_.zoomBox = false;
     labels_.AutoscaleEnabled = false;
@@ -92,12 +113,21 @@ int DataGraph::selectedGraphIndex() const
                                           : tab * GraphQuantity::Count + q + 1;
 }
 
+QString DataGraph::pictureTitle() const
+{
+    const int tab = controls_.TabSensorNum;
+    const QString port = tab == GraphPorts::AllPortsTab ? LiveText::AllPortsName : QStringLiteral("P") + QString::number(tab + 1);
+    return LiveText::GraphPictureTitle + QLatin1Char(' ') + port + QLatin1Char(' ')
+        + GraphQuantity::tabTitle(controls_.TabWhichData);
+}
+
 bool DataGraph::singlePort() const { return controls_.TabSensorNum != GraphPorts::AllPortsTab; }
 
 void DataGraph::selectGraph()
 {
     const int idx = selectedGraphIndex();
     labels_.YaxisName = GraphQuantity::unitText(controls_.TabWhichData);
+    labels_.yTitle = GraphQuantity::tabTitle(controls_.TabWhichData) + QLatin1Char(' ') + labels_.YaxisName;
     if (idx != state_.GraphIndex) {
         state_.PrevGraphIndex = state_.GraphIndex;
         state_.GraphIndex = idx;
@@ -185,6 +215,7 @@ void DataGraph::DisplayData()
         state_.GraphIndex = selectedGraphIndex();
         AxisRecord& rec = state_.Axes.at(static_cast<size_t>(state_.GraphIndex));
         labels_.YaxisName = GraphQuantity::unitText(q);
+        labels_.yTitle = GraphQuantity::tabTitle(q) + QLatin1Char(' ') + labels_.YaxisName;
         view_.digits = GraphQuantity::digitsNeeded(q);
         view_.seriesCount = 0;
         fillX();
@@ -249,7 +280,8 @@ void DataGraph::computeView(AxisRecord& rec)
         xmin = rec.Xmin;
         xmax = rec.Xmax;
     }
-    if (rec.UserY != 0 && rec.Ymax > rec.Ymin) {
+    const bool userY = rec.UserY != 0 && rec.Ymax > rec.Ymin;
+    if (userY) {
         ymin = rec.Ymin;
         ymax = rec.Ymax;
     }
@@ -257,6 +289,15 @@ void DataGraph::computeView(AxisRecord& rec)
     view_.Xmax = xmax;
     view_.Ymin = ymin;
     view_.Ymax = ymax;
+    if (any && !userY) {
+        const AxisTicks::Range drawn = AxisTicks::withMargin(ymin, ymax);
+        view_.drawYmin = drawn.min;
+        view_.drawYmax = drawn.max;
+    } else {
+        view_.drawYmin = ymin;
+        view_.drawYmax = ymax;
+    }
+    placeYTicks();
     labels_.AutoscaleEnabled = rec.UserX != 0 || rec.UserY != 0;
     labels_.TrackTime = rec.TrackOn != 0;
 }
@@ -348,8 +389,7 @@ void DataGraph::computeLabels()
     const int d = view_.digits;
     labels_.lblXmin = GraphTimeText::elapsed(view_.Xmin);
     labels_.lblXmax = GraphTimeText::elapsed(view_.Xmax);
-    labels_.lblYmin = PrettyFormat(view_.Ymin, d, 0);
-    labels_.lblYmax = PrettyFormat(view_.Ymax, d, 0);
+    yLimitTexts();
     labels_.lblXsize = GraphTimeText::elapsed(view_.Xmax - view_.Xmin);
     labels_.lblYsize = PrettyFormat(view_.Ymax - view_.Ymin, d, 0);
     qint64 zero = 0;

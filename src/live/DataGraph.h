@@ -1,5 +1,6 @@
 #pragma once
 #include "core/Task.h"
+#include "plot/AxisTicks.h"
 #include <QString>
 #include <Qt>
 #include <array>
@@ -18,6 +19,11 @@ class Procedures;
 // shared by all ports) and the trendline.
 struct GraphView {
     double Xmin = 0, Xmax = 1, Ymin = 0, Ymax = 1;   // ViewXmin ... ViewYmax
+    // The Y range drawn: an autoscaled view widened so that its highest and
+    // lowest points (a constant line too) lie inside the frame, a hand-set
+    // or zoomed view as it is; and its ticks at round values.
+    double drawYmin = 0, drawYmax = 1;
+    AxisTicks::Ticks yTicks;
     std::vector<double> x;                            // seconds since Time = 0
     std::vector<int> ringIndex;                       // graph-buffer index of each x
     struct Series {
@@ -36,6 +42,7 @@ struct GraphView {
 // The texts and marks around the plot.
 struct GraphLabels {
     QString YaxisName;
+    QString yTitle;   // the quantity and its unit, over the Y axis
     QString lblXmin, lblXmax, lblYmin, lblYmax;
     QString lblDateMin, lblDateMax;
     QString lblXsize, lblYsize;
@@ -81,6 +88,8 @@ public:
     void resetAxes();
     // GraphIndex of the selected tabs.
     int selectedGraphIndex() const;
+    // What the graph shows, for the name of its picture: "Data graph P2 IoR".
+    QString pictureTitle() const;
 
     void TabSensorNum_Click(int tab);
     void TabWhichData_Click(int quantity);
@@ -117,6 +126,8 @@ private:
     void selectGraph();
     void fillX();
     void computeView(AxisRecord& rec);
+    void placeYTicks();
+    void yLimitTexts();
     void computeStats();
     void computeLabels();
     QString currentText() const;

@@ -1,7 +1,9 @@
 #include "live/DataGraphView.h"
 #include "live/DataGraph.h"
 #include "live/GraphPainter.h"
+#include "live/LiveTexts.h"
 #include "live/ValueLabels.h"
+#include "plot/PlotAxes.h"
 #include "plot/PlotCanvas.h"
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -15,11 +17,7 @@ DataGraphView::DataGraphView(DataGraph& graph, QWidget* parent) : QWidget(parent
     canvas_ = new PlotCanvas(this);
     canvas_->setObjectName(QStringLiteral("picDataGraph"));
     canvas_->setAccessibleName(QStringLiteral("Data graph"));
-    canvas_->setMargins(QMargins(GraphPainter::LeftMargin, GraphPainter::TopMargin, GraphPainter::RightMargin,
-                                 GraphPainter::BottomMargin));
-    QFont small = canvas_->font();
-    small.setPointSizeF(8.5);
-    canvas_->setFont(small);
+    PlotAxes::setUp(*canvas_);
 
     yMax_ = field("lblYmax", QStringLiteral("Y axis maximum"));
     yMin_ = field("lblYmin", QStringLiteral("Y axis minimum"));
@@ -50,6 +48,17 @@ DataGraphView::DataGraphView(DataGraph& graph, QWidget* parent) : QWidget(parent
     plotY_->setFixedSize(std::max(90, fm.horizontalAdvance(QStringLiteral("Y=-0.0000000e-00")) + 6), line);
     for (QLabel* l : {xSize_, ySize_})
         l->setAlignment(Qt::AlignCenter);
+    // The spans say what they are.
+    auto caption = [this](const QString& text, QLabel* buddy) {
+        auto* l = new QLabel(text, this);
+        l->setBuddy(buddy);
+        l->setStyleSheet(QStringLiteral("color: #555;"));
+        buddy->setAccessibleDescription(QString(text).remove(QLatin1Char(':')));
+        return l;
+    };
+    QLabel* xSizeCaption = caption(LiveText::XSpanCaption, xSize_);
+    QLabel* ySizeCaption = caption(LiveText::YSpanCaption, ySize_);
+    xSize_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 
     auto settled = [this](QLineEdit* a, QLineEdit* b) {
         a->setModified(false);
@@ -96,18 +105,21 @@ DataGraphView::DataGraphView(DataGraph& graph, QWidget* parent) : QWidget(parent
     });
 
     auto* yColumn = new QVBoxLayout;
-    yColumn->setContentsMargins(0, GraphPainter::TopMargin - 10, 0, GraphPainter::BottomMargin - 10);
+    yColumn->setContentsMargins(0, PlotAxes::TopMargin - 10, 0, PlotAxes::BottomMargin - 10);
     yColumn->addWidget(yMax_);
     yColumn->addStretch(1);
+    yColumn->addWidget(ySizeCaption, 0, Qt::AlignHCenter);
     yColumn->addWidget(ySize_, 0, Qt::AlignHCenter);
     yColumn->addStretch(1);
     yColumn->addWidget(yMin_);
 
     auto* xRow = new QHBoxLayout;
-    xRow->setContentsMargins(GraphPainter::LeftMargin - 40, 0, 0, 0);
+    xRow->setContentsMargins(PlotAxes::LeftMargin - 40, 0, 0, 0);
     xRow->addWidget(xMin_);
     xRow->addWidget(dateMin_);
     xRow->addStretch(1);
+    xRow->addWidget(xSizeCaption);
+    xRow->addSpacing(4);
     xRow->addWidget(xSize_);
     xRow->addStretch(1);
     xRow->addWidget(dateMax_);

@@ -82,7 +82,8 @@ LiveDataTab::LiveDataTab(LiveDataController& controller, QWidget* parent)
     graphLayout->addWidget(lblError_);
     graphLayout->addWidget(graphView_, 1);
     // Its picture: the tabs that name port and quantity, the axes and the time span.
-    CanvasImage::install(graphView_->canvas(), *graphFrame_, controller_.context().services);
+    CanvasImage::install(graphView_->canvas(), *graphFrame_, controller_.context().services,
+                         [this] { return controller_.graph().pictureTitle(); });
 
     auto* main = new QHBoxLayout(this);
     main->setContentsMargins(6, 6, 6, 6);

@@ -25,6 +25,12 @@ inline const QString LcdPause = QStringLiteral("Pause LCD");
 // Data graph
 inline const QString GraphTitleSuffix = QStringLiteral(" Data Graph and Logging");
 inline const QString XAxisTitle = QStringLiteral("Time (h:m:s)");
+// The data graph's picture: "Data graph P2 IoR", "Data graph All ports Fluid Temp".
+inline const QString GraphPictureTitle = QStringLiteral("Data graph");
+inline const QString AllPortsName = QStringLiteral("All ports");
+// Captions of the spans of the two axes (lblXsize, lblYsize).
+inline const QString XSpanCaption = QStringLiteral("Time span:");
+inline const QString YSpanCaption = QStringLiteral("Y span:");
 inline const QString ClearQuestion = QStringLiteral("Are you sure you want to clear all graphs?");
 inline const QString ClearTitle = QStringLiteral("Clear All Graphs");
 inline const QString StatTitleSingle = QStringLiteral("Average Std.Dev Slope/h");

@@ -76,4 +76,21 @@ Ticks timeTicks(double minSeconds, double maxSeconds, int maxTicks)
     return t;
 }
 
+Ticks uprightTicks(double min, double max, int heightPx)
+{
+    return valueTicks(min, max, std::max(2, heightPx / MinTickGapPx));
+}
+
+Range withMargin(double min, double max)
+{
+    const double lo = std::min(min, max);
+    const double hi = std::max(min, max);
+    if (!std::isfinite(lo) || !std::isfinite(hi))
+        return {min, max};
+    double pad = (hi - lo) * DrawMargin;
+    if (!(pad > 0))
+        pad = std::max(std::fabs(lo) * 1e-3, 1e-9);
+    return {lo - pad, hi + pad};
+}
+
 }

@@ -1,4 +1,5 @@
 #include "plot/CanvasImage.h"
+#include "core/Clock.h"
 #include "core/Dialogs.h"
 #include "core/ErrorReporter.h"
 #include "core/FileSave.h"
@@ -7,6 +8,7 @@
 #include "core/RuntimeErrors.h"
 #include "link/Services.h"
 #include "plot/CanvasImageTexts.h"
+#include "plot/PictureName.h"
 #include "plot/PlotCanvas.h"
 #include <QAction>
 #include <QApplication>
@@ -68,16 +70,18 @@ void copy(QWidget& holder)
     QApplication::clipboard()->setImage(render(holder));
 }
 
-void install(PlotCanvas& canvas, QWidget& holder, const Services& services)
+void install(PlotCanvas& canvas, QWidget& holder, const Services& services, PictureTitle title)
 {
-    new CanvasImageMenu(canvas, holder, services.dialogs, services.errors, services.program, services.procedures);
+    new CanvasImageMenu(canvas, holder, services.dialogs, services.errors, services.program, services.procedures,
+                        services.clock, std::move(title));
 }
 }
 
 CanvasImageMenu::CanvasImageMenu(PlotCanvas& canvas, QWidget& holder, Dialogs& dialogs, ErrorReporter& errors,
-                                 const ProgramState& program, Procedures& procedures)
+                                 const ProgramState& program, Procedures& procedures, const Clock& clock,
+                                 CanvasImage::PictureTitle title)
     : QObject(&canvas), canvas_(&canvas), holder_(&holder), dialogs_(dialogs), errors_(errors), program_(program),
-      procedures_(procedures)
+      procedures_(procedures), clock_(clock), title_(std::move(title))
 {
     setObjectName(QStringLiteral("canvasImageMenu"));
     canvas.installEventFilter(this);
@@ -118,10 +122,15 @@ Task<bool> CanvasImageMenu::saveImage()
 {
     if (!holder_)
         co_return false;
-    const QString name = canvas_->objectName().isEmpty() ? QStringLiteral("plot") : canvas_->objectName();
+    const QString name = proposedName();
     // The menu may go with its canvas while the dialog is open: nothing of
     // it is used once the dialog is answered.
     co_return co_await CanvasImage::save(holder_, dialogs_, errors_, program_.DataDir, name);
+}
+
+QString CanvasImageMenu::proposedName() const
+{
+    return PictureName::of(title_ ? title_() : QString(), clock_.now());
 }
 
 void CanvasImageMenu::copyImage()

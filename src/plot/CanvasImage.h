@@ -5,7 +5,9 @@
 #include <QPoint>
 #include <QPointer>
 #include <QString>
+#include <functional>
 
+class Clock;
 class Dialogs;
 class ErrorReporter;
 class PlotCanvas;
@@ -29,9 +31,12 @@ Task<bool> save(QPointer<QWidget> holder, Dialogs& dialogs, ErrorReporter& error
                 QString proposedName);
 // Puts the picture on the clipboard.
 void copy(QWidget& holder);
+// What a plot shows as its picture's name begins: "Data graph P2 IoR".
+using PictureTitle = std::function<QString()>;
 // Gives `canvas` the picture menu for `holder`: a right-click that does not
-// move (a right drag stays the canvas's own) or the menu key opens it.
-void install(PlotCanvas& canvas, QWidget& holder, const Services& services);
+// move (a right drag stays the canvas's own) or the menu key opens it. A
+// picture is first offered under `title` and the time it is saved.
+void install(PlotCanvas& canvas, QWidget& holder, const Services& services, PictureTitle title);
 }
 
 // The picture menu of one canvas (a child of the canvas, found with
@@ -40,7 +45,8 @@ class CanvasImageMenu : public QObject {
     Q_OBJECT
 public:
     CanvasImageMenu(PlotCanvas& canvas, QWidget& holder, Dialogs& dialogs, ErrorReporter& errors,
-                    const ProgramState& program, Procedures& procedures);
+                    const ProgramState& program, Procedures& procedures, const Clock& clock,
+                    CanvasImage::PictureTitle title);
 
     // A new menu with the actions actSaveImage and actCopyImage; the caller owns it.
     QMenu* menu(QWidget* parent = nullptr);
@@ -50,6 +56,9 @@ public:
     Task<bool> saveImage();
     void copyImage();
     QWidget* holder() const { return holder_; }
+    // The name the picture is offered under (without .png): the plot's
+    // title as it stands now and the time.
+    QString proposedName() const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -65,6 +74,8 @@ private:
     ErrorReporter& errors_;
     const ProgramState& program_;
     Procedures& procedures_;
+    const Clock& clock_;
+    CanvasImage::PictureTitle title_;
     QPoint rightPressedAt_;
     bool rightPressed_ = false;
 };

@@ -2,6 +2,7 @@
 #include <QColor>
 #include <QImage>
 #include <QMargins>
+#include <QStringList>
 #include <QWidget>
 #include <memory>
 
@@ -71,6 +72,15 @@ public:
 
     static inline const QColor ZoomBoxColour = QColor(255, 0, 255);
 
+    // What the axes of the last picture say: their titles and tick labels
+    // (bottom axis left to right, upright axis bottom to top).
+    struct AxisTexts {
+        QString xTitle, yTitle;
+        QStringList xTicks, yTicks;
+    };
+    void setAxisTexts(AxisTexts texts) { axisTexts_ = std::move(texts); }
+    const AxisTexts& axisTexts() const { return axisTexts_; }
+
 signals:
     void mousePressed(Qt::MouseButton button, Qt::KeyboardModifiers mods, double x, double y);
     void mouseMoved(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods, double x, double y);
@@ -99,6 +109,7 @@ private:
     QColor fore_ = Qt::black;
     bool crossVisible_ = false;
     double crossX_ = 0, crossY_ = 0;
+    AxisTexts axisTexts_;
     bool boxVisible_ = false;
     double boxX1_ = 0, boxY1_ = 0, boxX2_ = 0, boxY2_ = 0;
 };

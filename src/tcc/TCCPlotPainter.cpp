@@ -1,47 +1,46 @@
 #include "tcc/TCCPlotPainter.h"
 #include "plot/AxisTicks.h"
+#include "plot/PlotAxes.h"
 #include "plot/PlotCanvas.h"
 #include "plot/PlotPixelData.h"
+#include "plot/PrettyFormat.h"
 #include "tcc/TCCWizard.h"
 #include <algorithm>
 
 namespace TCCPlotPainter {
 namespace {
-const QColor Frame(60, 60, 60);
-const QColor Grid(226, 229, 234);
-const QColor AreaBack(255, 255, 255);
-const QColor MarginBack(246, 247, 249);
-constexpr int GridSpacingPx = 40;   // at most one grid line this close
-constexpr int FitWidth = 2;         // one segment: the wider pen costs nothing
+constexpr int FitWidth = 2;   // one segment: the wider pen costs nothing
+constexpr int TimeLabelGapPx = 24;
 }
 
 void paint(PlotCanvas& c, const TCCPlot& plot)
 {
-    c.setBackColor(MarginBack);
-    c.Cls();
-    const QRect area = c.plotRect();
-    c.pixelRect(QRectF(area.left(), area.top(), area.width(), area.height()), AreaBack, AreaBack);
-    c.Scale(plot.xmin, plot.ymax, plot.xmax, plot.ymin);
-
-    const AxisTicks::Ticks yt = AxisTicks::valueTicks(plot.ymin, plot.ymax, std::max(2, area.height() / GridSpacingPx));
-    for (double y : yt.at) {
-        const double py = c.toPixel(plot.xmin, y).y();
-        c.pixelLine(QPointF(area.left(), py), QPointF(area.right() + 1, py), Grid);
+    const AxisTicks::Range ys = AxisTicks::withMargin(plot.ymin, plot.ymax);
+    PlotAxes::Axis x;
+    x.min = plot.xmin;
+    x.max = plot.xmax;
+    x.title = plot.xTitle;
+    if (!plot.byTemperature) {
+        // Seconds at round steps of time (10 s, 1 min, 5 min, 1 h, ...).
+        const int labelW = c.textWidth(PrettyFormat(std::max(std::abs(x.min), std::abs(x.max)), 0, 0)) + TimeLabelGapPx;
+        x.ticks = AxisTicks::timeTicks(x.min, x.max, std::max(2, c.plotRect().width() / labelW));
+        x.ticksGiven = true;
+        const int dec = x.ticks.step > 0 && x.ticks.step < 1 ? x.ticks.decimals : 0;
+        x.text = [dec](double s) { return PrettyFormat(s, dec, 0); };
     }
-    const AxisTicks::Ticks xt = AxisTicks::valueTicks(plot.xmin, plot.xmax, std::max(2, area.width() / GridSpacingPx));
-    for (double x : xt.at) {
-        const double px = c.toPixel(x, plot.ymin).x();
-        c.pixelLine(QPointF(px, area.top()), QPointF(px, area.bottom() + 1), Grid);
-    }
+    PlotAxes::Axis y;
+    y.min = ys.min;
+    y.max = ys.max;
+    y.title = plot.yTitle;
+    PlotAxes::begin(c, x, y);
 
     if (!plot.x.empty()) {
         c.setForeColor(DataColour);
-        PlotPixelData(c, plot.x, plot.y, PlotRect{plot.xmin, plot.xmax, plot.ymin, plot.ymax});
+        PlotPixelData(c, plot.x, plot.y, PlotRect{x.min, x.max, y.min, y.max});
     }
     if (plot.fitLine)
         c.Line(plot.fitX1, plot.fitY1, plot.fitX2, plot.fitY2, FitColour, Qt::SolidLine, FitWidth);
-    c.pixelRect(QRectF(area.left(), area.top(), area.width(), area.height()), Frame);
-    c.Refresh();
+    PlotAxes::end(c);
 }
 
 }

@@ -84,6 +84,16 @@ inline const QString LeftPlotTitle = QStringLiteral("UnCompensated Index of Refr
 inline const QString RightPlotTitle = QStringLiteral("Temperature Compensated Index of Refraction");
 inline const QString SlopeLabel = QStringLiteral("Slope                            RIU/hour");
 inline const QString MaxMinLabel = QStringLiteral("Max - Min                      RIU");
+// The pictures of the two plots: "TCC uncompensated IoR P2", "TCC compensated IoR P2".
+inline QString pictureTitle(bool left, int port)
+{
+    return (left ? QStringLiteral("TCC uncompensated IoR P") : QStringLiteral("TCC compensated IoR P")) + QString::number(port);
+}
+// Axis titles of the two plots, with their units.
+inline const QString TimeAxisTitle = QStringLiteral("Time (s)");
+inline const QString TemperatureAxisTitle = QStringLiteral("Fluid Temperature (") + QChar(0x00B0) + QStringLiteral("C)");
+inline const QString IoRAxisTitle = QStringLiteral("IoR (RIU)");
+inline const QString CIoRAxisTitle = QStringLiteral("Compensated IoR (RIU)");
 
 // Messages on the window
 inline const QString NumericError = QStringLiteral("Numeric Error: please enter only numeric TCC values");

@@ -521,9 +521,14 @@ void TCCWizard::TempCIoR_Click(bool checked)
 
 // ---- drawing ----
 
+QString TCCWizard::pictureTitle(bool left) const { return TCCText::pictureTitle(left, setup_.port); }
+
 void TCCWizard::fillPlot(TCCPlot& plot, bool byTemperature, double TCPoint::*y, bool withFit)
 {
     plot = TCCPlot();
+    plot.byTemperature = byTemperature;
+    plot.xTitle = byTemperature ? TCCText::TemperatureAxisTitle : TCCText::TimeAxisTitle;
+    plot.yTitle = y == &TCPoint::IoR ? TCCText::IoRAxisTitle : TCCText::CIoRAxisTitle;
     if (!state_.rangeValid())
         return;
     const size_t n = static_cast<size_t>(state_.RangeCount);

@@ -60,6 +60,8 @@ struct TCCPlot {
     std::vector<double> x, y;
     double xmin = 0, xmax = 1, ymin = 0, ymax = 1;
     QString lblYmin, lblYmax, lblTmin, lblTmax;
+    QString xTitle, yTitle;   // the axes with their units
+    bool byTemperature = false;
     bool fitLine = false;
     double fitX1 = 0, fitY1 = 0, fitX2 = 0, fitY2 = 0;
 };
@@ -163,6 +165,8 @@ public:
     const QString& refusal() const { return refusal_; }
     // Where the wizard reports its failures.
     ErrorReporter& errors() const { return errors_; }
+    // The name of a plot's picture: "TCC uncompensated IoR P2".
+    QString pictureTitle(bool left) const;
 
     // Redraws the plots and measures from the current points.
     void DisplayCompPlot();

@@ -3,6 +3,7 @@
 #include "core/Dialogs.h"
 #include "link/Services.h"
 #include "plot/CanvasImage.h"
+#include "plot/PlotAxes.h"
 #include "plot/PlotCanvas.h"
 #include "tcc/TCCPlotPainter.h"
 #include "tcc/TCCTexts.h"
@@ -232,8 +233,7 @@ QWidget* TCCWizardWindow::buildPlot(bool left)
     auto* canvas = new PlotCanvas(box);
     canvas->setObjectName(left ? QStringLiteral("picTempComp") : QStringLiteral("picTempComp2"));
     canvas->setAccessibleName(left ? TCCText::LeftPlotTitle : TCCText::RightPlotTitle);
-    canvas->setMargins(QMargins(TCCPlotPainter::Margin, TCCPlotPainter::Margin, TCCPlotPainter::Margin,
-                                TCCPlotPainter::Margin));
+    PlotAxes::setUp(*canvas);
     canvas->setMinimumSize(360, 240);
     connect(canvas, &PlotCanvas::resized, this, &TCCWizardWindow::paintPlots);
 
@@ -320,7 +320,7 @@ QWidget* TCCWizardWindow::buildPlot(bool left)
         canvas->setCursor(Qt::ArrowCursor);
     }
     if (services_)
-        CanvasImage::install(*canvas, *box, *services_);
+        CanvasImage::install(*canvas, *box, *services_, [this, left] { return wizard_.pictureTitle(left); });
 
     auto* v = new QVBoxLayout(box);
     v->setContentsMargins(0, 0, 0, 0);

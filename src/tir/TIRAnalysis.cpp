@@ -225,6 +225,12 @@ void display(TIRCurveData& t, TIRControls& c, TIRDisplay& d, const TIRDisplaySet
     d.lin_PP.visible = !inAir;
     stage = 12;
     checkRange(m.rect);
+    m.xTitle = TIRText::PixelAxisTitle;
+    m.yTitle = view == CurveView ? TIRText::CurveAxisTitle
+        : view == DerivativeView ? TIRText::DerivativeAxisTitle
+                                 : TIRText::RawAxisTitle;
+    d.zoom.xTitle = m.xTitle;
+    d.zoom.yTitle = m.yTitle;
     if (view == CurveView) {
         m.series.push_back(pixelSeries(T, 1, N, TIRPen::Blue));
         stage = 13;

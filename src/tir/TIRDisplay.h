@@ -1,5 +1,6 @@
 #pragma once
 #include "plot/PlotPixelData.h"
+#include <QString>
 #include <vector>
 
 // What the two canvases of the TIR page show: each canvas's series over its
@@ -15,6 +16,7 @@ struct TIRSeries {
 struct TIRPlot {
     PlotRect rect{1, 128, 0, 1.5};
     std::vector<TIRSeries> series;   // drawn in this order
+    QString xTitle, yTitle;          // the axes with their units
 };
 
 // Markers of the main canvas are placed in its own units: X = pixel number

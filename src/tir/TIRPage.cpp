@@ -2,6 +2,7 @@
 #include "core/ControlNames.h"
 #include "live/LiveDataController.h"
 #include "plot/CanvasImage.h"
+#include "plot/PlotAxes.h"
 #include "plot/PlotCanvas.h"
 #include "tir/TIRPainter.h"
 #include "tir/TIRTexts.h"
@@ -89,8 +90,14 @@ TIRPage::TIRPage(const PageContext& context, const TIRParts& parts, QWidget* par
     layout->addLayout(frames, 1);
     layout->addWidget(buildStatus());
     layout->addWidget(buildButtons());
-    CanvasImage::install(*picIDAirRef_, *Frame16_, context.services);
-    CanvasImage::install(*picTIRZoom_, *Frame17_, context.services);
+    auto tabText = [](const QTabBar* tabs) { return tabs->tabText(tabs->currentIndex()).trimmed(); };
+    CanvasImage::install(*picIDAirRef_, *Frame16_, context.services, [this, tabText] {
+        return TIRText::PictureTitle + QLatin1Char(' ') + tabText(TIRTabSensorNum_) + QLatin1Char(' ')
+            + tabText(TabDataType_);
+    });
+    CanvasImage::install(*picTIRZoom_, *Frame17_, context.services, [this, tabText] {
+        return TIRText::ZoomPictureTitle + QLatin1Char(' ') + tabText(TIRTabSensorNum_);
+    });
 
     // Forward the user's actions.
     connect(TIRTabSensorNum_, &QTabBar::currentChanged, this, [this, &d](int tab) {
@@ -147,12 +154,8 @@ QWidget* TIRPage::buildMainFrame()
     TabDataType_->setExpanding(false);
     TabDataType_->setDrawBase(false);
     picIDAirRef_ = named(new PlotCanvas(Frame16_), "picIDAirRef", tr("TIR light curve"));
-    picIDAirRef_->setMargins(QMargins(TIRPainter::LeftMargin, TIRPainter::TopMargin, TIRPainter::RightMargin,
-                                      TIRPainter::BottomMargin));
+    PlotAxes::setUp(*picIDAirRef_);
     picIDAirRef_->setMinimumSize(420, 260);
-    QFont small = picIDAirRef_->font();
-    small.setPointSizeF(8.5);
-    picIDAirRef_->setFont(small);
     txt_Ymax_ = named(new QLineEdit, "txt_Ymax", tr("Graph top value"));
     txt_Ymin_ = named(new QLineEdit, "txt_Ymin", tr("Graph bottom value"));
     for (QLineEdit* e : {txt_Ymax_, txt_Ymin_}) {
@@ -184,12 +187,8 @@ QWidget* TIRPage::buildZoomFrame()
 {
     Frame17_ = named(new QGroupBox(TIRText::ZoomFrame), "Frame17", QString());
     picTIRZoom_ = named(new PlotCanvas(Frame17_), "picTIRZoom", tr("TIR curve zoom"));
-    picTIRZoom_->setMargins(QMargins(TIRPainter::LeftMargin, TIRPainter::TopMargin, TIRPainter::RightMargin,
-                                     TIRPainter::BottomMargin));
+    PlotAxes::setUp(*picTIRZoom_);
     picTIRZoom_->setMinimumSize(220, 260);
-    QFont small = picTIRZoom_->font();
-    small.setPointSizeF(8.5);
-    picTIRZoom_->setFont(small);
     txt_ZYmax_ = named(new QLineEdit, "txt_ZYmax", tr("Zoom top value"));
     txt_ZYmin_ = named(new QLineEdit, "txt_ZYmin", tr("Zoom bottom value"));
     for (QLineEdit* e : {txt_ZYmax_, txt_ZYmin_}) {

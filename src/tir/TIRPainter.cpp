@@ -1,24 +1,17 @@
 #include "tir/TIRPainter.h"
-#include "plot/AxisTicks.h"
+#include "plot/PlotAxes.h"
 #include "plot/PlotCanvas.h"
 #include "plot/PlotPixelData.h"
-#include "plot/PrettyFormat.h"
 #include "tir/TIRDisplay.h"
 #include <algorithm>
 #include <cmath>
 
 namespace TIRPainter {
 namespace {
-const QColor Frame(60, 60, 60);
-const QColor Grid(226, 229, 234);
-const QColor TickText(40, 40, 40);
-const QColor AreaBack(255, 255, 255);
-const QColor MarginBack(246, 247, 249);
 const QColor Excluded(90, 90, 110, 38);     // sha_NoLeft, sha_NoRight
 const QColor OneLine(120, 120, 120);        // lin_One
 const QColor EdgeLine(220, 110, 0);         // lin_PP
 const QColor ThresholdLine(200, 0, 160);    // lin_Threshold, zoomThreshold
-constexpr int TickLength = 4;
 constexpr double PixelTickStep = 16;
 
 QColor penColour(TIRPen pen)
@@ -33,47 +26,28 @@ QColor penColour(TIRPen pen)
     return QColor(0, 0, 0);
 }
 
-// Grid, tick labels and the series of one canvas.
+// Axes and the series of one canvas, in the look of every plot.
 void paintPlot(PlotCanvas& c, const TIRPlot& p, bool pixelTicks, bool blankWhenEmpty)
 {
-    c.setBackColor(MarginBack);
-    c.Cls();
-    const QRect area = c.plotRect();
-    c.pixelRect(QRectF(area.left(), area.top(), area.width(), area.height()), AreaBack, AreaBack);
     const PlotRect& r = p.rect;
-    c.Scale(r.Xmin, r.Ymax, r.Xmax, r.Ymin);
     const bool drawable = r.Xmin != r.Xmax && r.Ymin != r.Ymax && std::isfinite(r.Ymin) && std::isfinite(r.Ymax);
-    if (!drawable || (blankWhenEmpty && p.series.empty()))
+    PlotAxes::Axis x{r.Xmin, r.Xmax, p.xTitle};
+    PlotAxes::Axis y{r.Ymin, r.Ymax, p.yTitle};
+    if (!drawable || (blankWhenEmpty && p.series.empty())) {
+        // Nothing to show: the bare plot area.
+        x = PlotAxes::Axis{r.Xmin, r.Xmax, QString(), true};
+        y = PlotAxes::Axis{r.Ymin, r.Ymax, QString(), true};
+        PlotAxes::begin(c, x, y);
         return;
-
-    const int lineH = c.textHeight();
-    const AxisTicks::Ticks yt = AxisTicks::valueTicks(r.Ymin, r.Ymax, std::max(2, area.height() / (lineH * 2)));
-    const int ydec = std::clamp(yt.decimals, 0, 11);
-    for (double y : yt.at) {
-        const QPointF at = c.toPixel(r.Xmin, y);
-        c.pixelLine(QPointF(area.left(), at.y()), QPointF(area.right() + 1, at.y()), Grid);
-        c.pixelLine(QPointF(area.left() - TickLength, at.y()), QPointF(area.left(), at.y()), Frame);
-        c.pixelText(QPointF(area.left() - TickLength - 3, at.y()), PrettyFormat(y, ydec, 0), TickText,
-                    Qt::AlignRight | Qt::AlignVCenter);
     }
-    std::vector<double> xs;
     if (pixelTicks) {
-        for (double x = 0; x <= r.Xmax; x += PixelTickStep)
-            if (x >= r.Xmin)
-                xs.push_back(x);
-    } else {
-        xs = AxisTicks::valueTicks(r.Xmin, r.Xmax, std::max(2, area.width() / (c.textWidth(QStringLiteral("000")) * 3))).at;
+        x.ticksGiven = true;
+        for (double v = 0; v <= r.Xmax; v += PixelTickStep)
+            if (v >= r.Xmin)
+                x.ticks.at.push_back(v);
     }
-    for (double x : xs) {
-        const QPointF at = c.toPixel(x, r.Ymin);
-        c.pixelLine(QPointF(at.x(), area.top()), QPointF(at.x(), area.bottom() + 1), Grid);
-        c.pixelLine(QPointF(at.x(), area.bottom() + 1), QPointF(at.x(), area.bottom() + 1 + TickLength), Frame);
-        c.pixelText(QPointF(at.x(), area.bottom() + TickLength + 2), QString::number(std::lround(x)), TickText,
-                    Qt::AlignHCenter | Qt::AlignTop);
-    }
-    c.pixelText(QPointF(area.right(), area.bottom() + TickLength + 2 + lineH), QStringLiteral("pixel"), TickText,
-                Qt::AlignRight | Qt::AlignTop);
-
+    x.text = [](double v) { return QString::number(std::lround(v)); };
+    PlotAxes::begin(c, x, y);
     for (const TIRSeries& s : p.series) {
         c.setForeColor(penColour(s.pen));
         PlotPixelData(c, s.x, s.y, r);
@@ -125,11 +99,6 @@ void shade(PlotCanvas& c, const TIRMarkRect& m)
         c.pixelRect(r, Qt::transparent, Excluded);
 }
 
-void frame(PlotCanvas& c)
-{
-    const QRect area = c.plotRect();
-    c.pixelRect(QRectF(area.left(), area.top(), area.width(), area.height()), Frame);
-}
 }
 
 void paintMain(PlotCanvas& c, const TIRDisplay& d)
@@ -145,8 +114,7 @@ void paintMain(PlotCanvas& c, const TIRDisplay& d)
         if (r.width() > 0 && r.height() > 0)
             c.pixelRect(r, PlotCanvas::ZoomBoxColour);
     }
-    frame(c);
-    c.Refresh();
+    PlotAxes::end(c);
 }
 
 void paintZoom(PlotCanvas& c, const TIRDisplay& d)
@@ -155,7 +123,6 @@ void paintZoom(PlotCanvas& c, const TIRDisplay& d)
     const TIRMarkLine& t = d.zoomThreshold;
     if (t.visible && !d.zoom.series.empty() && d.zoom.rect.Ymin != d.zoom.rect.Ymax)
         c.Line(t.x1, t.y1, t.x2, t.y2, ThresholdLine, Qt::DashLine);
-    frame(c);
-    c.Refresh();
+    PlotAxes::end(c);
 }
 }

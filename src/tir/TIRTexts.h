@@ -20,6 +20,14 @@ inline QStringList dataTypeTabs()
 // Frames, buttons and their first captions
 inline const QString RawDataFrame = QStringLiteral("Raw Data Inspection");
 inline const QString ZoomFrame = QStringLiteral("TIR Curve Zoom-in");
+// Axis titles of the plots: the pixels across, and what each view shows up.
+inline const QString PixelAxisTitle = QStringLiteral("Pixel");
+inline const QString RawAxisTitle = QStringLiteral("Raw intensity (counts)");
+inline const QString CurveAxisTitle = QStringLiteral("Normalised intensity (1 = air)");
+inline const QString DerivativeAxisTitle = QStringLiteral("First derivative (per pixel)");
+// The pictures of the two plots: "TIR curve Port2 RawData", "TIR curve zoom Port2".
+inline const QString PictureTitle = QStringLiteral("TIR curve");
+inline const QString ZoomPictureTitle = QStringLiteral("TIR curve zoom");
 inline const QString Update = QStringLiteral("Update");
 inline const QString Reload = QStringLiteral("Reload");
 inline const QString SaveToFile = QStringLiteral("Save to File");

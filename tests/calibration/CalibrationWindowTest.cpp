@@ -8,6 +8,7 @@
 #include "calibration/ChemicalCalPage.h"
 #include "calibration/FactoryCalPage.h"
 #include "calibration/MultiSensorPage.h"
+#include "plot/PlotCanvas.h"
 #include "about/AccessCodes.h"
 #include "sensor/CalibrationTabs.h"
 #include "sensor/SensorMemoryController.h"
@@ -31,6 +32,7 @@
 #include <QTest>
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 namespace {
 
@@ -257,6 +259,85 @@ TEST_F(CalibrationWindowTest, TheCurveWindowShowsTheRecordOfItsPort)
     EXPECT_TRUE(curve->plot().points.empty());
     EXPECT_EQ(find<QLabel>("lblCurveStatus")->text(), QStringLiteral("no sensor record loaded"));
     EXPECT_TRUE(window->errors().logText().isEmpty()) << window->errors().logText().toStdString();
+}
+
+// The point lists of the factory and chemical tables are headed column by
+// column: each header names its list and stands over it.
+TEST_F(CalibrationWindowTest, EachPointListHasItsHeaderOverIt)
+{
+    setLevel("superior517");
+    struct Row {
+        int tab;
+        const char* list;
+        QString header;
+    };
+    for (const Row& r : {Row{CalibrationTabs::Factory, "lstIRFactory", QStringLiteral("IOR@20C")},
+                         Row{CalibrationTabs::Factory, "lstPPtemp", QStringLiteral("PP@Temp")},
+                         Row{CalibrationTabs::Factory, "lstTemp", QStringLiteral("Temp")},
+                         Row{CalibrationTabs::Chemical, "lstIR20C", QStringLiteral("IoR@20degC")},
+                         Row{CalibrationTabs::Chemical, "lstConc", QStringLiteral("Concentration (%)")}}) {
+        openCalibration(r.tab);
+        auto* list = find<QListWidget>(r.list);
+        ASSERT_NE(list, nullptr);
+        ASSERT_TRUE(list->isVisible()) << r.list;
+        QLabel* header = nullptr;
+        for (QLabel* l : window->findChildren<QLabel*>())
+            if (l->buddy() == list && l->isVisible())
+                header = l;
+        ASSERT_NE(header, nullptr) << r.list;
+        EXPECT_EQ(header->text(), r.header);
+        const QRect h(header->mapTo(window.get(), QPoint(0, 0)), header->size());
+        const QRect l(list->mapTo(window.get(), QPoint(0, 0)), list->size());
+        EXPECT_LE(h.bottom(), l.top()) << r.list;
+        EXPECT_GE(h.left(), l.left() - 1) << r.list;
+        EXPECT_LE(h.right(), l.right() + 1) << r.list;
+        EXPECT_LT(l.top() - h.bottom(), 12) << r.list;
+    }
+}
+
+// Both views of either curve have ticks with their values and axis titles
+// with units, as every plot of the program.
+TEST_F(CalibrationWindowTest, TheCurvePlotsHaveTicksAndAxisTitlesWithUnits)
+{
+    setLevel("superior517");
+    struct Row {
+        int tab;
+        const char* button;
+        QString xTitle, yTitle;
+    };
+    for (const Row& r : {Row{CalibrationTabs::Chemical, "ChemCalCurve",
+                             QStringLiteral("Temperature Compensated Index of Refraction (RIU)"),
+                             QStringLiteral("Chemical Concentration (%)")},
+                         Row{CalibrationTabs::Factory, "LaunchCalCurve", QStringLiteral("Pixel Position (pixels)"),
+                             QStringLiteral("Index of Refraction (RIU)")}}) {
+        openCalibration(r.tab);
+        click(r.button);
+        auto* curve = window->findChild<CalCurveWindow*>(QStringLiteral("frmCalCurve"));
+        ASSERT_NE(curve, nullptr);
+        ASSERT_FALSE(curve->plot().points.empty());
+        for (auto [canvas, axis] : {std::pair{&curve->mainCanvas(), &curve->plot().main},
+                                    std::pair{&curve->zoomCanvas(), &curve->plot().zoom}}) {
+            const PlotCanvas::AxisTexts& t = canvas->axisTexts();
+            EXPECT_EQ(t.xTitle, r.xTitle) << canvas->objectName().toStdString();
+            EXPECT_EQ(t.yTitle, r.yTitle);
+            EXPECT_GE(t.xTicks.size(), 2) << canvas->objectName().toStdString();
+            EXPECT_GE(t.yTicks.size(), 3) << canvas->objectName().toStdString();
+            // Tick labels are values inside the view, rising.
+            for (auto [labels, lo, hi] : {std::tuple{&t.xTicks, axis->rect.Xmin, axis->rect.Xmax},
+                                          std::tuple{&t.yTicks, axis->rect.Ymin, axis->rect.Ymax}}) {
+                double before = -INFINITY;
+                for (const QString& label : *labels) {
+                    bool ok = false;
+                    const double v = QLocale().toDouble(label, &ok);
+                    EXPECT_TRUE(ok) << label.toStdString();
+                    EXPECT_GE(v, lo - 1e-9);
+                    EXPECT_LE(v, hi + 1e-9);
+                    EXPECT_GT(v, before);
+                    before = v;
+                }
+            }
+        }
+    }
 }
 
 TEST_F(CalibrationWindowTest, ABatchShowsItsProgressAndCanBeCancelled)

@@ -162,6 +162,29 @@ TEST(DataGraphPage, LoadedLogFileIsShownAndTheNextOpenReturnsToLive)
 
 // Labels that show values are read out as their values; what they are is
 // told by a caption (buddy label) or a description.
+// The graph draws its ticks and axis titles, and its spans say what they are.
+TEST(DataGraphPage, AxesAreTitledAndSpansCaptioned)
+{
+    PageRig rig;
+    const PlotCanvas::AxisTexts& t = rig.canvas().axisTexts();
+    EXPECT_EQ(t.xTitle, LiveText::XAxisTitle);
+    EXPECT_EQ(t.yTitle, QStringLiteral("Concentration (%)"));
+    EXPECT_GE(t.xTicks.size(), 3);
+    EXPECT_GE(t.yTicks.size(), 3);
+    for (auto [value, caption] : {std::pair{"lblXsize", LiveText::XSpanCaption}, std::pair{"lblYsize", LiveText::YSpanCaption}}) {
+        auto* shown = rig.page.findChild<QLabel*>(QLatin1String(value));
+        ASSERT_NE(shown, nullptr);
+        EXPECT_FALSE(shown->text().isEmpty());
+        QLabel* captionLabel = nullptr;
+        for (QLabel* l : rig.page.findChildren<QLabel*>())
+            if (l->buddy() == shown)
+                captionLabel = l;
+        ASSERT_NE(captionLabel, nullptr) << value;
+        EXPECT_EQ(captionLabel->text(), caption);
+        EXPECT_TRUE(captionLabel->isVisible());
+    }
+}
+
 TEST(DataGraphPage, ValueLabelsExposeTheirText)
 {
     PageRig rig;

@@ -226,6 +226,65 @@ TEST(DataGraph, AutoscaleWidensByTwoThousandthsAndSpansTheTimes)
     EXPECT_GT(flat.graph.view().Xmax, flat.graph.view().Xmin);
 }
 
+// Constant readings on all ports (the fluid temperatures of sensors in a
+// bath) lie inside the frame, not on it; the view and the limit fields stay
+// as autoscale makes them.
+TEST(DataGraph, ConstantReadingsAreDrawnInsideTheFrame)
+{
+    GraphRig rig;
+    rig.state.PortIdent[1][0] = QStringLiteral("RX0021").leftJustified(20);
+    rig.state.PortIdent[3][0] = QStringLiteral("RX0023").leftJustified(20);
+    for (int k = 0; k < 5; ++k)
+        rig.add(k, 5);   // fluid temperature: P1 25, P3 27 throughout
+    rig.graph.setPlotSize(600, 300);
+    rig.graph.TabWhichData_Click(2);
+    rig.graph.TabSensorNum_Click(4);
+    const GraphView& v = rig.graph.view();
+    const double ymax = 27 + 2 * 0.002;
+    EXPECT_DOUBLE_EQ(v.Ymax, ymax);
+    EXPECT_DOUBLE_EQ(v.Ymin, 25 - (ymax - 25) * 0.002);
+    EXPECT_EQ(rig.graph.labels().lblYmax, QStringLiteral("27.00"));
+    // Each line at least a few pixels inside the frame of a 300 pixel plot.
+    const double perPixel = (v.drawYmax - v.drawYmin) / 300;
+    EXPECT_GT(v.drawYmax - 27, 5 * perPixel);
+    EXPECT_GT(25 - v.drawYmin, 5 * perPixel);
+    EXPECT_EQ(rig.graph.labels().yTitle, QStringLiteral("Fluid Temp (") + QChar(0x00B0) + QStringLiteral("C)"));
+
+    // One constant port too.
+    rig.graph.TabSensorNum_Click(0);
+    EXPECT_LT(rig.graph.view().drawYmin, 25 - 5 * perPixel);
+    EXPECT_GT(rig.graph.view().drawYmax, 25 + 5 * perPixel);
+
+    // A range typed by hand is drawn as typed.
+    rig.graph.axisLimitsEntered(false, QStringLiteral("20"), QStringLiteral("30"));
+    EXPECT_DOUBLE_EQ(rig.graph.view().drawYmin, 20);
+    EXPECT_DOUBLE_EQ(rig.graph.view().drawYmax, 30);
+}
+
+// The Y limit fields show as many decimals as the tick labels beside them,
+// and at least the quantity's own.
+TEST(DataGraph, LimitFieldsShowTheDecimalsOfTheTicks)
+{
+    struct Row {
+        double lo, hi;
+        int decimals;
+    };
+    for (const Row& r : {Row{5.000, 5.004, 4}, Row{5, 9, 2}, Row{5.00, 5.03, 3}}) {
+        GraphRig rig;
+        rig.graph.setPlotSize(600, 300);
+        rig.add(0, r.lo);
+        rig.add(1, r.hi);
+        rig.graph.TabWhichData_Click(2);   // fluid temperature: 2 digits of its own
+        rig.graph.DisplayData();
+        const GraphView& v = rig.graph.view();
+        ASSERT_GE(v.yTicks.at.size(), 2u);
+        const QString max = rig.graph.labels().lblYmax;
+        EXPECT_EQ(max.size() - max.indexOf(QLatin1Char('.')) - 1, r.decimals) << max.toStdString();
+        EXPECT_EQ(std::max(2, v.yTicks.decimals), r.decimals) << r.hi;
+        EXPECT_NEAR(max.toDouble(), v.Ymax, 0.5 * std::pow(10.0, -r.decimals));
+    }
+}
+
 TEST(DataGraph, CurrentValueTexts)
 {
     GraphRig rig;

@@ -32,7 +32,7 @@ struct Setting {
     Setting()
     {
         holder.resize(240, 120);
-        CanvasImage::install(*canvas, holder, run.services);
+        CanvasImage::install(*canvas, holder, run.services, [] { return QStringLiteral("Held plot"); });
     }
 };
 

@@ -154,6 +154,35 @@ TEST_F(CanvasImageTest, EveryCanvasHasThePictureMenuForItsFrame)
     });
 }
 
+// A picture is first offered under what its plot shows (title, port) and
+// when, never under the name of a control.
+TEST_F(CanvasImageTest, APictureIsOfferedUnderItsPlotsTitlePortAndTime)
+{
+    showAll();
+    const QString at = QLatin1Char(' ') + clock.now().toString(QStringLiteral("yyyy-MM-dd HHmm"));
+    auto offered = [](QWidget& top, const char* name) {
+        PlotCanvas* canvas = canvasIn(top, name);
+        EXPECT_NE(canvas, nullptr) << name;
+        return canvas ? canvas->findChild<CanvasImageMenu*>()->proposedName() : QString();
+    };
+    live().TabSensorNum_Click(1);
+    live().TabWhichData_Click(5);
+    EXPECT_EQ(offered(*window, "picDataGraph"), QStringLiteral("Data graph P2 IoR") + at);
+    live().TabSensorNum_Click(4);
+    live().TabWhichData_Click(2);
+    EXPECT_EQ(offered(*window, "picDataGraph"), QStringLiteral("Data graph All ports Fluid Temp") + at);
+    EXPECT_EQ(offered(*window, "picIDAirRef"), QStringLiteral("TIR curve Port1 RawData") + at);
+    EXPECT_EQ(offered(*window, "picTIRZoom"), QStringLiteral("TIR curve zoom Port1") + at);
+    EXPECT_EQ(offered(*window, "picCalCurve"), QStringLiteral("Chemical calibration curve P1") + at);
+    EXPECT_EQ(offered(*window, "picCalCurveZoom"), QStringLiteral("Chemical calibration curve zoom P1") + at);
+    live().TabSensorNum_Click(1);
+    live().TabWhichData_Click(1);
+    findTempComp([&](TCCWizardWindow& w) {
+        EXPECT_EQ(offered(w, "picTempComp"), QStringLiteral("TCC uncompensated IoR P2") + at);
+        EXPECT_EQ(offered(w, "picTempComp2"), QStringLiteral("TCC compensated IoR P2") + at);
+    });
+}
+
 TEST_F(CanvasImageTest, TheDataGraphPictureShowsThePlotAxesAndTimeSpanAndSavesAsPng)
 {
     showAll();

@@ -137,6 +137,35 @@ TEST_F(WizardWindowTest, TheFitLineIsDrawnOnlyWhileAskedFor)
     EXPECT_NE(find<QLabel>("lblTmax2")->text(), QStringLiteral("599"));
 }
 
+// The wizard's plots have ticks with their values, axis titles with units,
+// and the series' highest and lowest points inside the frame, not on it.
+TEST_F(WizardWindowTest, ThePlotsHaveTicksAxisTitlesAndTheirPointsInsideTheFrame)
+{
+    open();
+    auto check = [&](const char* name, const TCCPlot& plot, const QString& xTitle, const QString& yTitle) {
+        PlotCanvas* c = find<PlotCanvas>(name);
+        const PlotCanvas::AxisTexts& t = c->axisTexts();
+        EXPECT_EQ(t.xTitle, xTitle) << name;
+        EXPECT_EQ(t.yTitle, yTitle) << name;
+        EXPECT_GE(t.xTicks.size(), 3) << name;
+        EXPECT_GE(t.yTicks.size(), 3) << name;
+        const QRect area = c->plotRect();
+        EXPECT_GT(c->toPixel(plot.xmin, plot.ymax).y(), area.top() + 3) << name;
+        EXPECT_LT(c->toPixel(plot.xmin, plot.ymin).y(), area.bottom() - 3) << name;
+    };
+    check("picTempComp", shown().left, TCCText::TimeAxisTitle, TCCText::IoRAxisTitle);
+    check("picTempComp2", shown().right, TCCText::TimeAxisTitle, TCCText::CIoRAxisTitle);
+    EXPECT_EQ(TCCText::IoRAxisTitle, QStringLiteral("IoR (RIU)"));
+    // Seconds at a round step of time.
+    const QStringList seconds = find<PlotCanvas>("picTempComp")->axisTexts().xTicks;
+    ASSERT_GE(seconds.size(), 2);
+    const int step = seconds[1].toInt() - seconds[0].toInt();
+    EXPECT_TRUE(step == 30 || step == 60 || step == 120 || step == 300) << seconds.join(QLatin1Char(' ')).toStdString();
+    QTest::mouseClick(find<QCheckBox>("TempIoR"), Qt::LeftButton);   // against temperature
+    check("picTempComp", shown().left, TCCText::TemperatureAxisTitle, TCCText::IoRAxisTitle);
+    EXPECT_EQ(TCCText::TemperatureAxisTitle, QStringLiteral("Fluid Temperature (") + QChar(0x00B0) + QStringLiteral("C)"));
+}
+
 // A reading far off the others (a garbled point) makes long axis and
 // measure texts: they are cut short, whole in their tool tips, and the
 // window keeps its size.

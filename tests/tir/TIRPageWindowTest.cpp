@@ -104,6 +104,34 @@ TEST_F(TIRPageInWindow, TheConnectionPageOpensTheTabOnPort1)
     EXPECT_TRUE(window->errors().logText().isEmpty()) << window->errors().logText().toStdString();
 }
 
+// Both canvases draw their axes as every plot: ticks with their values and
+// axis titles that say what each view shows.
+TEST_F(TIRPageInWindow, TheCurvesAreDrawnWithTicksAndAxisTitles)
+{
+    open();
+    enterTIRTab();
+    PlotCanvas& main = page()->mainCanvas();
+    PlotCanvas* zoom = find<PlotCanvas>("picTIRZoom");
+    ASSERT_NE(zoom, nullptr);
+    EXPECT_EQ(main.axisTexts().xTitle, TIRText::PixelAxisTitle);
+    EXPECT_EQ(main.axisTexts().yTitle, TIRText::RawAxisTitle);
+    EXPECT_TRUE(main.axisTexts().xTicks.contains(QStringLiteral("64")));
+    EXPECT_GE(main.axisTexts().yTicks.size(), 3);
+    EXPECT_TRUE(zoom->axisTexts().yTicks.isEmpty());   // RawData: nothing zoomed
+    struct Row {
+        int view;
+        QString title;
+    };
+    for (const Row& r : {Row{1, TIRText::CurveAxisTitle}, Row{2, TIRText::DerivativeAxisTitle}}) {
+        clickTab("TabDataType", r.view);
+        EXPECT_EQ(main.axisTexts().yTitle, r.title);
+        EXPECT_EQ(zoom->axisTexts().yTitle, r.title);
+        EXPECT_GE(zoom->axisTexts().yTicks.size(), 2) << r.view;
+        EXPECT_GE(zoom->axisTexts().xTicks.size(), 2) << r.view;
+    }
+    EXPECT_EQ(TIRText::CurveAxisTitle, QStringLiteral("Normalised intensity (1 = air)"));
+}
+
 // The simulated head's curve has its edge at the pixel position: the line
 // quality, the derivative's minimum and the edge test say so.
 TEST_F(TIRPageInWindow, RealEdgeInLiquidAndAFlatCurveInAir)
