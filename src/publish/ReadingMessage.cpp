@@ -4,23 +4,50 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QRegularExpression>
 
 namespace ReadingMessage {
 
 namespace {
-// A number as JSON takes it, or null (a value the sensor could not give).
+// A number as JSON takes it (-?digits[.digits]), or null: a value the
+// sensor could not give ("nan", "inf").
 QByteArray number(const QString& text)
 {
-    static const QRegularExpression form(QStringLiteral("^-?(0|[1-9][0-9]*)(\\.[0-9]+)?([eE][-+]?[0-9]+)?$"));
-    return form.match(text).hasMatch() ? text.toLatin1() : QByteArrayLiteral("null");
+    const QByteArray a = text.toLatin1();
+    int i = a.startsWith('-') ? 1 : 0;
+    const int firstDigit = i;
+    while (i < a.size() && a[i] >= '0' && a[i] <= '9')
+        ++i;
+    bool ok = i > firstDigit && !(a[firstDigit] == '0' && i - firstDigit > 1);
+    if (ok && i < a.size() && a[i] == '.') {
+        const int fraction = ++i;
+        while (i < a.size() && a[i] >= '0' && a[i] <= '9')
+            ++i;
+        ok = i > fraction;
+    }
+    return ok && i == a.size() ? a : QByteArrayLiteral("null");
 }
 
+// A JSON string: quotes, backslashes and control characters escaped.
 QByteArray quoted(const QString& text)
 {
-    // QJsonDocument escapes as JSON must; the array's brackets are cut off.
-    const QByteArray a = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
-    return a.mid(1, a.size() - 2);
+    const QByteArray utf8 = text.toUtf8();
+    QByteArray out;
+    out.reserve(utf8.size() + 2);
+    out += '"';
+    for (const char c : utf8) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (static_cast<unsigned char>(c) < 0x20) {
+            out += "\\u00";
+            out += "0123456789abcdef"[(c >> 4) & 0xf];
+            out += "0123456789abcdef"[c & 0xf];
+        } else {
+            out += c;
+        }
+    }
+    out += '"';
+    return out;
 }
 
 QString isoUtc(const QDateTime& when) { return when.toUTC().toString(Qt::ISODateWithMs); }
