@@ -1,6 +1,7 @@
 // The program's questions as Qt message boxes: which button Enter presses.
 #include "Finish.h"
 #include "core/QtDialogs.h"
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -41,6 +42,50 @@ TEST(QtDialogs, EnterPressesTheSafeAnswerWhereTheQuestionAsksForIt)
         });
         finish(dialogs.message(QStringLiteral("t"), QStringLiteral("q"), c.buttons, MsgIcon::Warning, c.byDefault));
         EXPECT_EQ(pressed, c.enter);
+        delete parent.findChild<QMessageBox*>();
+    }
+}
+
+// Some of the system's questions centre their lines with runs of blanks.
+// Shown as they are, the box breaks the line on them; the box shows the
+// words without the centring, keeps a short indent (a file name set off
+// under its sentence), and every line fits the box's width.
+TEST(QtDialogs, LinesCentredWithBlanksAreShownWithoutThemAndUnbroken)
+{
+    const QString crlf = QStringLiteral("\r\n");
+    struct Case {
+        QString asked;
+        QString shown;
+    };
+    const Case cases[] = {
+        {QStringLiteral("                   Warning! Initialization must be done with a clean dry sensor.") + crlf
+             + crlf + QStringLiteral("                        Do you wish to proceed?"),
+         QStringLiteral("Warning! Initialization must be done with a clean dry sensor.\n\nDo you wish to proceed?")},
+        {QStringLiteral("Write the backup file") + crlf + QStringLiteral("    RX4-0117-20260101.RX410") + crlf
+             + QStringLiteral("to Sensor #1?"),
+         QStringLiteral("Write the backup file\n    RX4-0117-20260101.RX410\nto Sensor #1?")},
+    };
+    QWidget parent;
+    QtDialogs dialogs(&parent);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown.toStdString());
+        QString shown;
+        QStringList brokenLines;
+        QTimer::singleShot(0, [&] {
+            auto* box = parent.findChild<QMessageBox*>();
+            ASSERT_NE(box, nullptr);
+            shown = box->text();
+            auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+            ASSERT_NE(label, nullptr);
+            for (const QString& line : shown.split(QLatin1Char('\n')))
+                if (label->fontMetrics().horizontalAdvance(line) > label->contentsRect().width())
+                    brokenLines << line;
+            box->defaultButton()->click();
+        });
+        finish(dialogs.message(QStringLiteral("t"), c.asked, MsgButtons::OkCancel, MsgIcon::Information,
+                              MsgDefault::Accept));
+        EXPECT_EQ(shown.toStdString(), c.shown.toStdString());
+        EXPECT_TRUE(brokenLines.isEmpty()) << brokenLines.join(QLatin1Char('|')).toStdString();
         delete parent.findChild<QMessageBox*>();
     }
 }
