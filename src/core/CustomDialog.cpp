@@ -1,5 +1,6 @@
 #include "core/CustomDialog.h"
 #include "core/DialogWait.h"
+#include "core/MessageLines.h"
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QFrame>
@@ -124,7 +125,7 @@ Task<> CustomDialog::Display(QString caption, QString message, int mode)
     if (layout_.yesNo)
         answer_ = false;
     setWindowTitle(caption);
-    errorLabel_->setText(QString(message).replace(QLatin1String("\r\n"), QLatin1String("\n")));
+    errorLabel_->setText(MessageLines::shown(message));
 
     loadBar_->setVisible(layout_.loadBar);
     yes_->setVisible(layout_.yesNo);
