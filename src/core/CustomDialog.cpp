@@ -138,7 +138,7 @@ Task<> CustomDialog::Display(QString caption, QString message, int mode)
         yes_->setDefault(true);
     else if (layout_.okButton)
         ok_->setDefault(true);
-    adjustSize();
+    fitToMode();
 
     if (layout_.modal) {
         setWindowModality(Qt::ApplicationModal);
@@ -148,6 +148,20 @@ Task<> CustomDialog::Display(QString caption, QString message, int mode)
         setWindowModality(Qt::NonModal);
         show();
     }
+}
+
+// The dialog is hidden between two Displays, and controls hidden while it is
+// hidden do not make its layout measure again: it would keep the size of
+// what it showed before (an empty strip under the buttons where a bar, the
+// options or a longer message were). Measured afresh, each mode is as large
+// as its controls and message need.
+void CustomDialog::fitToMode()
+{
+    frame_->layout()->invalidate();
+    frame_->layout()->activate();
+    layout()->invalidate();
+    layout()->activate();
+    adjustSize();
 }
 
 void CustomDialog::startTmr() { loadProgressTmr_->start(); }
