@@ -86,11 +86,18 @@ ConnectionPage::ConnectionPage(ConnectionManager& connection, MemoryStatusLog& m
     openProblem_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     openProblem_->setWordWrap(true);
     openProblem_->setVisible(false);
+    // After a port that did not open or a search that found no box: what to try next.
+    nextStep_ = new QLabel(linkBox);
+    nextStep_->setObjectName(QStringLiteral("lblNextStep"));
+    nextStep_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    nextStep_->setWordWrap(true);
+    nextStep_->setVisible(false);
     auto* lostBox = new QVBoxLayout;
     lostBox->setSpacing(0);
     lostBox->addWidget(linkLost_);
     lostBox->addWidget(linkLostDetail_);
     lostBox->addWidget(openProblem_);
+    lostBox->addWidget(nextStep_);
     auto* hint = new QLabel(QStringLiteral("The data graph and logging pages appear once a box answers."),
                             linkBox);
     hint->setObjectName(QStringLiteral("lblLinkHint"));
@@ -179,6 +186,8 @@ void ConnectionPage::showControls(const ConnectionControls& c)
     linkLostDetail_->setVisible(!c.linkLostDetail.isEmpty());
     openProblem_->setText(c.openProblem);
     openProblem_->setVisible(!c.openProblem.isEmpty());
+    nextStep_->setText(c.nextStep);
+    nextStep_->setVisible(!c.nextStep.isEmpty());
 }
 
 void ConnectionPage::focusOpen() { open_->setFocus(Qt::OtherFocusReason); }

@@ -43,6 +43,7 @@ private:
     QLabel* linkLost_;
     QLabel* linkLostDetail_;
     QLabel* openProblem_;
+    QLabel* nextStep_;
     QPlainTextEdit* memoryStatus_;
     QVBoxLayout* sections_;
     QHBoxLayout* memoryRow_;
