@@ -4,9 +4,9 @@
 
 class ConnectionManager;
 class MemoryStatusLog;
+class MemoryStatusView;
 class QComboBox;
 class QLabel;
-class QPlainTextEdit;
 class QPushButton;
 class QHBoxLayout;
 class QVBoxLayout;
@@ -44,7 +44,7 @@ private:
     QLabel* linkLostDetail_;
     QLabel* openProblem_;
     QLabel* nextStep_;
-    QPlainTextEdit* memoryStatus_;
+    MemoryStatusView* memoryStatus_;
     QVBoxLayout* sections_;
     QHBoxLayout* memoryRow_;
     QWidget* sensorBox_;
