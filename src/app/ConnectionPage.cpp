@@ -89,7 +89,6 @@ ConnectionPage::ConnectionPage(ConnectionManager& connection, MemoryStatusLog& m
     nextStep_ = new QLabel(linkBox);
     nextStep_->setObjectName(QStringLiteral("lblNextStep"));
     nextStep_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    nextStep_->setWordWrap(true);
     nextStep_->setVisible(false);
     auto* lostBox = new QVBoxLayout;
     lostBox->setSpacing(0);

@@ -66,21 +66,19 @@ inline QString noAccess(const QString& port, const QString& path)
 inline QString notKxu(int com) { return QStringLiteral("COM%1 is Not KXU").arg(com); }
 inline QString notValid(int com) { return QStringLiteral("COM%1 is Not Valid").arg(com); }
 // Beside "COMn is Not Valid" and "Auto: NO dEzo Found", which stay as the
-// status: what the user can do about it.
+// status: what the user can do about it (two lines, shown as they are).
 inline QString notValidNext(const QString& port, const QString& path, int firstCom, int lastCom)
 {
     return port + (path.isEmpty() ? QString() : QStringLiteral(" (") + path + QLatin1Char(')'))
-        + QStringLiteral(" could not be opened: it may not be on this computer now, or another program may hold "
-                         "it. Check the box's USB cable and power and press Open again, choose another port, or "
-                         "press Find Box to search COM%1 to COM%2.")
+        + QStringLiteral(" could not be opened.\nCheck the box's cable and power and press Open again, choose "
+                         "another port, or press Find Box to search COM%1 to COM%2.")
               .arg(firstCom)
               .arg(lastCom);
 }
 inline QString nothingFoundNext(int firstCom, int lastCom)
 {
-    return QStringLiteral("No box answered on COM%1 to COM%2. Check that the box is powered and its USB cable is "
-                          "plugged in, give the computer a few seconds to find the adapter, then press Find Box "
-                          "again.")
+    return QStringLiteral("No box answered on COM%1 to COM%2.\nCheck that the box is powered and its cable "
+                          "plugged in, wait a few seconds, then press Find Box again.")
         .arg(firstCom)
         .arg(lastCom);
 }
