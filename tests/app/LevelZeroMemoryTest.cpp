@@ -112,7 +112,12 @@ TEST_F(LevelZeroMemoryTest, TheMemoryLogShowsItsNewestLine)
         int tab;
     };
     int n = 0;
+    // Lines as the program's work adds them: loads replace their marker by
+    // their result; other lines are appended.
     auto addLines = [this, &n] {
+        if (find<QPushButton>("LoadInfo")->isVisible())
+            for (int i = 0; i < 12; ++i)
+                click("LoadInfo");
         for (int i = 0; i < 40; ++i)
             window->memoryStatus().appendLine(QStringLiteral("Line %1").arg(++n));
         settle();
