@@ -3,6 +3,7 @@
 #include "WindowFixture.h"
 #include "about/ExpertLevels.h"
 #include <QAction>
+#include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -240,6 +241,7 @@ TEST_F(ExpertModeTest, TheAboutBoxSaysWhenACodeIsNotValid)
     };
     QStringList said;
     QList<bool> shown;
+    QStringList cut;   // what is not shown whole
     modal.onNextModal([&](QWidget* about) {
         auto* password = about->findChild<QLineEdit*>(QStringLiteral("ExpertPassword"));
         auto* button = about->findChild<QPushButton*>(QStringLiteral("ExpertButton"));
@@ -249,6 +251,13 @@ TEST_F(ExpertModeTest, TheAboutBoxSaysWhenACodeIsNotValid)
             QTest::mouseClick(button, Qt::LeftButton);
             said << (result ? result->text() : QStringLiteral("(no lblCodeResult)"));
             shown << (result && result->isVisible());
+            // The box makes room for what it says: nothing cut, no row over another.
+            QApplication::processEvents();
+            if (result && result->isVisible() && result->size().boundedTo(result->sizeHint()) != result->sizeHint())
+                cut << result->text();
+            auto* mode = about->findChild<QLabel*>(QStringLiteral("lbl_ExpertMode"));
+            if (mode->geometry().bottom() >= password->geometry().top())
+                cut << mode->text();
         }
         about->close();
     });
@@ -265,5 +274,6 @@ TEST_F(ExpertModeTest, TheAboutBoxSaysWhenACodeIsNotValid)
             EXPECT_FALSE(said[int(i)].contains(QLatin1String(code), Qt::CaseInsensitive));
     }
     EXPECT_EQ(window->state().ExpertLevel, 0);
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('|')).toStdString();
 }
 }
