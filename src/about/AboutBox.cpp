@@ -52,7 +52,6 @@ AboutBox::AboutBox(ExpertMode& expert, const QString& programName, const QString
 
     lblCodeResult_ = new QLabel(expertBox);
     lblCodeResult_->setObjectName(QStringLiteral("lblCodeResult"));
-    lblCodeResult_->setWordWrap(true);
     lblCodeResult_->setStyleSheet(QStringLiteral("color: #c00000;"));
     lblCodeResult_->hide();
 
@@ -144,6 +143,10 @@ void AboutBox::showCodeResult(const QString& text)
 {
     lblCodeResult_->setText(text);
     lblCodeResult_->setVisible(!text.isEmpty());
+    // The box was sized when it opened; it makes room for the line (its
+    // wrapped texts keep it from growing by itself).
+    layout()->activate();
+    adjustSize();
     // Read out with the password box, where the keyboard stays.
     password_->setAccessibleDescription(text);
 }
