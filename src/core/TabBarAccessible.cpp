@@ -170,5 +170,12 @@ QAccessibleInterface* tabBarFactory(const QString& className, QObject* object)
 }
 
 namespace TabBarAccessible {
-void install() { QAccessible::installFactory(tabBarFactory); }
+void install()
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(tabBarFactory);
+        return true;
+    }();
+    (void)installed;
+}
 }
