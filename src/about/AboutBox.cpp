@@ -50,12 +50,18 @@ AboutBox::AboutBox(ExpertMode& expert, const QString& programName, const QString
     expertButton_->setObjectName(QStringLiteral("ExpertButton"));
     expertButton_->setAutoDefault(false);
 
+    lblCodeResult_ = new QLabel(expertBox);
+    lblCodeResult_->setObjectName(QStringLiteral("lblCodeResult"));
+    lblCodeResult_->setStyleSheet(QStringLiteral("color: #c00000;"));
+    lblCodeResult_->hide();
+
     auto* expertLayout = new QFormLayout(expertBox);
     expertLayout->addRow(lblExpertMode_);
     auto* row = new QHBoxLayout;
     row->addWidget(password_, 1);
     row->addWidget(expertButton_);
     expertLayout->addRow(passwordLabel, row);
+    expertLayout->addRow(QString(), lblCodeResult_);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
     buttons->setObjectName(QStringLiteral("AboutButtons"));
@@ -77,6 +83,8 @@ AboutBox::AboutBox(ExpertMode& expert, const QString& programName, const QString
     // Enter in the password box acts as a click of ExpertButton.
     connect(password_, &QLineEdit::returnPressed, this, &AboutBox::ExpertButton_Click);
     connect(expertButton_, &QPushButton::clicked, this, &AboutBox::ExpertButton_Click);
+    // A new code is being typed: what was said of the last one no longer holds.
+    connect(password_, &QLineEdit::textEdited, this, [this] { showCodeResult(QString()); });
 
     showLevel(expert_.level());
 
@@ -114,13 +122,31 @@ Task<> AboutBox::ExpertButtonSub(QString typed)
 {
     if (co_await turnOffCheck_())
         apply(typed);
+    else if (!typed.isEmpty())
+        showCodeResult(AboutText::codeNotValid(expert_.level(), expert_.level()));
 }
 
 void AboutBox::apply(QString typed)
 {
+    const int before = expert_.level();
     const bool matched = expert_.ExpertButton_Click(typed);
     password_->setText(typed);
     showLevel(expert_.level());
     if (matched)
         accept();
+    else
+        // Nothing typed turns expert mode off on purpose: nothing to say.
+        showCodeResult(typed.isEmpty() ? QString() : AboutText::codeNotValid(before, expert_.level()));
+}
+
+void AboutBox::showCodeResult(const QString& text)
+{
+    lblCodeResult_->setText(text);
+    lblCodeResult_->setVisible(!text.isEmpty());
+    // The box was sized when it opened; it makes room for the line (its
+    // wrapped texts keep it from growing by itself).
+    layout()->activate();
+    adjustSize();
+    // Read out with the password box, where the keyboard stays.
+    password_->setAccessibleDescription(text);
 }

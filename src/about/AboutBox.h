@@ -25,9 +25,12 @@ private:
     Task<> ExpertButtonSub(QString typed);
     void apply(QString typed);
     void showLevel(int level);
+    // What the last press with a code that opens no level came to (empty: nothing said).
+    void showCodeResult(const QString& text);
 
     ExpertMode& expert_;
     QLabel* lblExpertMode_;
+    QLabel* lblCodeResult_;
     QLineEdit* password_;
     QPushButton* expertButton_;
     QTimer* timer1_;

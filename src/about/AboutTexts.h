@@ -13,6 +13,16 @@ inline const QString Support = QStringLiteral(
     "Support is provided by the service department of your RX-410 supplier.");
 inline const QString PasswordPrompt = QStringLiteral("Access code:");
 
+// Said beside the password box after a press with a code that opens no
+// level: what became of expert mode, never which codes there are.
+inline QString codeNotValid(int levelBefore, int levelAfter)
+{
+    if (levelAfter > 0)
+        return QStringLiteral("That code is not valid; the expert level stays %1.").arg(levelAfter);
+    return levelBefore > 0 ? QStringLiteral("That code is not valid; expert mode is now off.")
+                           : QStringLiteral("That code is not valid; expert mode stays off.");
+}
+
 // The report of a stored access code record that cannot be used: under
 // AccessCodesName, the key followed by what applies instead.
 inline const QString AccessCodesName = QStringLiteral("AccessCodes");

@@ -1,5 +1,5 @@
 #include "app/ConnectionPage.h"
-#include "core/MemoryStatusLog.h"
+#include "core/MemoryStatusView.h"
 #include "app/Startup.h"
 #include "link/ConnectionManager.h"
 #include <QComboBox>
@@ -7,7 +7,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -86,11 +85,17 @@ ConnectionPage::ConnectionPage(ConnectionManager& connection, MemoryStatusLog& m
     openProblem_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     openProblem_->setWordWrap(true);
     openProblem_->setVisible(false);
+    // After a port that did not open or a search that found no box: what to try next.
+    nextStep_ = new QLabel(linkBox);
+    nextStep_->setObjectName(QStringLiteral("lblNextStep"));
+    nextStep_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    nextStep_->setVisible(false);
     auto* lostBox = new QVBoxLayout;
     lostBox->setSpacing(0);
     lostBox->addWidget(linkLost_);
     lostBox->addWidget(linkLostDetail_);
     lostBox->addWidget(openProblem_);
+    lostBox->addWidget(nextStep_);
     auto* hint = new QLabel(QStringLiteral("The data graph and logging pages appear once a box answers."),
                             linkBox);
     hint->setObjectName(QStringLiteral("lblLinkHint"));
@@ -115,11 +120,8 @@ ConnectionPage::ConnectionPage(ConnectionManager& connection, MemoryStatusLog& m
     // The log of the sensor-memory work (the sensor page shows it too)
     auto* sensorBox = new QGroupBox(QStringLiteral("Sensor memory"), this);
     sensorBox->setObjectName(QStringLiteral("frameSensorMemory"));
-    memoryStatus_ = new QPlainTextEdit(sensorBox);
+    memoryStatus_ = new MemoryStatusView(memoryStatus, sensorBox);
     memoryStatus_->setObjectName(QStringLiteral("MemoryStatus"));
-    memoryStatus_->setAccessibleName(QStringLiteral("Memory status log"));
-    memoryStatus_->setReadOnly(true);
-    memoryStatus_->setTabChangesFocus(true);
     memoryStatus_->setMinimumHeight(memoryStatus_->fontMetrics().lineSpacing() * 6);
     auto* memoryLabel = new QLabel(QStringLiteral("&Memory status:"), sensorBox);
     memoryLabel->setBuddy(memoryStatus_);
@@ -156,13 +158,6 @@ ConnectionPage::ConnectionPage(ConnectionManager& connection, MemoryStatusLog& m
     connect(&connection_, &ConnectionManager::dataTabsShown, hint, &QWidget::hide);
     connect(&connection_, &ConnectionManager::dataTabsHidden, hint, &QWidget::show);
     connect(&connection_, &ConnectionManager::controlsChanged, this, &ConnectionPage::showControls);
-    connect(&memoryStatus, &MemoryStatusLog::changed, this, [this](const QString& text) {
-        QString shown = QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n"));
-        if (shown.startsWith(QLatin1Char('\n')))
-            shown.remove(0, 1);   // every line is appended with its line break first
-        memoryStatus_->setPlainText(shown);
-        memoryStatus_->moveCursor(QTextCursor::End);
-    });
 
     connection_.setPortIndex(ports_->currentIndex());
     showControls(connection_.controls());
@@ -179,6 +174,8 @@ void ConnectionPage::showControls(const ConnectionControls& c)
     linkLostDetail_->setVisible(!c.linkLostDetail.isEmpty());
     openProblem_->setText(c.openProblem);
     openProblem_->setVisible(!c.openProblem.isEmpty());
+    nextStep_->setText(c.nextStep);
+    nextStep_->setVisible(!c.nextStep.isEmpty());
 }
 
 void ConnectionPage::focusOpen() { open_->setFocus(Qt::OtherFocusReason); }

@@ -4,9 +4,9 @@
 
 class ConnectionManager;
 class MemoryStatusLog;
+class MemoryStatusView;
 class QComboBox;
 class QLabel;
-class QPlainTextEdit;
 class QPushButton;
 class QHBoxLayout;
 class QVBoxLayout;
@@ -43,7 +43,8 @@ private:
     QLabel* linkLost_;
     QLabel* linkLostDetail_;
     QLabel* openProblem_;
-    QPlainTextEdit* memoryStatus_;
+    QLabel* nextStep_;
+    MemoryStatusView* memoryStatus_;
     QVBoxLayout* sections_;
     QHBoxLayout* memoryRow_;
     QWidget* sensorBox_;

@@ -15,6 +15,7 @@
 #include "core/CustomDialog.h"
 #include "core/DialogWait.h"
 #include "core/QtDialogs.h"
+#include "core/TabBarAccessible.h"
 #include "core/RuntimeErrors.h"
 #include "link/ClosedSerialDevice.h"
 #include "link/QtSerialDevice.h"
@@ -82,6 +83,8 @@ MainWindow::MainWindow(const MainWindowSeams& seams, QWidget* parent)
       codes_(settings_, &errors_),
       expert_(services_, codes_, events_)
 {
+    // Before any tab bar is asked for its account.
+    TabBarAccessible::install();
     if (auto* qtDialogs = dynamic_cast<QtDialogs*>(&dialogs_))
         qtDialogs->setParent(this);
     Startup::Main(state_, errors_, seams.dataDir.isEmpty() ? Startup::defaultDataDir() : seams.dataDir,

@@ -1,5 +1,6 @@
 #include "core/CustomDialog.h"
 #include "core/DialogWait.h"
+#include "core/MessageLines.h"
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QFrame>
@@ -124,7 +125,7 @@ Task<> CustomDialog::Display(QString caption, QString message, int mode)
     if (layout_.yesNo)
         answer_ = false;
     setWindowTitle(caption);
-    errorLabel_->setText(QString(message).replace(QLatin1String("\r\n"), QLatin1String("\n")));
+    errorLabel_->setText(MessageLines::shown(message));
 
     loadBar_->setVisible(layout_.loadBar);
     yes_->setVisible(layout_.yesNo);
@@ -137,7 +138,7 @@ Task<> CustomDialog::Display(QString caption, QString message, int mode)
         yes_->setDefault(true);
     else if (layout_.okButton)
         ok_->setDefault(true);
-    adjustSize();
+    fitToMode();
 
     if (layout_.modal) {
         setWindowModality(Qt::ApplicationModal);
@@ -147,6 +148,20 @@ Task<> CustomDialog::Display(QString caption, QString message, int mode)
         setWindowModality(Qt::NonModal);
         show();
     }
+}
+
+// The dialog is hidden between two Displays, and controls hidden while it is
+// hidden do not make its layout measure again: it would keep the size of
+// what it showed before (an empty strip under the buttons where a bar, the
+// options or a longer message were). Measured afresh, each mode is as large
+// as its controls and message need.
+void CustomDialog::fitToMode()
+{
+    frame_->layout()->invalidate();
+    frame_->layout()->activate();
+    layout()->invalidate();
+    layout()->activate();
+    adjustSize();
 }
 
 void CustomDialog::startTmr() { loadProgressTmr_->start(); }

@@ -42,6 +42,7 @@ public:
 
 private:
     void finish();
+    void fitToMode();
     void loadProgressTmr_Timer();
 
     bool answer_ = false;

@@ -1,5 +1,6 @@
 #include "core/QtDialogs.h"
 #include "core/DialogWait.h"
+#include "core/MessageLines.h"
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -8,7 +9,7 @@ Task<MsgAnswer> QtDialogs::message(QString title, QString text, MsgButtons butto
 {
     auto* box = new QMessageBox(parent_);
     box->setWindowTitle(title);
-    box->setText(text.replace(QLatin1String("\r\n"), QLatin1String("\n")));
+    box->setText(MessageLines::shown(text));
     switch (icon) {
     case MsgIcon::None: box->setIcon(QMessageBox::NoIcon); break;
     case MsgIcon::Information: box->setIcon(QMessageBox::Information); break;

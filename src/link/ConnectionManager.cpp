@@ -86,8 +86,10 @@ Task<> ConnectionManager::cmdOpenSub()
         awaitingReturn_ = false;
         controls_.linkLost.clear();
         controls_.linkLostDetail.clear();
-        if (!searching_)
+        if (!searching_) {
             controls_.openProblem.clear();
+            controls_.nextStep.clear();
+        }
         setOpenButtons(false);
         // Whatever answers now is a new box: nothing of the one before holds.
         s_.protocol.forgetBoxIdentity();
@@ -134,6 +136,10 @@ Task<> ConnectionManager::cmdOpenSub()
             }
         } else {
             setStatus(ConnText::notValid(com));
+            // Within a search, what to try next is said once it has ended.
+            if (!searching_ && controls_.openProblem.isEmpty())
+                controls_.nextStep = ConnText::notValidNext(SerialDevice::portName(com), s_.device.devicePath(com),
+                                                            FirstCom, LastCom);
             // The user must be able to try another port.
             setOpenButtons(true);
         }
@@ -150,6 +156,7 @@ Task<> ConnectionManager::FindElectronicsBox()
         setStatus(ConnText::Searching);
         closePort();
         controls_.openProblem.clear();
+        controls_.nextStep.clear();
         searching_ = true;
         struct SearchEnd {
             bool& flag;
@@ -164,6 +171,8 @@ Task<> ConnectionManager::FindElectronicsBox()
                 co_return;
         }
         setStatus(ConnText::NothingFound);
+        if (controls_.openProblem.isEmpty())
+            controls_.nextStep = ConnText::nothingFoundNext(FirstCom, LastCom);
         setOpenButtons(true);
     } catch (const std::exception& e) {
         s_.errors.report(QStringLiteral("FindElectronicsBox"), describeFailure(e));

@@ -25,6 +25,9 @@ struct ConnectionControls {
     // Why the last open failed when the user can mend it (no access to the
     // device), until the next open attempt.
     QString openProblem;
+    // What to try next after an open or a search that found no box, when
+    // openProblem does not already say it; until the next attempt.
+    QString nextStep;
 };
 
 namespace ConnText {
@@ -62,6 +65,23 @@ inline QString noAccess(const QString& port, const QString& path)
 #endif
 inline QString notKxu(int com) { return QStringLiteral("COM%1 is Not KXU").arg(com); }
 inline QString notValid(int com) { return QStringLiteral("COM%1 is Not Valid").arg(com); }
+// Beside "COMn is Not Valid" and "Auto: NO dEzo Found", which stay as the
+// status: what the user can do about it (two lines, shown as they are).
+inline QString notValidNext(const QString& port, const QString& path, int firstCom, int lastCom)
+{
+    return port + (path.isEmpty() ? QString() : QStringLiteral(" (") + path + QLatin1Char(')'))
+        + QStringLiteral(" could not be opened.\nCheck the box's cable and power and press Open again, choose "
+                         "another port, or press Find Box to search COM%1 to COM%2.")
+              .arg(firstCom)
+              .arg(lastCom);
+}
+inline QString nothingFoundNext(int firstCom, int lastCom)
+{
+    return QStringLiteral("No box answered on COM%1 to COM%2.\nCheck that the box is powered and its cable "
+                          "plugged in, wait a few seconds, then press Find Box again.")
+        .arg(firstCom)
+        .arg(lastCom);
+}
 inline QString trying(int com) { return QStringLiteral("Trying COM%1...").arg(com); }
 inline QString talkingTo(const QString& port, const QString& name)
 {

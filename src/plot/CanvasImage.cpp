@@ -101,6 +101,7 @@ QMenu* CanvasImageMenu::menu(QWidget* parent)
 {
     auto* m = new QMenu(parent);
     m->setObjectName(QStringLiteral("mnuCanvasImage"));
+    m->setAccessibleName(CanvasImageText::MenuName);
     QAction* save = m->addAction(CanvasImageText::SaveAction, this, &CanvasImageMenu::actSaveImage_Click);
     save->setObjectName(QStringLiteral("actSaveImage"));
     QAction* copy = m->addAction(CanvasImageText::CopyAction, this, &CanvasImageMenu::copyImage);

@@ -3,6 +3,8 @@
 
 // Texts of a canvas's picture menu.
 namespace CanvasImageText {
+// The menu as assistive tools name it while it is open.
+inline const QString MenuName = QStringLiteral("Picture menu");
 inline const QString SaveAction = QStringLiteral("&Save Picture As...");
 inline const QString CopyAction = QStringLiteral("&Copy Picture");
 inline const QString SaveTitle = QStringLiteral("Save Picture");

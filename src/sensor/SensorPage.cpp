@@ -1,5 +1,5 @@
 #include "sensor/SensorPage.h"
-#include "core/MemoryStatusLog.h"
+#include "core/MemoryStatusView.h"
 #include "sensor/SensorMemoryController.h"
 #include "sensor/SensorState.h"
 #include "sensor/SensorTexts.h"
@@ -12,7 +12,6 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTabBar>
@@ -56,14 +55,6 @@ QWidget* absentPage(const QString& title)
     return page;
 }
 
-QString shownLog(const QString& text)
-{
-    QString shown = QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    if (shown.startsWith(QLatin1Char('\n')))
-        shown.remove(0, 1);   // every line is appended with its line break first
-    return shown;
-}
-
 QLabel* marker(const QString& name, const QString& text, const QString& style, QWidget* parent)
 {
     auto* l = new QLabel(text, parent);
@@ -83,7 +74,7 @@ SensorPage::SensorPage(SensorMemoryController& logic, MemoryStatusLog& memorySta
                        QWidget* parent)
     : QWidget(parent), logic_(logic)
 {
-    QWidget* frame = buildMemoryFrame(sensorEntries);
+    QWidget* frame = buildMemoryFrame(memoryStatus, sensorEntries);
     frame_ = frame;
 
     tabs_ = new QTabWidget(this);
@@ -111,15 +102,10 @@ SensorPage::SensorPage(SensorMemoryController& logic, MemoryStatusLog& memorySta
                 grid_->item(r, SettingsGrid::ValueColumn)->setText(text);
     });
     connect(&logic_.progress(), &MemoryProgress::changed, this, &SensorPage::showProgress);
-    connect(&memoryStatus, &MemoryStatusLog::changed, this, [this](const QString& text) {
-        memoryStatus_->setPlainText(shownLog(text));
-        memoryStatus_->moveCursor(QTextCursor::End);
-    });
-    memoryStatus_->setPlainText(shownLog(memoryStatus.text()));
     showState();
 }
 
-QWidget* SensorPage::buildMemoryFrame(const QStringList& sensorEntries)
+QWidget* SensorPage::buildMemoryFrame(MemoryStatusLog& memoryStatus, const QStringList& sensorEntries)
 {
     auto* frame = new QGroupBox(QStringLiteral("Sensor Memory"), this);
     frame->setObjectName(QStringLiteral("frameMemory"));
@@ -176,11 +162,8 @@ QWidget* SensorPage::buildMemoryFrame(const QStringList& sensorEntries)
         progress_->setSizePolicy(p);
     }
 
-    memoryStatus_ = new QPlainTextEdit(frame);
+    memoryStatus_ = new MemoryStatusView(memoryStatus, frame);
     memoryStatus_->setObjectName(QStringLiteral("MemoryStatusView"));
-    memoryStatus_->setAccessibleName(QStringLiteral("Memory status log"));
-    memoryStatus_->setReadOnly(true);
-    memoryStatus_->setTabChangesFocus(true);
     memoryStatus_->setMinimumHeight(memoryStatus_->fontMetrics().lineSpacing() * 5);
     auto* logLabel = new QLabel(QStringLiteral("Memory &status:"), frame);
     logLabel->setBuddy(memoryStatus_);

@@ -9,12 +9,12 @@ class QCheckBox;
 class QComboBox;
 class QHBoxLayout;
 class QLabel;
-class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 class QTableWidget;
 class QTabWidget;
 class MemoryStatusLog;
+class MemoryStatusView;
 class SensorMemoryController;
 
 // Main tab 3, "Sensor Calibration": the sensor memory frame (port choice,
@@ -38,7 +38,7 @@ public:
     void keepMemoryFrame();
 
 private:
-    QWidget* buildMemoryFrame(const QStringList& sensorEntries);
+    QWidget* buildMemoryFrame(MemoryStatusLog& memoryStatus, const QStringList& sensorEntries);
     QWidget* buildSettingsPage();
     void showState();
     void showGrid();
@@ -59,7 +59,7 @@ private:
     QLabel* dataChanged_ = nullptr;
     QLabel* dataBad_ = nullptr;
     QProgressBar* progress_ = nullptr;
-    QPlainTextEdit* memoryStatus_ = nullptr;
+    MemoryStatusView* memoryStatus_ = nullptr;
     QTabWidget* tabs_ = nullptr;
     QLabel* sensorNum_ = nullptr;
     QLabel* recordState_ = nullptr;

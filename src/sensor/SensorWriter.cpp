@@ -156,7 +156,10 @@ Task<WriteResult> SensorWriter::write(const LinkLease& lease, int port)
     if (!r.written())
         co_return r;
 
+    // The record is the sensor's now: neither an unsaved edit nor a refused
+    // entry is left to mark.
     sensor_.DataChanged = false;
+    sensor_.markBad(false);
     sensor_.Source = RecordSource::Loaded;
     sensor_.Curves = StoredCurves::of(chip, port);
     sensor_.FileDoubts.clear();

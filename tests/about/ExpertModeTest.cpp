@@ -3,6 +3,7 @@
 #include "WindowFixture.h"
 #include "about/ExpertLevels.h"
 #include <QAction>
+#include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -218,5 +219,61 @@ TEST_F(ExpertModeTest, WrongCodeInTheAboutBoxTurnsExpertModeOffAndKeepsTheBoxOpe
     EXPECT_EQ(seen.typed, QStringLiteral("wrong"));
     EXPECT_EQ(window->state().ExpertLevel, 0);
     EXPECT_TRUE(availableControls().isEmpty());
+}
+}
+
+namespace {
+// A code that opens nothing is said so beside the password box, without
+// naming any code that would; a press with nothing typed turns expert mode
+// off on purpose and says nothing of the kind.
+TEST_F(ExpertModeTest, TheAboutBoxSaysWhenACodeIsNotValid)
+{
+    pressWith(QStringLiteral("architect517"));
+    ASSERT_EQ(window->state().ExpertLevel, 4);
+    struct Step {
+        const char* typed;
+        QString said;   // empty: nothing shown
+    };
+    const Step steps[] = {
+        {"WRONG", QStringLiteral("That code is not valid; expert mode is now off.")},
+        {"superior516", QStringLiteral("That code is not valid; expert mode stays off.")},
+        {"", QString()},
+    };
+    QStringList said;
+    QList<bool> shown;
+    QStringList cut;   // what is not shown whole
+    modal.onNextModal([&](QWidget* about) {
+        auto* password = about->findChild<QLineEdit*>(QStringLiteral("ExpertPassword"));
+        auto* button = about->findChild<QPushButton*>(QStringLiteral("ExpertButton"));
+        auto* result = about->findChild<QLabel*>(QStringLiteral("lblCodeResult"));
+        for (const Step& s : steps) {
+            password->setText(QString::fromLatin1(s.typed));
+            QTest::mouseClick(button, Qt::LeftButton);
+            said << (result ? result->text() : QStringLiteral("(no lblCodeResult)"));
+            shown << (result && result->isVisible());
+            // The box makes room for what it says: nothing cut, no row over another.
+            QApplication::processEvents();
+            if (result && result->isVisible() && result->size().boundedTo(result->sizeHint()) != result->sizeHint())
+                cut << result->text();
+            auto* mode = about->findChild<QLabel*>(QStringLiteral("lbl_ExpertMode"));
+            if (mode->geometry().bottom() >= password->geometry().top())
+                cut << mode->text();
+        }
+        about->close();
+    });
+    window->findChild<QAction*>(QStringLiteral("About"))->trigger();
+    settle();
+
+    ASSERT_EQ(said.size(), int(std::size(steps)));
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        SCOPED_TRACE(steps[i].typed);
+        EXPECT_EQ(shown[int(i)], !steps[i].said.isEmpty());
+        if (!steps[i].said.isEmpty())
+            EXPECT_EQ(said[int(i)].toStdString(), steps[i].said.toStdString());
+        for (const char* code : {"superior517", "field517", "architect517"})
+            EXPECT_FALSE(said[int(i)].contains(QLatin1String(code), Qt::CaseInsensitive));
+    }
+    EXPECT_EQ(window->state().ExpertLevel, 0);
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('|')).toStdString();
 }
 }

@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTest>
 
@@ -98,6 +99,56 @@ TEST_F(LevelZeroMemoryTest, ALevelZeroSaveChecksTheSerialNumber)
         if (c.written) {
             EXPECT_EQ(kxu.sensor(1)->record().Comments.trimmed(), QString::fromLatin1(c.what).left(20).trimmed());
         }
+    }
+}
+
+// The log shows its newest line: as lines come while it is on show, and
+// when it comes into view after lines came while another tab was shown, on
+// whichever tab it is at each level.
+TEST_F(LevelZeroMemoryTest, TheMemoryLogShowsItsNewestLine)
+{
+    struct Case {
+        const char* code;
+        int tab;
+    };
+    int n = 0;
+    // Lines as the program's work adds them: loads replace their marker by
+    // their result; other lines are appended.
+    auto addLines = [this, &n] {
+        if (find<QPushButton>("LoadInfo")->isVisible())
+            for (int i = 0; i < 12; ++i)
+                click("LoadInfo");
+        for (int i = 0; i < 40; ++i)
+            window->memoryStatus().appendLine(QStringLiteral("Line %1").arg(++n));
+        settle();
+    };
+    auto logsShown = [this] {
+        QStringList notAtEnd;
+        int shown = 0;
+        for (const char* name : {"MemoryStatus", "MemoryStatusView"})
+            for (QPlainTextEdit* log : window->findChildren<QPlainTextEdit*>(QString::fromLatin1(name))) {
+                if (!log->isVisible())
+                    continue;
+                ++shown;
+                QScrollBar* bar = log->verticalScrollBar();
+                if (bar->maximum() == 0 || bar->value() != bar->maximum())
+                    notAtEnd << QStringLiteral("%1 at %2 of %3").arg(QString::fromLatin1(name)).arg(bar->value()).arg(bar->maximum());
+            }
+        return shown == 0 ? QStringLiteral("no log shown") : notAtEnd.join(QStringLiteral(", "));
+    };
+    for (const Case& c : {Case{"", 0}, Case{"superior517", 3}, Case{"superior517", 0}, Case{"", 0}}) {
+        SCOPED_TRACE(std::string(c.code) + " tab " + std::to_string(c.tab));
+        setLevel(c.code);
+        window->mainTabs()->setCurrentIndex(c.tab);
+        settle();
+        addLines();
+        EXPECT_EQ(logsShown().toStdString(), "");
+        window->mainTabs()->setCurrentIndex(1);
+        settle();
+        addLines();
+        window->mainTabs()->setCurrentIndex(c.tab);
+        settle();
+        EXPECT_EQ(logsShown().toStdString(), "");
     }
 }
 }

@@ -322,6 +322,33 @@ TEST_F(MainWindowTest, SearchSelectsThePortItFound)
     EXPECT_EQ(find<QLabel>("lblComPortStatus")->text(), QStringLiteral("Opened COM6, Talking to D330Ez"));
 }
 
+// The status keeps the system's words; beside it the page says what to try
+// next, until the next attempt opens the box.
+TEST_F(MainWindowTest, APortThatDoesNotOpenAndAFruitlessSearchSayWhatToTryNext)
+{
+    auto nextStep = [this] { return find<QLabel>("lblNextStep"); };
+    find<QComboBox>("cboPortNumber")->setCurrentIndex(6);
+    QTest::mouseClick(find<QPushButton>("cmdOpen"), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(find<QLabel>("lblComPortStatus")->text(), QStringLiteral("COM7 is Not Valid"));
+    ASSERT_NE(nextStep(), nullptr);
+    EXPECT_TRUE(nextStep()->isVisible());
+    EXPECT_TRUE(nextStep()->text().startsWith(QStringLiteral("COM7"))) << nextStep()->text().toStdString();
+    EXPECT_TRUE(nextStep()->text().contains(QStringLiteral("Find Box"))) << nextStep()->text().toStdString();
+
+    QTest::mouseClick(find<QPushButton>("AutoOpen"), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(find<QLabel>("lblComPortStatus")->text(), QStringLiteral("Auto: NO dEzo Found"));
+    EXPECT_TRUE(nextStep()->isVisible());
+    EXPECT_TRUE(nextStep()->text().contains(QStringLiteral("COM1 to COM12"))) << nextStep()->text().toStdString();
+    EXPECT_TRUE(nextStep()->text().contains(QStringLiteral("Find Box"))) << nextStep()->text().toStdString();
+
+    openBox(2);
+    settle();
+    EXPECT_EQ(find<QLabel>("lblComPortStatus")->text(), QStringLiteral("Opened COM2, Talking to D341Ez"));
+    EXPECT_FALSE(nextStep()->isVisible());
+}
+
 TEST_F(MainWindowTest, ExitWithThePortClosedEndsCleanly)
 {
     find<QAction>("Exit")->trigger();

@@ -176,4 +176,50 @@ TEST_F(CustomDialogTest, ResetStopsTheTimerAndClearsTheDialog)
     EXPECT_TRUE(part<QLabel>("errorLabel")->text().isEmpty());
     dialog.hideDialog();
 }
+
+// The height `d` has while it shows `message` in `mode`; the dialog is
+// answered (OK, Yes) or hidden afterwards.
+int heightShown(CustomDialog& d, ModalDriver& modal, int mode, const QString& message)
+{
+    const DialogModeLayout layout = CustomDialogModes::layoutFor(mode);
+    int height = -1;
+    if (layout.modal) {
+        modal.onNextModal([&d, &height, layout](QWidget*) {
+            height = d.height();
+            const char* answer = layout.yesNo ? "Yes" : "OKButton";
+            QTest::mouseClick(d.findChild<QPushButton*>(QString::fromLatin1(answer)), Qt::LeftButton);
+        });
+        finish(d.Display(QStringLiteral("Caption"), message, mode));
+    } else {
+        finish(d.Display(QStringLiteral("Caption"), message, mode));
+        height = d.height();
+        d.hideDialog();
+    }
+    return height;
+}
+
+// The one dialog serves the whole run: whatever it showed before, each mode
+// is as tall as that mode with its message needs (no empty strip under its
+// buttons where an earlier bar, option or longer message was).
+TEST_F(CustomDialogTest, EachModeIsAsTallAsItNeedsWhateverWasShownBefore)
+{
+    const QString longer = QStringLiteral(
+        "A message long enough to take several lines of the dialog, as the wait box of a long "
+        "operation or an explanation of a failure does, and then some more words to be sure.");
+    const QString shortOne = QStringLiteral("Please enter a rollover point b/w 100 and 65,000");
+    const QStringList options{QStringLiteral("Keep"), QStringLiteral("Replace")};
+    for (int second : {0, 1, 2, 3, 4}) {
+        CustomDialog fresh;
+        fresh.setOptionTexts(options);
+        ModalDriver freshModal;
+        const int needed = heightShown(fresh, freshModal, second, shortOne);
+        ASSERT_GT(needed, 0) << second;
+        for (int first : {0, 1, 2, 3, 4}) {
+            CustomDialog d;
+            d.setOptionTexts(options);
+            heightShown(d, modal, first, longer);
+            EXPECT_EQ(heightShown(d, modal, second, shortOne), needed) << "mode " << second << " after " << first;
+        }
+    }
+}
 }

@@ -304,11 +304,14 @@ TEST_P(OpenRefused, PermissionDeniedNamesTheWayToAccess)
     } else {
         EXPECT_TRUE(problem.isEmpty()) << problem.toStdString();
     }
+    // What to try next is said once: by the access problem where there is one.
+    EXPECT_EQ(connection.controls().nextStep.isEmpty(), GetParam().hint);
     // The next attempt starts without it.
     box.ports[1] = kxuResponder(firmwareReply(341));
     connection.cmdOpen_Click();
     settle(procedures);
     EXPECT_TRUE(connection.controls().openProblem.isEmpty());
+    EXPECT_TRUE(connection.controls().nextStep.isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Open, OpenRefused,

@@ -527,6 +527,29 @@ TEST_F(SensorMemoryTest, ASavedChangeIsThereOnReloadWithTheOldMemoryKeptFirst)
     EXPECT_EQ(kxu.sensor(1)->record().Comments.trimmed(), QStringLiteral("Bath 1 after service"));
 }
 
+// "Please use numerical input only" says an entry was refused and the value
+// kept; once the record is in the sensor, written and verified, it has
+// nothing left to say. A write that failed leaves it, as it leaves DataChanged.
+TEST_F(SensorMemoryTest, TheRefusedEntryMarkGoesWithAGoodSaveOnly)
+{
+    for (const bool fails : {true, false}) {
+        SCOPED_TRACE(fails);
+        finish(memory->LoadInfoSub());
+        editComment(QStringLiteral("after service %1").arg(int(fails)));
+        state.markBad(true);   // an entry that was not a number
+        if (fails) {
+            Fault f;
+            f.kind = FaultKind::WriteAlter;
+            f.port = 1;
+            f.alterAt = 589;
+            kxu.faults().add(f);
+        }
+        EXPECT_EQ(finish(memory->SaveInfoSub()), !fails);
+        EXPECT_EQ(state.DataBad, fails);
+        EXPECT_EQ(state.DataChanged, fails);
+    }
+}
+
 TEST_F(SensorMemoryTest, ABackupThatDidNotReachTheDiskWholeStopsTheWrite)
 {
     // A full disk (nothing written) and a file-size limit (cut short).

@@ -125,6 +125,7 @@ TEST_F(SensorPageWindowTest, AValueEditedInTheGridIsMarkedAndSaved)
 
     click("SaveInfo");
     EXPECT_FALSE(changed->isVisible());
+    EXPECT_FALSE(find<QLabel>("DataBad")->isVisible());
     EXPECT_EQ(find<QPushButton>("LoadInfo")->text(), QStringLiteral("Load Memory"));
     EXPECT_TRUE(memoryLog().endsWith(QStringLiteral("\nVerified Sensor #1: memory reads back as written")));
     EXPECT_DOUBLE_EQ(kxu.sensor(1)->record().AOConcHigh, 110);

@@ -7,6 +7,7 @@
 #include "core/MainTabs.h"
 #include "plot/CanvasImage.h"
 #include "plot/PlotCanvas.h"
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -84,6 +85,19 @@ protected:
         QApplication::processEvents();
     }
 
+    // What assistive tools are told of the open menu: its name and its items.
+    void checkMenuIsTold(QMenu& menu)
+    {
+        QAccessibleInterface* told = QAccessible::queryAccessibleInterface(&menu);
+        ASSERT_NE(told, nullptr);
+        EXPECT_EQ(told->role(), QAccessible::PopupMenu);
+        EXPECT_EQ(told->text(QAccessible::Name), QStringLiteral("Picture menu"));
+        QStringList items;
+        for (int i = 0; i < told->childCount(); ++i)
+            items << told->child(i)->text(QAccessible::Name);
+        EXPECT_EQ(items, (QStringList{QStringLiteral("Save Picture As..."), QStringLiteral("Copy Picture")}));
+    }
+
     void checkCanvas(QWidget& top, const CanvasCase& c)
     {
         SCOPED_TRACE(c.canvas);
@@ -131,6 +145,7 @@ protected:
         QMenu* byKey = openPopup();
         ASSERT_NE(byKey, nullptr);
         EXPECT_EQ(byKey->objectName(), QStringLiteral("mnuCanvasImage"));
+        checkMenuIsTold(*byKey);
         closePopups();
         QTest::keyClick(canvas, Qt::Key_F10, Qt::ShiftModifier);
         QMenu* byShiftF10 = openPopup();

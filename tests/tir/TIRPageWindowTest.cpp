@@ -235,6 +235,15 @@ TEST_F(TIRPageInWindow, LoadButtonWithoutALinkShowsTheFile)
     EXPECT_EQ(ports->currentIndex(), TIRControls::LoadTab);
     for (int k = 0; k < 4; ++k)
         EXPECT_FALSE(ports->isTabEnabled(k)) << k;
+    // A screen reader is told the same.
+    QAccessibleInterface* tabs = QAccessible::queryAccessibleInterface(ports);
+    ASSERT_NE(tabs, nullptr);
+    for (int k = 0; k <= TIRControls::LoadTab; ++k) {
+        QAccessibleInterface* tab = tabs->child(k);
+        ASSERT_NE(tab, nullptr) << k;
+        EXPECT_EQ(tab->text(QAccessible::Name), ports->tabText(k)) << k;
+        EXPECT_EQ(bool(tab->state().disabled), k != TIRControls::LoadTab) << k;
+    }
     EXPECT_TRUE(text("lbl_PP").startsWith(QStringLiteral("PP: 64.250")));
     EXPECT_EQ(text("lblTIR_SN"), QStringLiteral("S/N: RX4-OLD"));
     EXPECT_EQ(text("lblTIRSource"), QStringLiteral("file old.TIR"));
