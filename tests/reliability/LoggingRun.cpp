@@ -32,7 +32,7 @@ bool LoggingRun::startLogging(const QString& path, int rollover)
     return state.LoggingActive;
 }
 
-bool LoggingRun::cycle(qint64 ms)
+int LoggingRun::cycle(qint64 ms)
 {
     clock.advance(ms);
     finish(live.GetMoreData());
@@ -41,9 +41,17 @@ bool LoggingRun::cycle(qint64 ms)
         ++linesLost;
         connection.LineLost(line.takeError());
     }
+    // Counted by how far the head moved (around the ring): a cycle the
+    // polling timer started during the open may end inside this one, so a
+    // call can see two points.
     const RingBuffer& data = state.Live.Data;
     const long long stamp = data.Head > 0 ? data.Time.at(size_t(data.Head)) : -1;
-    const bool stored = data.Head > 0 && (data.Head != lastHead_ || stamp != lastStamp_);
+    int stored = 0;
+    if (data.Head > 0 && (data.Head != lastHead_ || stamp != lastStamp_)) {
+        stored = data.Head - lastHead_;
+        if (stored <= 0)
+            stored += data.size();
+    }
     lastHead_ = data.Head;
     lastStamp_ = stamp;
     return stored;

@@ -19,9 +19,10 @@ public:
     // Starts logging every point into `path` (rolling over after `rollover`
     // lines); true when logging runs.
     bool startLogging(const QString& path, int rollover = 10000);
-    // One acquisition cycle `ms` after the previous one; true when a point
-    // was stored. A lost line is told to the connection.
-    bool cycle(qint64 ms = 250);
+    // One acquisition cycle `ms` after the previous one; how many points
+    // were stored meanwhile (0 or 1, rarely 2 when a cycle the polling timer
+    // started is under way). A lost line is told to the connection.
+    int cycle(qint64 ms = 250);
     // The link is down (closed after a lost line).
     bool linkDown() const { return !link.talking(); }
 

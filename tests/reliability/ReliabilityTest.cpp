@@ -48,7 +48,7 @@ TEST(LogCheck, FindsEveryKindOfDamageInALogTheProgramWrote)
     ASSERT_TRUE(run.startLogging(dir.filePath(QStringLiteral("good.csv"))));
     int stored = 0;
     for (int n = 0; n < 20; ++n)
-        stored += run.cycle() ? 1 : 0;
+        stored += run.cycle();
     run.logging.stopLogging();
     ASSERT_EQ(stored, 20);
 

@@ -125,8 +125,7 @@ int main(int argc, char** argv)
             }
             continue;
         }
-        if (run.cycle())
-            ++stored;
+        stored += run.cycle();
     }
     const size_t heapEnd = MemoryUse::heapInUse();
     const size_t rssEnd = MemoryUse::residentBytes();
