@@ -154,7 +154,9 @@ Task<WriteResult> SensorWriter::write(const LinkLease& lease, int port, QString 
 
     const bool askUnreadable = !replaceApproved;
     r = co_await send(std::move(r), lease.turn(), port, image, askUnreadable, chip.SerialNumber,
-                      operation.isEmpty() ? SensorText::History::SaveMemory : operation);
+                      !operation.isEmpty()                           ? operation
+                      : sensor_.Source == RecordSource::Initialised ? SensorText::History::Initialize
+                                                                     : SensorText::History::SaveMemory);
     if (!r.written())
         co_return r;
 
@@ -230,11 +232,15 @@ Task<WriteResult> SensorWriter::send(WriteResult r, quint64 turn, int port, Byte
                 r.lines << (restoreNeeded ? backupText() + QLatin1Char(' ') + SensorText::RestoreHint : backupText());
         }
         r.outcome = outcome;
-        if (history)
-            reportHistory(SensorHistory::end(
-                s_.program.DataDir, *history,
-                {outcome == WriteResult::Outcome::Written ? SensorText::History::Written : SensorText::History::Failed,
-                 verify, r.lines, s_.clock.now()}));
+        if (history) {
+            SensorHistory::Ending e;
+            e.outcome =
+                outcome == WriteResult::Outcome::Written ? SensorText::History::Written : SensorText::History::Failed;
+            e.verify = verify;
+            e.lines = r.lines;
+            e.ended = s_.clock.now();
+            reportHistory(SensorHistory::end(s_.program.DataDir, *history, e));
+        }
         MemoryStatusMarks::end(log_, SensorText::Saving, r.lines, crlf);
         progress_.finish();
         return r;
@@ -290,8 +296,17 @@ Task<WriteResult> SensorWriter::send(WriteResult r, quint64 turn, int port, Byte
 
     // Marked begun before the begin-write: a write this program does not
     // live to end is said at its next start.
-    history = SensorHistory::Write{named, port, operation, s_.program.ExpertLevel, s_.link.FirmwareVersion,
-                                   s_.link.PortIdent[size_t(port)][0], began, backup.path, present, image};
+    history.emplace();
+    history->serial = named;
+    history->port = port;
+    history->operation = operation;
+    history->expertLevel = s_.program.ExpertLevel;
+    history->boxFirmware = s_.link.FirmwareVersion;
+    history->boxSensorSerial = s_.link.PortIdent[size_t(port)][0];
+    history->began = began;
+    history->backupPath = backup.path;
+    history->before = present;
+    history->image = image;
     reportHistory(SensorHistory::begin(s_.program.DataDir, *history));
 
     const qint64 writeStart = s_.clock.ticks();

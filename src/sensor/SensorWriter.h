@@ -66,7 +66,8 @@ public:
     // while the replace question is open); a lease that is not held refuses
     // at once. The caller keeps `lease` until this procedure has ended.
     // `operation` names the write in the sensor's history (empty: "Save
-    // Memory"); it changes nothing else.
+    // Memory", or "Initialize" for a record initialised for the sensor); it
+    // changes nothing else.
     Task<WriteResult> write(const LinkLease& lease, int port, QString operation = QString());
 
     // Puts `image` (a backup the user chose and confirmed) into the sensor
