@@ -21,6 +21,7 @@
 #include "link/QtSerialDevice.h"
 #include "sensor/SensorMemoryController.h"
 #include "sensor/SensorPage.h"
+#include "sensor/UnendedWrites.h"
 #include "logging/LoggingSubsystem.h"
 #include <QAction>
 #include <QGuiApplication>
@@ -463,6 +464,9 @@ void MainWindow::showEvent(QShowEvent* event)
     if (!portLookupScheduled_) {
         portLookupScheduled_ = true;
         QTimer::singleShot(PortLookupDelayMs, &connection_, &ConnectionManager::findSystemPorts);
+        // A write to a sensor the last run began and never ended is said
+        // once the window is there.
+        procedures_.start(QStringLiteral("UnendedWritesSub"), UnendedWritesSub(services_, memoryStatus_));
     }
 }
 

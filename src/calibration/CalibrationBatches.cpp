@@ -90,12 +90,12 @@ Task<bool> CalibrationBatches::load(int port, const LinkLease& lease)
     co_return co_await parts_.memory.LoadInfoSub(lease);
 }
 
-Task<CalibrationBatches::PortOutcome> CalibrationBatches::save(int port, const LinkLease& lease)
+Task<CalibrationBatches::PortOutcome> CalibrationBatches::save(int port, const LinkLease& lease, QString operation)
 {
     SensorWriter& writer = parts_.memory.writer();
-    WriteResult r = co_await writer.write(lease, port);
+    WriteResult r = co_await writer.write(lease, port, operation);
     if (!r.written())
-        r = co_await writer.write(lease, port);   // a second try
+        r = co_await writer.write(lease, port, operation);   // a second try
     switch (r.outcome) {
     case WriteResult::Outcome::Written: co_return PortOutcome::Written;
     case WriteResult::Outcome::Refused: co_return PortOutcome::Refused;
@@ -165,7 +165,7 @@ Task<bool> CalibrationBatches::runBatch(QString name, QString caption, QString b
             if (w == PortWork::Skip)
                 continue;
             step(port, 2, CalibrationText::Step::Saving);
-            outcomes_[size_t(port)] = co_await save(port, lease);
+            outcomes_[size_t(port)] = co_await save(port, lease, caption);
         }
     } catch (const std::exception& e) {
         stopped = true;

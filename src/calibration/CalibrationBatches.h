@@ -75,7 +75,7 @@ private:
     Task<bool> runBatch(QString name, QString caption, QString beginning, Work work);
     Task<bool> settleUnsavedEdits();
     Task<bool> load(int port, const LinkLease& lease);
-    Task<PortOutcome> save(int port, const LinkLease& lease);
+    Task<PortOutcome> save(int port, const LinkLease& lease, QString operation);
     Task<PortWork> addPointTo(int port, QString fluid, const LinkLease& lease);
     Task<PortWork> rezero(int port, const LinkLease& lease);
     void step(int port, int index, const QString& text);

@@ -15,6 +15,7 @@
 #include "link/Services.h"
 #include "sensor/CalibrationTabs.h"
 #include "sensor/SensorMemoryController.h"
+#include "sensor/SensorTexts.h"
 #include "sensor/SensorState.h"
 #include "sensor/SensorWriter.h"
 #include <QDir>
@@ -128,10 +129,10 @@ Task<> DigitalIOController::clearTerminal(int t, int port)
             modeField(sensor_.Sensor, t) = TerminalMode::None;
             sensor_.DataChanged = true;
             SetUpIOInfo();
-            WriteResult written = co_await memory_.writer().write(lease, other);
+            WriteResult written = co_await memory_.writer().write(lease, other, SensorText::History::TerminalClearing);
             // A second try, unless the line went with the first.
             if (written.outcome == WriteResult::Outcome::Failed && memory_.linkOpen())
-                written = co_await memory_.writer().write(lease, other);
+                written = co_await memory_.writer().write(lease, other, SensorText::History::TerminalClearing);
             if (written.written()) {
                 table().setMode(other, t, TerminalMode::None);
                 ++report.cleared;

@@ -37,7 +37,7 @@ QString serialOf(const ByteBuffer& image, const QString& fallback)
     return s.isEmpty() ? fallback.trimmed() : s;
 }
 
-QString fileName(const QString& serial, const QDateTime& when, int port, const QString& extension)
+QString safeName(const QString& serial)
 {
     QString safe;
     for (QChar c : serial.trimmed())
@@ -46,7 +46,12 @@ QString fileName(const QString& serial, const QDateTime& when, int port, const Q
             : QLatin1Char('_');
     if (safe.isEmpty())
         safe = QStringLiteral("unknown");
-    return safe + QLatin1Char('_') + when.toString(QStringLiteral("yyyy-MM-dd_HHmmss")) + QStringLiteral("_P")
+    return safe;
+}
+
+QString fileName(const QString& serial, const QDateTime& when, int port, const QString& extension)
+{
+    return safeName(serial) + QLatin1Char('_') + when.toString(QStringLiteral("yyyy-MM-dd_HHmmss")) + QStringLiteral("_P")
         + QString::number(port) + QLatin1Char('.') + extension;
 }
 

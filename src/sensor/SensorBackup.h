@@ -15,6 +15,10 @@ inline constexpr const char* Folder = "backups";
 // the head's sensor number of a format-30/35 image; else `fallback`.
 QString serialOf(const ByteBuffer& image, const QString& fallback);
 
+// A serial number as a file name carries it: characters a file name cannot
+// carry become "_"; none left: "unknown".
+QString safeName(const QString& serial);
+
 // The file name; characters a file name cannot carry become "_".
 QString fileName(const QString& serial, const QDateTime& when, int port, const QString& extension);
 

@@ -281,7 +281,9 @@ Task<> SensorMemoryController::SaveInfoClickSub()
     }
 }
 
-Task<bool> SensorMemoryController::SaveInfoSub()
+Task<bool> SensorMemoryController::SaveInfoSub() { co_return co_await SaveInfoAsSub(QString()); }
+
+Task<bool> SensorMemoryController::SaveInfoAsSub(QString operation)
 {
     try {
         if (busy_) {
@@ -292,7 +294,7 @@ Task<bool> SensorMemoryController::SaveInfoSub()
         const int port = sensor_.RecordPort != 0 ? sensor_.RecordPort : selectedPort();
         Busy busy(*this);
         LinkLease lease = co_await s_.linkControl.take();
-        lastWrite_ = co_await writer_.write(lease, port);
+        lastWrite_ = co_await writer_.write(lease, port, operation);
         co_return lastWrite_.written();
     } catch (const std::exception& e) {
         s_.errors.report(QStringLiteral("SaveInfoSub"), describeFailure(e));

@@ -66,6 +66,8 @@ public:
     // holding the link for the whole write; true when the sensor confirmed
     // it and it read back as written.
     Task<bool> SaveInfoSub() override;
+    // The same, named `operation` in the sensor's history (SensorWriter::write).
+    Task<bool> SaveInfoAsSub(QString operation);
     bool loadPending() const override { return busy_ > 0; }
     void Initialize_Click();
     void SaveSensorFile_Click();

@@ -356,4 +356,66 @@ inline const QString TwentyMax = QStringLiteral("(20 characters max)");
 inline const QString NonNumericHint = QStringLiteral("User likely entered non-numeric data in numeric input box");
 }
 
+
+// The history of writes (<data dir>/history/<serial>.jsonl) and the writes
+// begun and never ended.
+namespace History {
+// What the callers of the writer name their write.
+inline const QString SaveMemory = QStringLiteral("Save Memory");
+inline const QString RestoreBackup = QStringLiteral("Restore Backup");
+inline const QString TerminalClearing = QStringLiteral("Terminal clearing");
+inline const QString CompensationWizard = QStringLiteral("Compensation wizard");
+inline const QString Initialize = QStringLiteral("Initialize");
+// How a write ended, and its read-back.
+inline const QString Written = QStringLiteral("written");
+inline const QString Failed = QStringLiteral("failed");
+inline const QString Unended = QStringLiteral("unended");
+inline const QString VerifyEqual = QStringLiteral("equal");
+inline const QString VerifyNotRead = QStringLiteral("not read");
+inline const QString VerifyNotReached = QStringLiteral("not reached");
+inline QString verifyDiffersAt(int byte) { return QStringLiteral("differs at byte %1").arg(byte); }
+}
+inline const QString HistoryFactoryPoints = QStringLiteral("factory points");
+inline const QString HistoryChemicalPoints = QStringLiteral("chemical points");
+inline const QString HistoryBefore = QStringLiteral("before");
+inline const QString HistoryAfter = QStringLiteral("after");
+inline QString historyChange(const QString& field, const QString& before, const QString& after)
+{
+    return QStringLiteral("%1 %2 -> %3").arg(field, before, after);
+}
+inline QString historyBlockChange(const QString& block, int changed, int of)
+{
+    return QStringLiteral("%1: %2 of %3 values changed").arg(block).arg(changed).arg(of);
+}
+inline QString historyNotDecoded(const QString& which, int format)
+{
+    return QStringLiteral("%1: format %2 memory, not decoded").arg(which).arg(format);
+}
+inline QString historyNotKept(const QString& what, const QString& why)
+{
+    return QStringLiteral("Write history: %1 not kept (%2)").arg(what, why);
+}
+inline const QString HistoryRecord = QStringLiteral("the record of the write");
+inline const QString HistoryImage = QStringLiteral("the image written");
+inline const QString HistoryBegun = QStringLiteral("the mark of a write begun");
+inline const QString HistoryEnded = QStringLiteral("the end of a write begun");
+inline QString historyLineSkipped(const QString& file, int line)
+{
+    return QStringLiteral("%1, line %2: not a record of a write, skipped").arg(file).arg(line);
+}
+inline const QString UnendedTitle = QStringLiteral("Unfinished Sensor Write");
+inline QString unendedLine(const QString& serial, int port, const QString& when, const QString& backup)
+{
+    return QStringLiteral("A write to sensor %1 on Sensor #%2 began %3 and never ended; its backup: %4")
+        .arg(serial)
+        .arg(port)
+        .arg(when, backup);
+}
+inline QString unendedText(const QStringList& lines, const QString& crlf)
+{
+    return lines.join(crlf) + crlf + crlf
+        + QStringLiteral("The sensor holds either its old memory or the image sent. Open the box, load that "
+                         "port's memory and compare it with the backup, or put the backup back with Restore "
+                         "Backup...");
+}
 }

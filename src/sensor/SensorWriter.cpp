@@ -16,6 +16,7 @@
 #include "sensor/RecordCurves.h"
 #include "sensor/RecordText.h"
 #include "sensor/SensorBackup.h"
+#include "sensor/SensorHistory.h"
 #include "sensor/SensorState.h"
 #include "sensor/SensorTexts.h"
 #include "sensor/WriteGuard.h"
@@ -73,7 +74,7 @@ WriteResult SensorWriter::refuse(WriteResult& r, const QString& line)
     return r;
 }
 
-Task<WriteResult> SensorWriter::write(const LinkLease& lease, int port)
+Task<WriteResult> SensorWriter::write(const LinkLease& lease, int port, QString operation)
 {
     WriteResult r;
     r.port = port;
@@ -152,7 +153,10 @@ Task<WriteResult> SensorWriter::write(const LinkLease& lease, int port)
     sensor_.SensorMemory = image;
 
     const bool askUnreadable = !replaceApproved;
-    r = co_await send(std::move(r), lease.turn(), port, image, askUnreadable, chip.SerialNumber);
+    r = co_await send(std::move(r), lease.turn(), port, image, askUnreadable, chip.SerialNumber,
+                      !operation.isEmpty()                           ? operation
+                      : sensor_.Source == RecordSource::Initialised ? SensorText::History::Initialize
+                                                                     : SensorText::History::SaveMemory);
     if (!r.written())
         co_return r;
 
@@ -179,7 +183,8 @@ Task<WriteResult> SensorWriter::restore(const LinkLease& lease, int port, ByteBu
     if (!s_.device.isOpen())
         co_return refuse(r, SensorText::LinkClosed);
     // The user chose these bytes for this sensor: they go as they are.
-    co_return co_await send(std::move(r), lease.turn(), port, image, false, SensorBackup::serialOf(image, QString()));
+    co_return co_await send(std::move(r), lease.turn(), port, image, false, SensorBackup::serialOf(image, QString()),
+                            SensorText::History::RestoreBackup);
 }
 
 Task<MsgAnswer> SensorWriter::askReplace(int port, int format, std::optional<ByteBuffer> image)
@@ -199,8 +204,14 @@ QString SensorWriter::backupSerial(int port, const ByteBuffer& present, const QS
     return boxSerial.isEmpty() ? SensorBackup::serialOf(present, fallback) : boxSerial;
 }
 
+void SensorWriter::reportHistory(const QStringList& problems)
+{
+    for (const QString& p : problems)
+        s_.errors.report(QStringLiteral("SensorHistory"), p);
+}
+
 Task<WriteResult> SensorWriter::send(WriteResult r, quint64 turn, int port, ByteBuffer image, bool askUnreadable,
-                                     QString serial)
+                                     QString serial, QString operation)
 {
     const QString& crlf = s_.program.CrLf;
     MemoryStatusMarks::begin(log_, SensorText::Saving, crlf);
@@ -213,6 +224,9 @@ Task<WriteResult> SensorWriter::send(WriteResult r, quint64 turn, int port, Byte
         return SensorText::backupLine(QDir::toNativeSeparators(QDir(s_.program.DataDir).relativeFilePath(r.backupPath)));
     };
     bool restoreNeeded = true;   // a failed write may have left the sensor changed
+    // The write in the sensor's history, from the backup on.
+    std::optional<SensorHistory::Write> history;
+    QString verify = SensorText::History::VerifyNotReached;
     auto finish = [&](WriteResult::Outcome outcome) {
         if (outcome == WriteResult::Outcome::Failed) {
             if (!s_.device.isOpen())
@@ -221,6 +235,15 @@ Task<WriteResult> SensorWriter::send(WriteResult r, quint64 turn, int port, Byte
                 r.lines << (restoreNeeded ? backupText() + QLatin1Char(' ') + SensorText::RestoreHint : backupText());
         }
         r.outcome = outcome;
+        if (history) {
+            SensorHistory::Ending e;
+            e.outcome =
+                outcome == WriteResult::Outcome::Written ? SensorText::History::Written : SensorText::History::Failed;
+            e.verify = verify;
+            e.lines = r.lines;
+            e.ended = s_.clock.now();
+            reportHistory(SensorHistory::end(s_.program.DataDir, *history, e));
+        }
         MemoryStatusMarks::end(log_, SensorText::Saving, r.lines, crlf);
         progress_.finish();
         return r;
@@ -264,14 +287,30 @@ Task<WriteResult> SensorWriter::send(WriteResult r, quint64 turn, int port, Byte
         }
     }
 
+    const QString named = backupSerial(port, present, serial);
+    const QDateTime began = s_.clock.now();
     const SensorBackup::Written backup =
-        SensorBackup::write(s_.program.DataDir, present, backupSerial(port, present, serial), s_.clock.now(), port,
-                            SensorText::FileExtension);
+        SensorBackup::write(s_.program.DataDir, present, named, began, port, SensorText::FileExtension);
     if (backup.path.isEmpty()) {
         r.lines << SensorText::backupNotWritten(backup.error);
         co_return finish(WriteResult::Outcome::Refused);
     }
     r.backupPath = backup.path;
+
+    // Marked begun before the begin-write: a write this program does not
+    // live to end is said at its next start.
+    history.emplace();
+    history->serial = named;
+    history->port = port;
+    history->operation = operation;
+    history->expertLevel = s_.program.ExpertLevel;
+    history->boxFirmware = s_.link.FirmwareVersion;
+    history->boxSensorSerial = s_.link.PortIdent[size_t(port)][0];
+    history->began = began;
+    history->backupPath = backup.path;
+    history->before = present;
+    history->image = image;
+    reportHistory(SensorHistory::begin(s_.program.DataDir, *history));
 
     const qint64 writeStart = s_.clock.ticks();
     progress_.step(SensorText::Phase::BeginWrite, ProceedBytes, true);
@@ -313,10 +352,12 @@ Task<WriteResult> SensorWriter::send(WriteResult r, quint64 turn, int port, Byte
     r.verifyMs = s_.clock.ticks() - verifyStart;
     if (!back) {
         sensor_.KnownImage[size_t(port)].reset();
+        verify = SensorText::History::VerifyNotRead;
         r.lines << SensorText::VerifyUnread;
         co_return finish(WriteResult::Outcome::Failed);
     }
     r.differsAt = firstDifference(*back, image);
+    verify = r.differsAt == 0 ? SensorText::History::VerifyEqual : SensorText::History::verifyDiffersAt(r.differsAt);
     sensor_.KnownImage[size_t(port)] = *back;
     sensor_.KnownImageTurn[size_t(port)] = turn;
     if (r.differsAt != 0) {

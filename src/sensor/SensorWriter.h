@@ -65,13 +65,17 @@ public:
     // hold on the link, kept for the whole write and its verify read (also
     // while the replace question is open); a lease that is not held refuses
     // at once. The caller keeps `lease` until this procedure has ended.
-    Task<WriteResult> write(const LinkLease& lease, int port);
+    // `operation` names the write in the sensor's history (empty: "Save
+    // Memory", or "Initialize" for a record initialised for the sensor); it
+    // changes nothing else.
+    Task<WriteResult> write(const LinkLease& lease, int port, QString operation = QString());
 
     // Puts `image` (a backup the user chose and confirmed) into the sensor
     // on `port` as it is: nothing decoded or encoded. The same way as every
     // write from the backup on: the present memory read and kept as a
     // backup, begin-write, the image, the confirmation, the read-back
     // compared. The record is not touched (the caller loads the port again).
+    // Its history names it "Restore Backup".
     Task<WriteResult> restore(const LinkLease& lease, int port, ByteBuffer image);
 
 signals:
@@ -89,9 +93,12 @@ private:
     // verify. `askUnreadable`: ask before replacing a memory found to be
     // format 101/201 (a record write not yet approved). `turn`: the hold of
     // the link the write runs in (an image read under it is the present
-    // memory).
+    // memory). From the backup on, the write is kept in the sensor's
+    // history (SensorHistory) under `operation`; what the history could not
+    // keep is reported and changes nothing of the write.
     Task<WriteResult> send(WriteResult r, quint64 turn, int port, ByteBuffer image, bool askUnreadable,
-                           QString serial);
+                           QString serial, QString operation);
+    void reportHistory(const QStringList& problems);
 
     Services& s_;
     SensorState& sensor_;

@@ -19,6 +19,7 @@
 #include "sensor/IDChip.h"
 #include "sensor/RecordText.h"
 #include "sensor/SensorMemoryController.h"
+#include "sensor/SensorTexts.h"
 #include "sensor/SensorState.h"
 #include "tcc/TCCTexts.h"
 #include "tcc/TCCWizard.h"
@@ -242,7 +243,7 @@ Task<> TCCWizardLauncher::run()
         memory->markChanged();
         emit context_.events.recordShown();
     };
-    change.saveInfo = [memory] { return memory->SaveInfoSub(); };
+    change.saveInfo = [memory] { return memory->SaveInfoAsSub(SensorText::History::CompensationWizard); };
     lastWrite_ = co_await autoChangeTCCs(memory->sensor().Sensor, newTCC_, s.program.ExpertLevel,
                                          context_.memoryStatus, change);
 }

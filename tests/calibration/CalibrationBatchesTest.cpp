@@ -7,6 +7,7 @@
 #include "FaultPlan.h"
 #include "calibration/CalibrationTables.h"
 #include "link/ProtocolTrace.h"
+#include "sensor/SensorHistory.h"
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
@@ -218,6 +219,23 @@ TEST_F(CalibrationBatchesTest, SuperReZeroSavesASensorInAirAsItsRecordStands)
         EXPECT_NEAR(kxu.readings(port).averaged.ior20, kxu.sensor(port)->record().RezeroRef, 0.0003);
     }
     expectTabsUsable();
+}
+
+// Each sensor's history names the batch that wrote it.
+TEST_F(CalibrationBatchesTest, EachSensorsHistoryNamesTheBatchThatWroteIt)
+{
+    batches().SuperReZero_Click();
+    settle(procedures);
+    for (int port = 1; port <= 3; ++port) {
+        SCOPED_TRACE(port);
+        ASSERT_EQ(batches().outcome(port), Outcome::Written);
+        const SensorHistory::Read h = SensorHistory::read(
+            SensorHistory::historyPath(dir.path(), state.PortIdent[size_t(port)][0].trimmed()));
+        ASSERT_EQ(h.records.size(), 1) << h.error.toStdString();
+        EXPECT_EQ(h.records[0][QStringLiteral("operation")].toString(), QStringLiteral("ReZero All Sensors"));
+        EXPECT_EQ(h.records[0][QStringLiteral("port")].toInt(), port);
+        EXPECT_EQ(h.records[0][QStringLiteral("outcome")].toString(), QStringLiteral("written"));
+    }
 }
 
 // A batch that writes every sensor asks once, naming them, with Cancel as

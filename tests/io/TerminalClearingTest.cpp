@@ -8,8 +8,10 @@
 #include "core/RuntimeErrors.h"
 #include "sensor/IDChipLayout.h"
 #include "sensor/MemoryProgress.h"
+#include "sensor/SensorHistory.h"
 #include "sensor/SensorTexts.h"
 #include <QFile>
+#include <QJsonArray>
 
 namespace {
 
@@ -160,6 +162,25 @@ TEST_F(TerminalClearingTest, ClearingWritesEachOtherSensorWithABackupAndAVerify)
         EXPECT_TRUE(enabled);
     EXPECT_EQ(calTabs.current, CalibrationTabs::DigitalIO);
     EXPECT_TRUE(errors.logText().isEmpty()) << errors.logText().toStdString();
+}
+
+TEST_F(TerminalClearingTest, EachClearedSensorsHistoryNamesTheClearingAndWhatItChanged)
+{
+    setTerminals(1, 0, 0);
+    setTerminals(2, 5, 3);
+    load(1);
+    dialogs.answers = {MsgAnswer::Ok, MsgAnswer::Ok};
+    io->chkDoutRange_Click(19, true);
+    settle(procedures);
+    ASSERT_TRUE(io->lastClearing().has_value());
+    const SensorHistory::Read h = SensorHistory::read(
+        SensorHistory::historyPath(dir.path(), state.PortIdent[2][0].trimmed()));
+    ASSERT_EQ(h.records.size(), 1) << h.error.toStdString();
+    EXPECT_EQ(h.records[0][QStringLiteral("operation")].toString(), QStringLiteral("Terminal clearing"));
+    QStringList changes;
+    for (const QJsonValue& v : h.records[0][QStringLiteral("changes")].toArray())
+        changes << v.toString();
+    EXPECT_EQ(changes, QStringList{QStringLiteral("DIOMode19 5 -> 0")});
 }
 
 TEST_F(TerminalClearingTest, AClearingKeepsTheCalibrationCurvesTheClearedSensorHolds)

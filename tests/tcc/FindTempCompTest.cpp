@@ -3,9 +3,12 @@
 #include "TCCWindowRig.h"
 #include "core/MainTabs.h"
 #include "live/GraphQuantities.h"
+#include "sensor/RecordDifference.h"
+#include "sensor/SensorHistory.h"
 #include "sensor/SensorMemoryController.h"
 #include "sensor/SensorState.h"
 #include "tcc/TCCTexts.h"
+#include <QJsonArray>
 #include <QLabel>
 #include <QPointer>
 #include <QTabWidget>
@@ -129,6 +132,32 @@ TEST_P(UpdateBelowLevelTwo, WritesTheNewFTCC1AndTheUnseenCoefficientsUnchanged)
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, UpdateBelowLevelTwo, ::testing::Values(0, 1));
+
+// The sensor's history names the wizard and the coefficient it changed.
+TEST_F(FindTempCompTest, TheSensorsHistoryNamesTheWizardAndTheNewFTCC1)
+{
+    setLevel(1);
+    const double was = memoryOf(2).FTCC1;
+    showPort(2);
+    acquire(30);
+    double tuned = 0;
+    findTempComp([&](TCCWizardWindow& w) {
+        w.findChild<QScrollBar*>(QStringLiteral("TCCScroll"))->triggerAction(QAbstractSlider::SliderSingleStepSub);
+        tuned = boxValue(w, "TCCValue");
+        clickIn(w, "TCChange");
+    });
+    ASSERT_TRUE(launcher()->lastWriteSucceeded());
+    const SensorHistory::Read h = SensorHistory::read(SensorHistory::historyPath(
+        window->state().DataDir, window->state().PortIdent[2][0].trimmed()));
+    ASSERT_EQ(h.records.size(), 1) << h.error.toStdString();
+    EXPECT_EQ(h.records[0][QStringLiteral("operation")].toString(), QStringLiteral("Compensation wizard"));
+    QStringList changes;
+    for (const QJsonValue& v : h.records[0][QStringLiteral("changes")].toArray())
+        changes << v.toString();
+    EXPECT_TRUE(changes.contains(QStringLiteral("FTCC1 %1 -> %2")
+                                     .arg(RecordDifference::number(was), RecordDifference::number(tuned))))
+        << changes.join(QLatin1Char('\n')).toStdString();
+}
 
 TEST_F(FindTempCompTest, FromLevelTwoEveryCoefficientShownIsWritten)
 {
