@@ -51,11 +51,18 @@ HeadlessLogger::HeadlessLogger(const LoggerOptions& options, SerialDevice& devic
     LoggingLink::attachToAcquisition(logger_, live_);
 
     // Every failure the program reports becomes a line of its own.
+    // The reporter cuts a long log to its end: then the entry just added is
+    // its last line.
     connect(&errors_, &ErrorReporter::logChanged, this, [this](const QString& text) {
-        const QString added = text.mid(errorLogLength_).trimmed();
+        static const QRegularExpression breaks(QStringLiteral("[\\r\\n]+"));
+        QStringList added = text.mid(errorLogLength_).split(breaks, Qt::SkipEmptyParts);
+        if (text.size() < errorLogLength_) {
+            const QStringList all = text.split(breaks, Qt::SkipEmptyParts);
+            added = all.mid(all.size() - 1);
+        }
         errorLogLength_ = int(text.size());
-        for (const QString& line : added.split(QRegularExpression(QStringLiteral("[\\r\\n]+")), Qt::SkipEmptyParts))
-            say_(QStringLiteral("error: ") + line);
+        for (const QString& line : added)
+            say_(QStringLiteral("error: ") + line.trimmed());
     });
     connect(&events_, &ShellEvents::lineLost, this, &HeadlessLogger::sayLinkLost);
     connect(&events_, &ShellEvents::linkResumed, this, [this] {
